@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/Status.h"
+
+namespace quire {
+
+class UntypedFile;
+
+inline constexpr char kTrailerMagic[4] = {'j', 'j', 'j', 'j'};
+inline constexpr int kTrailerSize = 8;  // L (int32, little-endian) then the magic
+
+// Where the contents block lies: [start, end), absolute byte offsets.
+struct ContentsLocation {
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+// Reads the trailer from the end of an open book file in fixed steps, each failure with its
+// own message: file shorter than the trailer, wrong magic (exact bytes, case-sensitive),
+// L negative or larger than the file minus 8. Moves the file position.
+std::optional<ContentsLocation> LocateContents(UntypedFile& book, Status* why = nullptr);
+
+}  // namespace quire

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container/BookHeader.h"
+#include "container/ItemRange.h"
+
+namespace quire {
+
+class TextFile;
+
+// The ten lines of one chapter in the contents block. Number lines are read as text lines of
+// at most 255 characters and converted with RecordNumber (0 for anything not an integer).
+struct ChapterRecord {
+    std::string title;
+    std::string source;  // read and not used by the reader
+    ItemRange text;
+    ItemEntry picture;
+    ItemEntry sound;
+
+    void Read(TextFile& contents);
+};
+
+// Skips the 13 header lines.
+void SkipHeader(TextFile& contents);
+// Reads records 0 .. index inclusive from just behind the header; the last one read is
+// returned. index < 0 reads nothing and returns a record of zeros.
+ChapterRecord ReadRecordAt(TextFile& contents, int index);
+// The chapter list: as long as the text has not ended, one title line (255 kept), then nine
+// lines skipped. Call right behind the header.
+std::vector<std::string> ReadChapterTitles(TextFile& contents);
+
+}  // namespace quire

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quire {
+
+// Rules for the item names of the contents block. Names are Windows-1252 bytes as written.
+
+// A name is present when it holds a "." anywhere (plain substring test); "[none]" is absent.
+bool IsPresent(std::string_view name);
+// The text after the last "\" or ":" (the whole name when it has neither).
+std::string FinalPathComponent(std::string_view name);
+// The text from the last "." of the final path component onward, the "." included; empty
+// when the final component has no ".".
+std::string NameExtension(std::string_view name);
+// "chapter" followed by the first four characters of the extension, letter case as written
+// (pictures) or upper-cased a-z only (music).
+std::string PictureWorkName(std::string_view pictureName);
+std::string MusicWorkName(std::string_view musicName);
+// A name from the book made safe as a single file name inside the work directory: "/" and
+// NUL become "_", and "", "." and ".." become "_" too, so no name can leave the directory.
+std::string SafeWorkFileName(std::string_view finalComponent);
+
+}  // namespace quire

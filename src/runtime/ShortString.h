@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quire {
+
+// Short strings hold at most 255 single-byte characters; storing a longer text cuts it.
+inline constexpr size_t kShortStringMax = 255;
+
+inline std::string CutTo(std::string_view text, size_t length = kShortStringMax) {
+    return std::string(text.substr(0, length));
+}
+
+// Upper-cases the letters a to z only; every other byte, accented letters included, stays.
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = AsciiUpper(c);
+    return out;
+}
+
+}  // namespace quire

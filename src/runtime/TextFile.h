@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quire {
+
+class FileContext;
+
+// A text file read line by line with the old reading rules:
+// - a line ends at CR; an LF right behind the CR belongs to the line end; a lone LF is an
+//   ordinary character of the line;
+// - a Ctrl-Z byte (0x1A) ends the text: nothing behind it is read;
+// - while the FileContext has an error pending, every read does nothing: a line reads as
+//   empty, a number as 0, and Eof() is true.
+// Reading is buffered; the whole file is never held in memory.
+class TextFile {
+public:
+    explicit TextFile(FileContext& context);
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    void Assign(std::string path);
+    const std::string& path() const { return path_; }
+    // Opens for reading from the start; an open file is closed and opened again.
+    // A failure records kIoFileNotFound (or another code) in the context.
+    void Reset();
+    // Closing a file that is not open records kIoFileNotOpen.
+    void Close();
+    bool IsOpen() const;
+
+    // True at the end of the text (physical end or Ctrl-Z), or when an error is pending.
+    bool Eof();
+
+    // Reads the characters up to the line end, keeping at most `keep` of them; the rest of
+    // the line and its line end are skipped (a read followed by a skip to the next line).
+    std::string ReadLine(size_t keep = 255);
+    // Skips to the start of the next line.
+    void SkipLine();
+    // A header number: skips blanks, tabs, line ends and other control characters, takes a
+    // token of at most 32 characters up to the next blank or control character, and converts
+    // it with ParseInteger. A token that is not an integer records kIoInvalidNumber and gives
+    // 0; the end of the text before any token gives 0 without error. The rest of the line is
+    // then skipped.
+    int32_t ReadNumberLine();
+
+private:
+    class Impl;
+    FileContext* context_;
+    std::string path_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quire
