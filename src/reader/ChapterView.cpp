@@ -1,0 +1,141 @@
+// The chapter view and the return to the menu: Tmain::chaptersClick and okbuttonClick.
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "container/ChapterRecord.h"
+#include "container/ItemName.h"
+#include "container/RangeExtraction.h"
+#include "platform/FindDialog.h"
+#include "platform/PictureLoader.h"
+#include "reader/CaptionLabel.h"
+#include "reader/ErrorBox.h"
+#include "reader/PictureBox.h"
+#include "reader/ScreenGeometry.h"
+#include "reader/Tmain.h"
+#include "runtime/CodePage.h"
+#include "runtime/ShortString.h"
+
+namespace quire {
+namespace {
+
+// The whole work file; the text box needs all of it at once anyway.
+QByteArray ReadWholeFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void Place(QWidget* widget, const Rect& rect) {
+    widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
+}
+
+// The hourglass for the length of one handler, restored on every way out.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void Tmain::chaptersClick() {
+    try {
+        FindDialog->CloseDialog();
+    } catch (...) {
+    }
+    FindPosition = 0;
+    const int index = chapters->currentRow();
+    // With nothing selected there is no chapter to open: the menu stays as it is.
+    if (index < 0) return;
+    WaitCursor hourglass;
+
+    ContentsFile.Reset();
+    SkipHeader(ContentsFile);
+    const ChapterRecord record = ReadRecordAt(ContentsFile, index);
+
+    Image->hide();
+    bevel->hide();
+    title->hide();
+    subtitle->hide();
+    instruct->hide();
+
+    const std::string chapterPath = WorkFilePath("chapter.$$$");
+    ExtractRange(BookFile, record.text.start, record.text.end, chapterPath);
+    ChapterStart = record.text.start;
+    ChapterEnd = record.text.end;
+    setWindowTitle(QString::fromStdU16String(DecodeWindows1252(record.title)));
+    textbox->clear();
+    const QByteArray chapterBytes = ReadWholeFile(chapterPath);
+    ShownChapter.Assign(std::string_view(chapterBytes.constData(), size_t(chapterBytes.size())));
+    textbox->setPlainText(ShownChapter.text());
+    Files.Fetch();
+    DeleteWorkFile(chapterPath);
+
+    chapters->hide();
+    ShowChapterState(record.picture.present());
+    PlayChapterSound(record.sound);
+    if (record.picture.present()) ShowChapterPicture(record.picture);
+}
+
+void Tmain::ShowChapterState(bool withPicture) {
+    if (withPicture) backimage->hide();
+    else if (HasBackground) backimage->show();
+    Place(textbox, TextBoxRect(withPicture));
+    textbox->show();
+    textbox->setFocus();
+    okbutton->show();
+    printbutton->show();
+    findbutton->show();
+    clipbutton->show();
+}
+
+void Tmain::ShowChapterPicture(const ItemEntry& picture) {
+    const std::string ext = NameExtension(picture.name).substr(0, 4);
+    const std::string path = WorkFilePath(PictureWorkName(picture.name));
+    ExtractRange(BookFile, picture.range.start, picture.range.end, path);
+    PictureLoadResult loaded = LoadPicture(path);
+    const std::optional<int> imageWidth =
+        loaded.ok() ? ChapterPictureWidth(loaded.picture.width(), loaded.picture.height())
+                    : std::nullopt;
+    if (!imageWidth) {
+        // A picture that cannot be shown leaves the text with the whole view, as a chapter
+        // without a picture has it; a refused file is reported like any toolkit error.
+        DeleteWorkFile(path);
+        ShowChapterState(false);
+        if (!loaded.ok()) throw ToolkitError(loaded.error.toStdString());
+        return;
+    }
+    Image->setPicture(std::move(loaded.picture));
+    const PictureFrame frame = ChapterPictureFrame(*imageWidth, width());
+    Place(Image, frame.image);
+    Place(bevel, frame.bevel);
+    bevel->show();
+    if (AsciiUpper(ext) != ".WMF") {
+        const Picture& shown = Image->picture();
+        FitBitmap(0, 0, shown.width(), shown.height(), *imageWidth, kPictureHeight, false);
+    }
+    Image->show();
+    DeleteWorkFile(path);
+}
+
+void Tmain::okbuttonClick() {
+    textbox->hide();
+    okbutton->hide();
+    printbutton->hide();
+    findbutton->hide();
+    clipbutton->hide();
+    if (HasBackground) backimage->show();
+    chapters->show();
+    if (ShowInstruction) instruct->show();
+    Image->hide();
+    bevel->hide();
+    ShowTitles();
+}
+
+}  // namespace quire

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace quire {
+
+// Window geometry of the menu and the chapter view, in pixels of the client area. Plain
+// functions so the numbers are tested without a window. Every centring is a signed division
+// by 2 that rounds toward zero, so a thing wider than its space gets a negative left edge.
+
+inline constexpr int kClientWidth = 632;
+inline constexpr int kClientHeight = 453;
+
+inline constexpr int CentredLeft(int outerWidth, int innerWidth) {
+    return (outerWidth - innerWidth) / 2;
+}
+
+struct MenuLayout {
+    int instructTop;
+    int chaptersTop;
+    int chaptersHeight;
+};
+// Four or more chapters get the tall list; fewer (none included) the short one.
+inline constexpr MenuLayout MenuLayoutFor(int chapterCount) {
+    return chapterCount >= 4 ? MenuLayout{64, 80, 290} : MenuLayout{88, 104, 153};
+}
+
+inline constexpr int kTitleTop = 8;
+inline constexpr int kSubtitleTop = 38;
+
+struct Rect {
+    int left, top, width, height;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The text box keeps its designed left edge and width; top and height follow the picture.
+inline constexpr int kTextBoxLeft = 32;
+inline constexpr int kTextBoxWidth = 553;
+inline constexpr Rect TextBoxRect(bool withPicture) {
+    return withPicture ? Rect{kTextBoxLeft, 180, kTextBoxWidth, 200}
+                       : Rect{kTextBoxLeft, 20, kTextBoxWidth, 356};
+}
+
+inline constexpr int kPictureTop = 15;
+inline constexpr int kPictureHeight = 150;
+
+// The chapter picture's width for a picture of W x H pixels, kept to the old arithmetic: the
+// ratio is cut to whole hundredths before it is scaled, Q = (W * 100) div H, then
+// (Q * 150) div 100, in 32-bit signed arithmetic (wrapping as it did), the result taken as a
+// 16-bit control width. 640 x 480 gives 199. A height of 0 (or less) has no width: nothing.
+std::optional<int> ChapterPictureWidth(int32_t pictureWidth, int32_t pictureHeight);
+
+struct PictureFrame {
+    Rect image;
+    Rect bevel;  // 3 pixels outside the image on every side
+};
+PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth = kClientWidth);
+
+}  // namespace quire

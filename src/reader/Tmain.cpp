@@ -1,0 +1,218 @@
+#include "reader/Tmain.h"
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <exception>
+
+#include "platform/FindDialog.h"
+#include "platform/MediaPlayer.h"
+#include "reader/CaptionLabel.h"
+#include "reader/ErrorBox.h"
+#include "reader/PictureBox.h"
+#include "reader/ScreenGeometry.h"
+#include "reader/WindowFonts.h"
+
+namespace quire {
+
+Tmain* main = nullptr;
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
+    button->setGeometry(left, 392, 105, 25);
+    // Enter presses the button that has the focus; no button is the default one.
+    button->setAutoDefault(true);
+    button->hide();
+    return button;
+}
+
+}  // namespace
+
+Tmain::Tmain(std::string bookPath, QWidget* parent)
+    : QWidget(parent), bookPath_(std::move(bookPath)) {
+    main = this;
+    setObjectName(QStringLiteral("main"));
+    CreateComponents();
+    SetTabOrder();
+    Guarded([this] { FormCreate(); });
+}
+
+Tmain::~Tmain() {
+    if (main == this) main = nullptr;
+}
+
+void Tmain::CreateComponents() {
+    // A fixed dialog frame with the system menu only: no resizing, minimising or maximising.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(WindowFonts::Window());
+    setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
+    setAccessibleName(QStringLiteral("Book"));
+    setAutoFillBackground(true);
+    move(113, 105);
+
+    // Windowless components first, in their stacking order; the windowed ones lie above.
+    Image = new PictureBox(this);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setAccessibleName(QStringLiteral("Chapter picture"));
+    Image->setGeometry(256, 56, 145, 150);
+    Image->hide();
+
+    bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("bevel"));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bevel->setGeometry(224, 32, 33, 33);
+    bevel->hide();
+
+    backimage = new PictureBox(this);
+    backimage->setObjectName(QStringLiteral("backimage"));
+    backimage->setAccessibleName(QStringLiteral("Background picture"));
+    backimage->setGeometry(0, 0, kClientWidth, kClientHeight);
+    backimage->hide();
+
+    subtitle = new CaptionLabel(this);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->setFont(WindowFonts::Subtitle());
+    subtitle->setCaption(QStringLiteral("A"));
+    subtitle->move(320, 48);
+    subtitle->hide();
+
+    title = new CaptionLabel(this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(WindowFonts::Title());
+    title->setCaption(QStringLiteral("A"));
+    title->move(312, 8);
+    title->hide();
+
+    instruct = new CaptionLabel(this);
+    instruct->setObjectName(QStringLiteral("instruct"));
+    instruct->setCaption(QStringLiteral("Click on any chapter."));
+    instruct->move(40, 56);
+    instruct->hide();
+
+    player = std::make_unique<MediaPlayer>();
+
+    clipbutton = MakeButton(this, "clipbutton", QStringLiteral("To Clipboard"), 263);
+    quitbutton = MakeButton(this, "quitbutton", QStringLiteral("Quit"), 487);
+    quitbutton->show();
+    findbutton = MakeButton(this, "findbutton", QStringLiteral("Find"), 151);
+
+    textbox = new QPlainTextEdit(this);
+    textbox->setObjectName(QStringLiteral("textbox"));
+    textbox->setAccessibleName(QStringLiteral("Chapter text"));
+    textbox->setReadOnly(true);
+    textbox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    textbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textbox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textbox->setTabChangesFocus(true);
+    textbox->setFont(WindowFonts::TextBox());
+    textbox->setGeometry(32, 104, 553, 281);
+    textbox->hide();
+
+    okbutton = MakeButton(this, "okbutton", QStringLiteral("Return To Menu"), 39);
+    printbutton = MakeButton(this, "printbutton", QStringLiteral("Print"), 375);
+
+    chapters = new QListWidget(this);
+    chapters->setObjectName(QStringLiteral("chapters"));
+    chapters->setAccessibleName(QStringLiteral("Chapters"));
+    chapters->setSelectionMode(QAbstractItemView::SingleSelection);
+    chapters->setFont(WindowFonts::ChapterList());
+    chapters->setUniformItemSizes(true);
+    chapters->setGeometry(88, 104, 457, 153);
+    chapters->hide();
+
+    FindDialog = new quire::FindDialog(this);
+    FindDialog->setObjectName(QStringLiteral("FindDialog"));
+    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+
+    connect(quitbutton, &QPushButton::clicked, this, [this] { Guarded([this] { quitbuttonClick(); }); });
+    connect(okbutton, &QPushButton::clicked, this, [this] { Guarded([this] { okbuttonClick(); }); });
+    connect(findbutton, &QPushButton::clicked, this, [this] { Guarded([this] { findbuttonClick(); }); });
+    connect(printbutton, &QPushButton::clicked, this, [this] { Guarded([this] { printbuttonClick(); }); });
+    connect(clipbutton, &QPushButton::clicked, this, [this] { Guarded([this] { clipbuttonClick(); }); });
+    connect(FindDialog, &FindDialog::find, this, [this] { Guarded([this] { FindDialogFind(); }); });
+    // The list reports a click whenever its selection changes, by mouse or keyboard, and on a
+    // click on the entry already selected. A mouse press that changes the selection opens the
+    // chapter at once; the click that follows finds the list hidden and does nothing.
+    connect(chapters, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && chapters->isVisible()) Guarded([this] { chaptersClick(); });
+    });
+    connect(chapters, &QListWidget::itemClicked, this, [this] {
+        if (chapters->isVisible()) Guarded([this] { chaptersClick(); });
+    });
+}
+
+void Tmain::SetTabOrder() {
+    // Tab order as designed: clipbutton, quitbutton, (player), findbutton, textbox, okbutton,
+    // printbutton, chapters. Hidden or disabled components are passed over.
+    QWidget* order[] = {clipbutton, quitbutton, findbutton, textbox, okbutton, printbutton, chapters};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    for (QWidget* w : {static_cast<QWidget*>(Image), static_cast<QWidget*>(backimage),
+                       static_cast<QWidget*>(bevel), static_cast<QWidget*>(title),
+                       static_cast<QWidget*>(subtitle), static_cast<QWidget*>(instruct)})
+        w->setFocusPolicy(Qt::NoFocus);
+    // At the first activation the first component in tab order that can take the focus gets
+    // it: the quit button, the clipboard button being hidden.
+    quitbutton->setFocus();
+}
+
+void Tmain::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize outer = frameGeometry().size();
+    move(CentredLeft(screen->geometry().width(), outer.width()),
+         CentredLeft(screen->geometry().height(), outer.height()));
+}
+
+template <typename Handler>
+void Tmain::Guarded(Handler handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        QGuiApplication::restoreOverrideCursor();
+        ShowErrorBox(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void Tmain::keyPressEvent(QKeyEvent* event) {
+    // Escape presses the quit button (the cancel button) unless the multi-line text box has
+    // the focus: it keeps Escape for itself.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        focusWidget() != textbox) {
+        quitbutton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Tmain::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        Guarded([this] { FormClose(); });
+    }
+    event->accept();
+}
+
+void Tmain::DeleteWorkFile(const std::string& path) {
+    Files.Fetch();
+    EraseFile(Files, path);
+    Files.Fetch();
+}
+
+}  // namespace quire

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "container/WorkDirectory.h"
+#include "reader/ChapterText.h"
+#include "runtime/FileContext.h"
+#include "runtime/TextFile.h"
+#include "runtime/UntypedFile.h"
+
+class QFrame;
+class QListWidget;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+
+namespace quire {
+
+class CaptionLabel;
+class FindDialog;
+class MediaPlayer;
+class PictureBox;
+struct ItemEntry;
+
+// The one window of the reader. It opens the book carried by its own program file in
+// FormCreate and then does all its work in the event handlers below. Components are owned by
+// the window (Qt parent) for its whole life; their names are the window's design names.
+//
+// The chapter tools (find, print, copy, quit, close) are members too; they are defined in
+// src/tools.
+class Tmain : public QWidget {
+    Q_OBJECT
+public:
+    // bookPath: the file that carries the book, the running program's own file in normal use.
+    explicit Tmain(std::string bookPath, QWidget* parent = nullptr);
+    ~Tmain() override;
+
+    // True when FormCreate ended the program (wrong trailer, unreadable contents): the window
+    // must not be shown and the program ends with exit code 0.
+    bool halted() const { return halted_; }
+
+    // Components, in creation order (which is also their stacking order).
+    PictureBox* Image;
+    QFrame* bevel;
+    PictureBox* backimage;
+    CaptionLabel* subtitle;
+    CaptionLabel* title;
+    CaptionLabel* instruct;
+    std::unique_ptr<MediaPlayer> player;
+    QPushButton* clipbutton;
+    QPushButton* quitbutton;
+    QPushButton* findbutton;
+    QPlainTextEdit* textbox;
+    QPushButton* okbutton;
+    QPushButton* printbutton;
+    QListWidget* chapters;
+    quire::FindDialog* FindDialog;
+    std::unique_ptr<QPrinter> printer;  // the printer the print dialog chooses
+
+    // Reader state.
+    std::string BackColourName;
+    std::string TextColourName;
+    bool AllowCopy = false;
+    bool AllowPrint = false;
+    bool ShowInstruction = false;
+    bool HasBackground = false;
+    bool PlayerOpen = false;
+    int32_t ChapterStart = 0;
+    int32_t ChapterEnd = 0;
+    int32_t FindPosition = 0;
+    std::string LastFindText;
+
+    // Files: the book, the contents work file "book.$$$", the private work directory, and the
+    // pending I/O error they share.
+    FileContext Files;
+    UntypedFile BookFile{Files};
+    TextFile ContentsFile{Files};
+    WorkDirectory Work;
+    std::string WorkFilePath(std::string_view name) const { return Work.WorkFilePath(name); }
+
+    // How the open chapter's bytes map to text box positions.
+    ChapterText ShownChapter;
+
+    // Handlers.
+    void FormCreate();
+    void chaptersClick();
+    void okbuttonClick();
+    void findbuttonClick();
+    void FindDialogFind();
+    void printbuttonClick();
+    void clipbuttonClick();
+    void quitbuttonClick();
+    void FormClose();
+
+    // Routines of book opening and the chapter view.
+    void SetBookTitle(const std::string& bookTitle);
+    void ShowTitles();
+    void ApplyColours();
+    void FitBitmap(int left, int top, int right, int bottom, int width, int height,
+                   bool background);
+    void SoundStartSequence(const std::string& path);
+    void SoundStopSequence();
+    void PlayBackgroundMusic(const ItemEntry& music);
+    void PlayChapterSound(const ItemEntry& sound);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void SetTabOrder();
+    void CentreOnScreen();
+    void ShowBackground(const ItemEntry& background);
+    void FillChapterList();
+    void LayOutMenu();
+    void ShowChapterPicture(const ItemEntry& picture);
+    void ShowChapterState(bool withPicture);
+    void ShowInvalidBookMessage();
+    void DeleteWorkFile(const std::string& path);
+    // Runs a handler; an error that escapes it is shown in the error box and the window stays
+    // in the state the handler reached.
+    template <typename Handler>
+    void Guarded(Handler handler);
+
+    std::string bookPath_;
+    bool halted_ = false;
+    bool closed_ = false;
+};
+
+// The one window, set before its construction begins.
+extern Tmain* main;
+
+}  // namespace quire

@@ -1,0 +1,34 @@
+// Copy, quit and shutdown: Tmain::clipbuttonClick, quitbuttonClick and FormClose.
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "platform/FindDialog.h"
+#include "reader/Tmain.h"
+
+namespace quire {
+
+void Tmain::clipbuttonClick() {
+    if (!AllowCopy) return;
+    if (!textbox->textCursor().hasSelection()) textbox->selectAll();
+    // copy() puts exactly the selected characters on the clipboard, line breaks in the
+    // platform's form, however long the selection is.
+    textbox->copy();
+}
+
+void Tmain::quitbuttonClick() { close(); }
+
+void Tmain::FormClose() {
+    try {
+        FindDialog->CloseDialog();
+    } catch (...) {
+    }
+    Files.Fetch();
+    BookFile.Close();
+    ContentsFile.Close();
+    EraseFile(Files, ContentsFile.path());
+    Files.Fetch();
+    // Nothing of this run outlives it: the private work directory goes too.
+    Work.Remove();
+}
+
+}  // namespace quire

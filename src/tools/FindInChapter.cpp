@@ -1,0 +1,68 @@
+// Find in the open chapter: Tmain::findbuttonClick and FindDialogFind.
+#include <QFile>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "container/ChapterSearch.h"
+#include "container/RangeExtraction.h"
+#include "platform/FindDialog.h"
+#include "reader/Tmain.h"
+#include "runtime/CodePage.h"
+#include "runtime/ShortString.h"
+
+namespace quire {
+namespace {
+
+// The find text as the book's bytes (Windows-1252), cut to a short string. A text holding a
+// character Windows-1252 has no form for can match nothing in a book: no bytes.
+std::optional<std::string> ToBookBytes(const QString& text) {
+    std::string bytes;
+    for (char32_t codePoint : text.toUcs4()) {
+        const auto byte = UnicodeToWindows1252(codePoint);
+        if (!byte) return std::nullopt;
+        bytes.push_back(char(*byte));
+    }
+    return CutTo(bytes);
+}
+
+}  // namespace
+
+void Tmain::findbuttonClick() { FindDialog->Execute(); }
+
+void Tmain::FindDialogFind() {
+    // The dialog may stay open over the menu; with no chapter shown there is nothing to find.
+    if (!textbox->isVisible()) return;
+    const auto findText = ToBookBytes(FindDialog->findText());
+    if (!findText || findText->empty()) return;
+
+    const std::string path = WorkFilePath("chapter.$$$");
+    ExtractRange(BookFile, ChapterStart, ChapterEnd, path);
+    QFile work(QString::fromStdString(path));
+    if (!work.open(QIODevice::ReadOnly)) return;  // nothing happens, not even the cursor
+    if (AsciiUpper(*findText) != AsciiUpper(LastFindText)) {
+        LastFindText = *findText;
+        FindPosition = 0;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The work file is mapped, not read: a chapter may be tens of megabytes.
+    const qint64 size = work.size();
+    const uchar* mapped = size > 0 ? work.map(0, size) : nullptr;
+    const std::string_view text(reinterpret_cast<const char*>(mapped), mapped ? size_t(size) : 0);
+    const int64_t hit = FindAsciiFold(text, *findText, size_t(std::max<int32_t>(FindPosition, 0)));
+    work.close();
+    if (hit >= 0) {
+        textbox->setFocus();
+        QTextCursor cursor = textbox->textCursor();
+        cursor.setPosition(int(ShownChapter.PositionOf(hit)));
+        cursor.setPosition(int(ShownChapter.PositionOf(hit + int64_t(findText->size()))),
+                           QTextCursor::KeepAnchor);
+        textbox->setTextCursor(cursor);
+        textbox->ensureCursorVisible();
+        FindPosition = int32_t(hit + 1);
+    }
+    QGuiApplication::restoreOverrideCursor();
+    DeleteWorkFile(path);
+}
+
+}  // namespace quire
