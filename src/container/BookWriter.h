@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@ namespace quire {
 // bytes come from (a file read by streaming, or bytes held in memory). An item with an empty
 // name is absent and is written as "[none]" with an empty range.
 struct BookItemSource {
-    std::string name;        // Windows-1252 bytes as they go into the contents block
-    std::string filePath;    // bytes from this file when not empty
-    std::string bytes;       // otherwise these bytes
+    std::string name;         // Windows-1252 bytes as they go into the contents block
+    std::string filePath;     // bytes from this file when not empty, streamed
+    int64_t fileOffset = 0;   // ... starting at this byte of the file
+    int64_t fileLength = -1;  // ... this many bytes; -1: up to the file's end
+    std::string bytes;        // otherwise these bytes
     bool absent() const { return name.empty(); }
 };
 
@@ -38,11 +41,19 @@ struct BookSource {
     std::vector<BookChapterSource> chapters;
 };
 
-// Writes program bytes (the reader, copied whole) followed by the book laid out as written:
-// items back to back (background, music, then per chapter text, picture, sound), absent items
-// "[none]" with start = end = the next item's offset, the contents block in CR LF lines, and
-// the trailer. Writes to a temporary file beside outPath and renames it into place, so a
-// failure leaves no half book; the result is executable. Refuses a book over 2^31-1 bytes.
+inline constexpr int64_t kMaxBookSize = 2147483647;  // offsets are 32-bit signed
+inline constexpr char kAbsentName[] = "[none]";
+
+// Writes program bytes (the reader, copied whole; none when programPath is empty, so the first
+// item starts at offset 0) followed by the book laid out as written: items back to back
+// (background, music, then per chapter text, picture, sound), absent items "[none]" with
+// start = end = the next item's offset, the contents block in CR LF lines (13 header lines,
+// 10 per chapter; options "1" or "0"; offsets in decimal), and the trailer (L as 32-bit
+// little-endian, then "jjjj"). Items are streamed through a fixed buffer. Writes to a
+// temporary file beside outPath and renames it into place, so a failure leaves no half book;
+// the result is executable. Refuses a book over 2^31-1 bytes before writing anything, a line
+// that holds a CR or a Ctrl-Z (either would cut the contents block short for the reader), and
+// an input file that changes size while it is copied.
 Status WriteBook(const std::string& programPath, const BookSource& book,
                  const std::string& outPath);
 

@@ -1,0 +1,298 @@
+#include "container/BookWriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quire {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Bytes that differ from position to position, so a misplaced range shows.
+std::string Pattern(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes[i] = char(seed >> 23);
+    }
+    return bytes;
+}
+
+// The parts of a written book as a reader finds them from the end.
+struct WrittenBook {
+    std::string bytes;
+    int64_t contentsStart = 0;
+    std::vector<std::string> lines;  // the contents block split at CR LF
+};
+
+WrittenBook Parse(const fs::path& path) {
+    WrittenBook book;
+    book.bytes = ReadAll(path);
+    const std::string& b = book.bytes;
+    EXPECT_GE(b.size(), 8u);
+    EXPECT_EQ(b.substr(b.size() - 4), "jjjj");
+    uint32_t length = uint8_t(b[b.size() - 8]) | uint32_t(uint8_t(b[b.size() - 7])) << 8 |
+                      uint32_t(uint8_t(b[b.size() - 6])) << 16 |
+                      uint32_t(uint8_t(b[b.size() - 5])) << 24;
+    book.contentsStart = int64_t(b.size()) - 8 - length;
+    std::string block = b.substr(size_t(book.contentsStart), length);
+    EXPECT_TRUE(block.empty() || block.ends_with("\r\n")) << "every line ends in CR LF";
+    for (size_t at = 0; at < block.size();) {
+        size_t end = block.find("\r\n", at);
+        book.lines.push_back(block.substr(at, end - at));
+        at = end + 2;
+    }
+    return book;
+}
+
+class BookWriterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quire-writer-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        program_ = dir_ / "reader";
+        WriteAll(program_, Pattern(kProgramSize, 1));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> DirectoryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static constexpr size_t kProgramSize = 1234;
+    fs::path dir_;
+    fs::path program_;
+};
+
+// One chapter, a 700-byte text and a 2000-byte bitmap picture, nothing else: the layout of
+// the worked example, 23 lines with every offset counted from the program's end E.
+TEST_F(BookWriterTest, LaysOutOneChapterWithTextAndPictureAsWritten) {
+    std::string text = Pattern(700, 2);
+    std::string picture = Pattern(2000, 3);
+    WriteAll(dir_ / "KEEPER.BMP", picture);
+
+    BookSource source;
+    source.title = "The Lighthouse";
+    source.subtitle = "A story";
+    source.windowColour = "blue";
+    source.textColour = "white";
+    source.allowCopy = source.allowPrint = source.showInstruction = true;
+    BookChapterSource chapter;
+    chapter.title = "The Keeper";
+    chapter.sourcePath = "TEXT\\KEEPER.TXT";
+    chapter.text.bytes = text;
+    chapter.picture.name = "KEEPER.BMP";
+    chapter.picture.filePath = dir_ / "KEEPER.BMP";
+    source.chapters.push_back(chapter);
+
+    ASSERT_TRUE(WriteBook(program_, source, dir_ / "book").ok());
+    WrittenBook book = Parse(dir_ / "book");
+
+    const int64_t e = kProgramSize;
+    auto n = [](int64_t v) { return std::to_string(v); };
+    // clang-format off
+    std::vector<std::string> expected = {
+        "The Lighthouse", "A story", "blue", "white",
+        "[none]", n(e), n(e),
+        "[none]", n(e), n(e),
+        "1", "1", "1",
+        "The Keeper", "TEXT\\KEEPER.TXT",
+        n(e), n(e + 700),
+        "KEEPER.BMP", n(e + 700), n(e + 2700),
+        "[none]", n(e + 2700), n(e + 2700),
+    };
+    // clang-format on
+    EXPECT_EQ(book.lines, expected);
+    EXPECT_EQ(book.contentsStart, e + 2700);
+    size_t blockLength = 0;
+    for (const std::string& line : expected) blockLength += line.size() + 2;
+    EXPECT_EQ(book.bytes.size(), e + 2700 + blockLength + 8);
+    EXPECT_EQ(book.bytes.substr(0, e), ReadAll(program_));
+    EXPECT_EQ(book.bytes.substr(e, 700), text);
+    EXPECT_EQ(book.bytes.substr(e + 700, 2000), picture);
+}
+
+// Absent items take the empty range where the next item starts, wherever they stand.
+TEST_F(BookWriterTest, PlacesAbsentItemsAtTheNextItemsOffset) {
+    BookSource source;
+    source.title = "T";
+    source.windowColour = "navy";
+    source.textColour = "yellow";
+    source.music.name = "THEME.MID";
+    source.music.bytes = "MThd....";
+    source.allowPrint = true;
+    BookChapterSource first;
+    first.title = "One";
+    first.sourcePath = "one.txt";
+    first.text.bytes = "abc\r\n";
+    first.sound.name = "C:\\SOUNDS\\BELL.WAV";
+    first.sound.bytes = "RIFF0123";
+    BookChapterSource second;
+    second.title = "Two (empty)";
+    second.sourcePath = "two.txt";
+    source.chapters = {first, second};
+
+    ASSERT_TRUE(WriteBook(program_, source, dir_ / "book").ok());
+    WrittenBook book = Parse(dir_ / "book");
+    const int64_t e = kProgramSize;
+    auto n = [](int64_t v) { return std::to_string(v); };
+    // clang-format off
+    std::vector<std::string> expected = {
+        "T", "", "navy", "yellow",
+        "[none]", n(e), n(e),
+        "THEME.MID", n(e), n(e + 8),
+        "0", "1", "0",
+        "One", "one.txt", n(e + 8), n(e + 13),
+        "[none]", n(e + 13), n(e + 13),
+        "C:\\SOUNDS\\BELL.WAV", n(e + 13), n(e + 21),
+        "Two (empty)", "two.txt", n(e + 21), n(e + 21),
+        "[none]", n(e + 21), n(e + 21),
+        "[none]", n(e + 21), n(e + 21),
+    };
+    // clang-format on
+    EXPECT_EQ(book.lines, expected);
+    EXPECT_EQ(book.contentsStart, e + 21);
+    EXPECT_EQ(book.bytes.substr(e, 21), "MThd....abc\r\nRIFF0123");
+}
+
+TEST_F(BookWriterTest, WritesOnlyTheHeaderForABookWithoutChaptersOrProgram) {
+    BookSource source;
+    source.title = "Empty";
+    ASSERT_TRUE(WriteBook("", source, dir_ / "book").ok());
+    WrittenBook book = Parse(dir_ / "book");
+    EXPECT_EQ(book.contentsStart, 0);
+    std::vector<std::string> expected = {"Empty",  "",  "",  "",  "[none]", "0", "0",
+                                         "[none]", "0", "0", "0", "0",      "0"};
+    EXPECT_EQ(book.lines, expected);
+}
+
+// Items larger than the copy buffer, taken from part of a file, arrive whole and in place,
+// and the book keeps the run bit.
+TEST_F(BookWriterTest, StreamsLargeItemsAndSlicesOfFiles) {
+    std::string big = Pattern(300 * 1024 + 17, 4);
+    WriteAll(dir_ / "big.wav", big);
+    BookSource source;
+    source.background.name = "COVER.BMP";
+    source.background.filePath = dir_ / "big.wav";
+    source.background.fileOffset = 1000;
+    source.background.fileLength = 200 * 1024;
+    BookChapterSource chapter;
+    chapter.text.filePath = dir_ / "big.wav";  // to the file's end
+    chapter.text.fileOffset = 5;
+    source.chapters.push_back(chapter);
+
+    ASSERT_TRUE(WriteBook(program_, source, dir_ / "book").ok());
+    WrittenBook book = Parse(dir_ / "book");
+    const int64_t e = kProgramSize;
+    EXPECT_EQ(book.lines[5], std::to_string(e));
+    EXPECT_EQ(book.lines[6], std::to_string(e + 200 * 1024));
+    EXPECT_EQ(book.bytes.substr(e, 200 * 1024), big.substr(1000, 200 * 1024));
+    EXPECT_EQ(book.bytes.substr(e + 200 * 1024, big.size() - 5), big.substr(5));
+    EXPECT_EQ(book.contentsStart, e + 200 * 1024 + int64_t(big.size()) - 5);
+
+    struct stat info {};
+    ASSERT_EQ(::stat((dir_ / "book").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+}
+
+// Every refusal leaves the old file (if any) untouched and no temporary file behind.
+TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
+    WriteAll(dir_ / "small.bmp", "BM12");
+    struct Case {
+        const char* what;
+        void (*damage)(BookSource&, const fs::path& dir);
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"CR in the title", [](BookSource& b, const fs::path&) { b.title = "a\rb"; }, "CR"},
+        {"Ctrl-Z in a chapter's picture name",
+         [](BookSource& b, const fs::path&) { b.chapters[0].picture.name = "A\x1A.BMP"; },
+         "Ctrl-Z"},
+        {"missing item file",
+         [](BookSource& b, const fs::path& dir) {
+             b.music.name = "X.MID";
+             b.music.filePath = dir / "missing.mid";
+         },
+         "missing.mid"},
+        {"offset past the file's end",
+         [](BookSource& b, const fs::path& dir) {
+             b.background.name = "S.BMP";
+             b.background.filePath = dir / "small.bmp";
+             b.background.fileOffset = 5;
+         },
+         "outside"},
+        {"length past the file's end",
+         [](BookSource& b, const fs::path& dir) {
+             b.background.name = "S.BMP";
+             b.background.filePath = dir / "small.bmp";
+             b.background.fileLength = 5;
+         },
+         "past the end"},
+        {"missing chapter text file",
+         [](BookSource& b, const fs::path& dir) { b.chapters[0].text.filePath = dir / "no.txt"; },
+         "chapter 1 text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(dir_ / "book", "old book");
+        BookSource source;
+        source.chapters.resize(1);
+        c.damage(source, dir_);
+        Status status = WriteBook(program_, source, dir_ / "book");
+        EXPECT_FALSE(status.ok());
+        EXPECT_NE(status.message().find(c.messagePart), std::string::npos) << status.message();
+        EXPECT_EQ(ReadAll(dir_ / "book"), "old book");
+        EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"book", "reader", "small.bmp"}));
+    }
+}
+
+// Offsets are 32-bit signed: a book that would pass 2^31-1 bytes is refused before anything is
+// written. The item is a sparse file, so the test needs no real disk space.
+TEST_F(BookWriterTest, RefusesABookLargerThanItsOffsetsCanAddress) {
+    fs::path huge = dir_ / "huge.wav";
+    WriteAll(huge, "");
+    fs::resize_file(huge, uint64_t(kMaxBookSize) - kProgramSize - 10);
+    BookSource source;
+    BookChapterSource chapter;
+    chapter.sound.name = "HUGE.WAV";
+    chapter.sound.filePath = huge;
+    source.chapters.push_back(chapter);
+
+    Status status = WriteBook(program_, source, dir_ / "book");
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("2147483647"), std::string::npos) << status.message();
+    EXPECT_FALSE(fs::exists(dir_ / "book"));
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"huge.wav", "reader"}));
+
+    chapter.sound.fileLength = 1000;  // the same file, a slice that fits
+    source.chapters[0] = chapter;
+    EXPECT_TRUE(WriteBook(program_, source, dir_ / "book").ok());
+}
+
+}  // namespace
+}  // namespace quire
