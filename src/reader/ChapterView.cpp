@@ -16,6 +16,7 @@
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
+#include "reader/WaitCursor.h"
 #include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
 
@@ -32,15 +33,6 @@ QByteArray ReadWholeFile(const std::string& path) {
 void Place(QWidget* widget, const Rect& rect) {
     widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
-
-// The hourglass for the length of one handler, restored on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

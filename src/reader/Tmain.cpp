@@ -185,7 +185,6 @@ void Tmain::Guarded(Handler handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        QGuiApplication::restoreOverrideCursor();
         ShowErrorBox(this, QString::fromUtf8(error.what()));
     }
 }

@@ -8,6 +8,7 @@
 #include "container/RangeExtraction.h"
 #include "platform/FindDialog.h"
 #include "reader/Tmain.h"
+#include "reader/WaitCursor.h"
 #include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
 
@@ -44,7 +45,7 @@ void Tmain::FindDialogFind() {
         LastFindText = *findText;
         FindPosition = 0;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor hourglass;
     // The work file is mapped, not read: a chapter may be tens of megabytes.
     const qint64 size = work.size();
     const uchar* mapped = size > 0 ? work.map(0, size) : nullptr;
@@ -61,7 +62,6 @@ void Tmain::FindDialogFind() {
         textbox->ensureCursorVisible();
         FindPosition = int32_t(hit + 1);
     }
-    QGuiApplication::restoreOverrideCursor();
     DeleteWorkFile(path);
 }
 

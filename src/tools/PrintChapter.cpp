@@ -1,0 +1,70 @@
+// Printing the open chapter: Tmain::printbuttonClick.
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "container/RangeExtraction.h"
+#include "platform/PrinterTextDevice.h"
+#include "reader/Tmain.h"
+#include "reader/WaitCursor.h"
+#include "runtime/CodePage.h"
+#include "tools/PrintLineBuilder.h"
+
+namespace quire {
+namespace {
+
+// The window takes no input while pages go to the printer, so no second print, chapter or
+// find can start inside a running job.
+class DisabledWhilePrinting {
+public:
+    explicit DisabledWhilePrinting(QWidget* window) : window_(window) {
+        window_->setEnabled(false);
+    }
+    ~DisabledWhilePrinting() { window_->setEnabled(true); }
+    DisabledWhilePrinting(const DisabledWhilePrinting&) = delete;
+    DisabledWhilePrinting& operator=(const DisabledWhilePrinting&) = delete;
+
+private:
+    QWidget* window_;
+};
+
+constexpr qint64 kReadChunk = 64 * 1024;
+
+}  // namespace
+
+void Tmain::printbuttonClick() {
+    if (!AllowPrint) return;
+    QPrintDialog dialog(printer.get(), this);
+    dialog.setObjectName(QStringLiteral("printdialog"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    WaitCursor hourglass;
+    if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
+
+    Files.Fetch();
+    const std::string path = WorkFilePath("chapter.$$$");
+    ExtractRange(BookFile, ChapterStart, ChapterEnd, path);
+    QFile work(QString::fromStdString(path));
+    if (!work.open(QIODevice::ReadOnly)) return;
+
+    DisabledWhilePrinting busy(this);
+    PrinterTextDevice device(*printer);
+    if (device.Open()) {
+        device.SetFont(textbox->font());
+        PrintLineBuilder lines([&device](std::string_view line) {
+            device.Write(QString::fromStdU16String(DecodeWindows1252(line)));
+            device.EndLine();
+        });
+        while (!work.atEnd()) {
+            const QByteArray chunk = work.read(kReadChunk);
+            if (chunk.isEmpty()) break;
+            lines.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
+        }
+        lines.Finish();
+        device.Close();
+    }
+    work.close();
+    DeleteWorkFile(path);
+}
+
+}  // namespace quire

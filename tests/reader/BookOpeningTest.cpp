@@ -1,0 +1,245 @@
+// The window as a book opens: menu state, layout, colours, titles, background, start-up
+// failures. Real books from the real writer, opened in the real Tmain under the offscreen
+// platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ReaderTestSupport.h"
+#include "reader/CaptionLabel.h"
+#include "reader/PictureBox.h"
+#include "reader/Tmain.h"
+
+namespace quire {
+namespace {
+
+BookSource BookWithChapters(int count) {
+    BookSource book = ThreeChapterBook();
+    book.chapters.clear();
+    for (int i = 0; i < count; ++i)
+        book.chapters.push_back(TextChapter("Chapter " + std::to_string(i + 1), "Text."));
+    return book;
+}
+
+struct MenuCase {
+    int chapters;
+    int instructTop, chaptersTop, chaptersHeight;
+};
+
+class MenuLayoutTest : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuLayoutTest, MenuStateFollowsTheNumberOfChapters) {
+    const MenuCase c = GetParam();
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(BookWithChapters(c.chapters));
+    ASSERT_FALSE(w.halted());
+
+    EXPECT_EQ(w.windowTitle(), "The Lighthouse");
+    EXPECT_EQ(w.size(), QSize(632, 453));
+    EXPECT_EQ(w.chapters->count(), c.chapters);
+    for (int i = 0; i < c.chapters; ++i)
+        EXPECT_EQ(w.chapters->item(i)->text(), QString("Chapter %1").arg(i + 1));
+    EXPECT_EQ(w.instruct->y(), c.instructTop);
+    EXPECT_EQ(w.chapters->geometry(), QRect(88, c.chaptersTop, 457, c.chaptersHeight));
+    EXPECT_EQ(w.instruct->x(), (632 - w.instruct->width()) / 2);
+    EXPECT_EQ(w.title->y(), 8);
+    EXPECT_EQ(w.subtitle->y(), 38);
+
+    // The menu state: titles, instruction, list and Quit; nothing of a chapter.
+    for (QWidget* shown : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
+                           (QWidget*)w.chapters, (QWidget*)w.quitbutton})
+        EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+    for (QWidget* hidden : {(QWidget*)w.textbox, (QWidget*)w.okbutton, (QWidget*)w.printbutton,
+                            (QWidget*)w.findbutton, (QWidget*)w.clipbutton, (QWidget*)w.Image,
+                            (QWidget*)w.bevel, (QWidget*)w.backimage})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.quitbutton);
+    EXPECT_TRUE(harness.WorkFiles().contains("book.$$$"));
+    EXPECT_EQ(harness.WorkFiles().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, MenuLayoutTest,
+                         ::testing::Values(MenuCase{0, 88, 104, 153}, MenuCase{3, 88, 104, 153},
+                                           MenuCase{4, 64, 80, 290}, MenuCase{12, 64, 80, 290}));
+
+TEST(BookOpening, OptionsSetInstructionAndButtons) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.showInstruction = false;
+    book.allowCopy = false;
+    book.allowPrint = true;
+    Tmain& w = harness.OpenBook(book);
+    EXPECT_FALSE(w.instruct->isVisible());
+    EXPECT_EQ(w.instruct->y(), 88);  // placed all the same
+    EXPECT_FALSE(w.clipbutton->isEnabled());
+    EXPECT_TRUE(w.printbutton->isEnabled());
+}
+
+struct ColourCase {
+    std::string window, text;
+    QColor expectedWindow, expectedText;
+};
+
+TEST(BookOpening, ColoursByExactName) {
+    const QColor designed = QApplication::palette().color(QPalette::Window);
+    const std::vector<ColourCase> cases = {
+        {"white", "navy", QColor(255, 255, 255), QColor(0, 0, 128)},
+        {"White", "Navy", designed, QColor(0, 0, 0)},
+        {"grey", "red ", designed, QColor(0, 0, 0)},
+        {"teal", "teal", QColor(0, 128, 128), QColor(0, 128, 128)},
+        {"purple", "yellowyellowyellowyellow", QColor(128, 0, 128), QColor(0, 0, 0)},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.window + "/" + c.text);
+        ReaderHarness harness;
+        BookSource book = ThreeChapterBook();
+        book.windowColour = c.window;
+        book.textColour = c.text;
+        Tmain& w = harness.OpenBook(book);
+        EXPECT_EQ(w.palette().color(QPalette::Window), c.expectedWindow);
+        for (CaptionLabel* label : {w.title, w.subtitle, w.instruct})
+            EXPECT_EQ(label->textColour(), c.expectedText);
+        EXPECT_LE(w.BackColourName.size(), 20u);
+    }
+}
+
+TEST(BookOpening, TitlesAreCentredOnTheOuterWidth) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.title = std::string(120, 'W');
+    Tmain& w = harness.OpenBook(book);
+    const int outer = w.frameGeometry().width();
+    EXPECT_GT(w.title->width(), outer);
+    EXPECT_LT(w.title->x(), 0);
+    EXPECT_EQ(w.title->x(), (outer - w.title->width()) / 2);
+    EXPECT_EQ(w.subtitle->x(), (outer - w.subtitle->width()) / 2);
+}
+
+TEST(BookOpening, AmpersandInTitleMarksAnAccelerator) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.title = "Salt && Pepper &Co";
+    Tmain& w = harness.OpenBook(book);
+    EXPECT_EQ(w.title->shownText(), "Salt & Pepper Co");
+    EXPECT_EQ(w.windowTitle(), "Salt && Pepper &Co");
+    EXPECT_EQ(w.title->width(), QFontMetrics(w.title->font()).horizontalAdvance("Salt & Pepper Co"));
+}
+
+TEST(BookOpening, EmptyTitleGivesAnEmptyCaption) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.title = "";
+    Tmain& w = harness.OpenBook(book);
+    EXPECT_EQ(w.windowTitle(), "");
+}
+
+TEST(BookOpening, BitmapBackgroundIsFittedToTheClientArea) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.background = Item("C:\\PICS\\COVER.BMP", BitmapFileBytes(64, 48, Qt::green));
+    Tmain& w = harness.OpenBook(book);
+    EXPECT_TRUE(w.HasBackground);
+    EXPECT_TRUE(w.backimage->isVisible());
+    EXPECT_EQ(w.backimage->picture().bitmap().size(), QSize(632, 453));
+    EXPECT_EQ(w.backimage->picture().bitmap().pixelColor(300, 200), QColor(Qt::green));
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+TEST(BookOpening, MetafileBackgroundIsNotFitted) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.background = Item("cover.wmf", SharedTestFile("wmf/ink122-shapes.wmf"));
+    Tmain& w = harness.OpenBook(book);
+    EXPECT_TRUE(w.HasBackground);
+    EXPECT_TRUE(w.backimage->picture().isMetafile());
+    EXPECT_TRUE(w.backimage->picture().bitmap().isNull());
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+TEST(BookOpening, RefusedBackgroundIsReportedAndTheMenuStillOpens) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.background = Item("cover.bmp", "this is not a picture");
+    Tmain& w = harness.OpenBook(book);
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    EXPECT_EQ(harness.boxes().boxes()[0].icon, int(QMessageBox::Critical));
+    EXPECT_NE(harness.boxes().boxes()[0].caption, "The Lighthouse");
+    EXPECT_FALSE(w.HasBackground);
+    EXPECT_FALSE(w.backimage->isVisible());
+    EXPECT_EQ(w.chapters->count(), 3);
+    EXPECT_TRUE(w.chapters->isVisible());
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+TEST(BookOpening, WrongTrailerShowsTheMessageAndHalts) {
+    ReaderHarness harness;
+    const std::string path = harness.WriteBookFile(ThreeChapterBook());
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() - 4);
+    file.write("JJJJ");
+    file.close();
+    Tmain& w = harness.Open(path);
+    EXPECT_TRUE(w.halted());
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const auto& box = harness.boxes().boxes()[0];
+    EXPECT_EQ(box.caption, "File error");
+    EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
+    EXPECT_EQ(box.icon, int(QMessageBox::NoIcon));
+}
+
+TEST(BookOpening, MissingBookFileIsAWrongTrailer) {
+    ReaderHarness harness;
+    Tmain& w = harness.Open(harness.dir() + "/no-such-book");
+    EXPECT_TRUE(w.halted());
+    EXPECT_EQ(harness.boxes().boxes().size(), 1);
+}
+
+TEST(Keyboard, EscapeAndEnterOnTheQuitButtonClose) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        ReaderHarness harness;
+        Tmain& w = harness.OpenBook(ThreeChapterBook());
+        ASSERT_EQ(QApplication::focusWidget(), w.quitbutton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        EXPECT_FALSE(w.isVisible()) << key;
+        EXPECT_TRUE(harness.WorkFiles().isEmpty());
+    }
+}
+
+TEST(Keyboard, ArrowKeysInTheListOpenChapters) {
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(ThreeChapterBook());
+    w.chapters->setFocus();
+    QTest::keyClick(w.chapters, Qt::Key_Down);
+    EXPECT_TRUE(w.textbox->isVisible());
+    EXPECT_EQ(w.windowTitle(), "The Keeper");
+    // In the text box Escape does nothing; on a button it quits.
+    QTest::keyClick(w.textbox, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    w.chapters->setFocus();
+    QTest::keyClick(w.chapters, Qt::Key_Down);
+    EXPECT_EQ(w.windowTitle(), "The Storm");
+    QTest::keyClick(w.textbox, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), w.textbox);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(Window, ComponentsCarryAccessibleNames) {
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(ThreeChapterBook());
+    for (QWidget* widget : {(QWidget*)w.chapters, (QWidget*)w.textbox, (QWidget*)w.quitbutton,
+                            (QWidget*)w.okbutton, (QWidget*)w.findbutton,
+                            (QWidget*)w.printbutton, (QWidget*)w.clipbutton})
+        EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    EXPECT_EQ(w.title->accessibleName(), "The Lighthouse");
+}
+
+}  // namespace
+}  // namespace quire

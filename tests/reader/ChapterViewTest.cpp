@@ -1,0 +1,149 @@
+// The chapter view and the return to the menu, driven as a person would with the mouse.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ReaderTestSupport.h"
+#include "reader/CaptionLabel.h"
+#include "reader/PictureBox.h"
+#include "reader/Tmain.h"
+
+namespace quire {
+namespace {
+
+BookSource PictureBook(int pictureWidth, int pictureHeight) {
+    BookSource book = ThreeChapterBook();
+    book.background = Item("cover.bmp", BitmapFileBytes(32, 32, Qt::blue));
+    book.chapters[1].picture =
+        Item("C:\\PICS\\STORM.BMP", BitmapFileBytes(pictureWidth, pictureHeight, Qt::yellow));
+    return book;
+}
+
+void ExpectChapterButtonsShown(Tmain& w) {
+    for (QWidget* b : {(QWidget*)w.okbutton, (QWidget*)w.printbutton, (QWidget*)w.findbutton,
+                       (QWidget*)w.clipbutton, (QWidget*)w.quitbutton})
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+}
+
+TEST(ChapterView, ChapterWithoutPicture) {
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(PictureBook(640, 480));
+    harness.ClickChapter(0);
+    EXPECT_EQ(w.windowTitle(), "The Keeper");
+    EXPECT_EQ(w.textbox->toPlainText(), "The keeper climbed the stairs.\nIt was late.");
+    EXPECT_EQ(w.textbox->geometry(), QRect(32, 20, 553, 356));
+    EXPECT_EQ(QApplication::focusWidget(), w.textbox);
+    EXPECT_TRUE(w.backimage->isVisible());  // the background stays behind a chapter
+    for (QWidget* hidden : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
+                            (QWidget*)w.chapters, (QWidget*)w.Image, (QWidget*)w.bevel})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+    ExpectChapterButtonsShown(w);
+    EXPECT_EQ(w.ChapterStart + int32_t(44), w.ChapterEnd);
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+struct PictureCase {
+    int width, height;
+    int imageWidth, imageLeft;
+};
+
+class ChapterPictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(ChapterPictureTest, PictureAndFrameGeometry) {
+    const PictureCase c = GetParam();
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(PictureBook(c.width, c.height));
+    harness.ClickChapter(1);
+    EXPECT_EQ(w.windowTitle(), "The Storm");
+    EXPECT_EQ(w.Image->geometry(), QRect(c.imageLeft, 15, c.imageWidth, 150));
+    EXPECT_EQ(w.bevel->geometry(), QRect(c.imageLeft - 3, 12, c.imageWidth + 6, 156));
+    EXPECT_TRUE(w.Image->isVisible());
+    EXPECT_TRUE(w.bevel->isVisible());
+    EXPECT_FALSE(w.backimage->isVisible());
+    EXPECT_EQ(w.textbox->geometry(), QRect(32, 180, 553, 200));
+    EXPECT_EQ(w.Image->picture().bitmap().size(), QSize(c.imageWidth, 150));
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ChapterPictureTest,
+                         ::testing::Values(PictureCase{640, 480, 199, 216},
+                                           PictureCase{150, 150, 150, 241},
+                                           PictureCase{100, 300, 49, 291},
+                                           PictureCase{2000, 200, 1500, -434}));
+
+TEST(ChapterView, MetafilePictureIsNotResampled) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.chapters[2].picture = Item("shapes.wmf", SharedTestFile("wmf/lo74-svg-shapes.wmf"));
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(2);
+    EXPECT_TRUE(w.Image->isVisible());
+    EXPECT_TRUE(w.Image->picture().isMetafile());
+    EXPECT_EQ(w.Image->height(), 150);
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+TEST(ChapterView, RefusedPictureLeavesTheTextWithTheWholeView) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.chapters[0].picture = Item("broken.bmp", "BM garbage");
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    EXPECT_FALSE(w.Image->isVisible());
+    EXPECT_EQ(w.textbox->geometry(), QRect(32, 20, 553, 356));
+    EXPECT_TRUE(w.textbox->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+}
+
+TEST(ChapterView, ReturnToMenuKeepsTheSelection) {
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(PictureBook(640, 480));
+    harness.ClickChapter(1);
+    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    EXPECT_EQ(w.windowTitle(), "The Lighthouse");
+    EXPECT_EQ(w.chapters->currentRow(), 1);
+    for (QWidget* shown : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
+                           (QWidget*)w.chapters, (QWidget*)w.backimage})
+        EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+    for (QWidget* hidden : {(QWidget*)w.textbox, (QWidget*)w.okbutton, (QWidget*)w.printbutton,
+                            (QWidget*)w.findbutton, (QWidget*)w.clipbutton, (QWidget*)w.Image,
+                            (QWidget*)w.bevel})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+
+    // The same chapter again reads the contents from the top and gives the same view.
+    harness.ClickChapter(1);
+    EXPECT_EQ(w.windowTitle(), "The Storm");
+    EXPECT_EQ(w.textbox->toPlainText(), "Wind.\n\nRain.");
+    EXPECT_EQ(w.Image->geometry(), QRect(216, 15, 199, 150));
+}
+
+TEST(ChapterView, LastRecordOfALongBookIsFound) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.chapters.clear();
+    for (int i = 0; i < 300; ++i)
+        book.chapters.push_back(TextChapter("Chapter " + std::to_string(i), "Text " + std::to_string(i)));
+    Tmain& w = harness.OpenBook(book);
+    w.chapters->setCurrentRow(299);
+    EXPECT_EQ(w.windowTitle(), "Chapter 299");
+    EXPECT_EQ(w.textbox->toPlainText(), "Text 299");
+}
+
+TEST(ChapterView, TextShowsWindows1252) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.chapters[0].text.bytes = "Caf\xE9 \x80 5\r\n\x93quoted\x94";
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    EXPECT_EQ(w.textbox->toPlainText(), QString::fromUtf8("Café € 5\n“quoted”"));
+}
+
+}  // namespace
+}  // namespace quire

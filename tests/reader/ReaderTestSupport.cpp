@@ -1,0 +1,148 @@
+#include "ReaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
+#include <cmath>
+
+#include "reader/Tmain.h"
+
+namespace quire {
+
+std::string BitmapFileBytes(int width, int height, Qt::GlobalColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+std::string WavFileBytes(int milliseconds) {
+    const uint32_t rate = 22050;
+    const uint32_t samples = rate * uint32_t(milliseconds) / 1000;
+    std::string out;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
+    auto put16 = [&](uint16_t v) { out.push_back(char(v)); out.push_back(char(v >> 8)); };
+    out += "RIFF";
+    put32(36 + samples * 2);
+    out += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    out += "data";
+    put32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const double t = double(i) / rate;
+        put16(uint16_t(int16_t(12000 * std::exp(-2 * t) * std::sin(2 * M_PI * 660 * t))));
+    }
+    return out;
+}
+
+std::string SharedTestFile(const std::string& relativePath) {
+    QFile file(QString::fromStdString(std::string(QUIRE_SHARED_TESTDATA) + "/" + relativePath));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath;
+    return file.readAll().toStdString();
+}
+
+BookChapterSource TextChapter(const std::string& title, const std::string& text) {
+    BookChapterSource chapter;
+    chapter.title = title;
+    chapter.sourcePath = "C:\\BOOK\\" + title + ".TXT";
+    chapter.text.name = "text";
+    chapter.text.bytes = text;
+    return chapter;
+}
+
+BookItemSource Item(const std::string& name, std::string bytes) {
+    BookItemSource item;
+    item.name = name;
+    item.bytes = std::move(bytes);
+    return item;
+}
+
+BookSource ThreeChapterBook() {
+    BookSource book;
+    book.title = "The Lighthouse";
+    book.subtitle = "A story in three chapters";
+    book.windowColour = "navy";
+    book.textColour = "white";
+    book.allowCopy = true;
+    book.allowPrint = true;
+    book.showInstruction = true;
+    book.chapters = {TextChapter("The Keeper", "The keeper climbed the stairs.\r\nIt was late."),
+                     TextChapter("The Storm", "Wind.\r\n\r\nRain."),
+                     TextChapter("The Ship", "A light on the water.")};
+    return book;
+}
+
+ModalWatcher::ModalWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(20);
+}
+
+ModalWatcher::~ModalWatcher() { timer_.stop(); }
+
+void ModalWatcher::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes_.append({box->windowTitle(), box->text(), int(box->icon())});
+        box->done(QMessageBox::Ok);
+    } else {
+        boxes_.append({modal->windowTitle(), QString(), -1});
+        modal->close();
+    }
+}
+
+ReaderHarness::ReaderHarness() : watcher_(std::make_unique<ModalWatcher>()) {}
+
+ReaderHarness::~ReaderHarness() {
+    if (window_) window_->close();
+    window_.reset();
+}
+
+std::string ReaderHarness::WriteBookFile(const BookSource& book, const std::string& name) {
+    const std::string path = dir() + "/" + name;
+    const Status status = WriteBook("", book, path);
+    EXPECT_TRUE(status.ok()) << status.message();
+    return path;
+}
+
+Tmain& ReaderHarness::Open(const std::string& bookPath) {
+    if (window_) window_->close();
+    window_.reset();
+    window_ = std::make_unique<Tmain>(bookPath);
+    if (!window_->halted()) {
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    return *window_;
+}
+
+QStringList ReaderHarness::WorkFiles() const {
+    if (!window_ || window_->Work.path().empty()) return {};
+    return QDir(QString::fromStdString(window_->Work.path())).entryList(QDir::Files);
+}
+
+void ReaderHarness::ClickChapter(int index) {
+    QListWidget* list = window_->chapters;
+    QListWidgetItem* item = list->item(index);
+    ASSERT_NE(item, nullptr);
+    const QRect rect = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+}  // namespace quire

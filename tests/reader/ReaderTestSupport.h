@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "container/BookWriter.h"
+
+namespace quire {
+
+class Tmain;
+
+// Bytes of a real picture file written by Qt's own writers.
+std::string BitmapFileBytes(int width, int height, Qt::GlobalColor colour = Qt::red);
+// A plain PCM WAV sound, a decaying tone of the given length.
+std::string WavFileBytes(int milliseconds);
+std::string SharedTestFile(const std::string& relativePath);
+
+BookChapterSource TextChapter(const std::string& title, const std::string& text);
+BookItemSource Item(const std::string& name, std::string bytes);
+
+// Watches for modal windows (message and error boxes) while a test runs: each one is recorded
+// and closed, so a test never hangs on a box nobody can see.
+class ModalWatcher {
+public:
+    ModalWatcher();
+    ~ModalWatcher();
+    struct Box {
+        QString caption;
+        QString text;
+        int icon;  // QMessageBox::Icon, -1 for a window that is not a message box
+    };
+    const QList<Box>& boxes() const { return boxes_; }
+
+private:
+    void Poll();
+    QTimer timer_;
+    QList<Box> boxes_;
+};
+
+// Writes books with the real writer into a private folder and opens them in the real window.
+class ReaderHarness {
+public:
+    ReaderHarness();
+    ~ReaderHarness();
+
+    std::string dir() const { return dir_.path().toStdString(); }
+    // A book made by WriteBook with no program in front of it.
+    std::string WriteBookFile(const BookSource& book, const std::string& name = "book.bin");
+    // Opens a book in a new Tmain (FormCreate runs); shows it unless FormCreate halted.
+    Tmain& Open(const std::string& bookPath);
+    Tmain& OpenBook(const BookSource& book) { return Open(WriteBookFile(book)); }
+    Tmain& window() { return *window_; }
+    // Files left in the window's work directory.
+    QStringList WorkFiles() const;
+    // Clicks chapter `index` in the list as a person would.
+    void ClickChapter(int index);
+    ModalWatcher& boxes() { return *watcher_; }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ModalWatcher> watcher_;
+    std::unique_ptr<Tmain> window_;
+};
+
+BookSource ThreeChapterBook();
+
+}  // namespace quire
