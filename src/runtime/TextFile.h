@@ -44,10 +44,13 @@ public:
     // token of at most 32 characters up to the next blank or control character, and converts
     // it with ParseInteger. A token that is not an integer records kIoInvalidNumber and gives
     // 0; the end of the text before any token gives 0 without error. The rest of the line is
-    // then skipped.
+    // then skipped, except behind a token that is not an integer: the error it leaves pending
+    // blocks the skip like any read, so after the fetch reading resumes right behind the token.
     int32_t ReadNumberLine();
 
 private:
+    bool ReadsBlocked();
+
     class Impl;
     FileContext* context_;
     std::string path_;

@@ -1,0 +1,188 @@
+#include "runtime/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <utility>
+
+#include "runtime/FileContext.h"
+#include "runtime/IntegerText.h"
+#include "runtime/SystemError.h"
+
+namespace quire {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = 0x1A;
+// A header number is at most this many characters; the rest of a longer token is left.
+constexpr size_t kNumberTokenMax = 32;
+
+}  // namespace
+
+// The open file and a window of its bytes. At most kBufferSize bytes are held at a time.
+class TextFile::Impl {
+public:
+    explicit Impl(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+    ~Impl() { ::close(fd_); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Closes the descriptor; false when the system reports a failure.
+    bool Close() {
+        int result = ::close(std::exchange(fd_, -1));
+        return result == 0 || errno == EINTR;
+    }
+
+    // The next byte of the text without taking it, or -1 at the end of the text: the physical
+    // end, a Ctrl-Z, or a read failure (recorded in context).
+    int Peek(FileContext& context) {
+        if (next_ == filled_ && !Fill(context)) return -1;
+        char c = buffer_[next_];
+        return c == kCtrlZ ? -1 : static_cast<unsigned char>(c);
+    }
+
+    void Take() { ++next_; }
+
+    // Takes the bytes up to the next CR, appending at most `keep` of them to line (when not
+    // null), then takes the CR and an LF right behind it. Stops without taking anything more at
+    // a Ctrl-Z or the end of the text.
+    void TakeLine(FileContext& context, std::string* line, size_t keep) {
+        for (;;) {
+            if (next_ == filled_ && !Fill(context)) return;
+            const char* begin = buffer_.get() + next_;
+            const char* end = buffer_.get() + filled_;
+            const char* stop = begin;
+            while (stop != end && *stop != kCr && *stop != kCtrlZ) ++stop;
+            if (line != nullptr && line->size() < keep) {
+                size_t room = keep - line->size();
+                size_t span = size_t(stop - begin);
+                line->append(begin, span < room ? span : room);
+            }
+            next_ += size_t(stop - begin);
+            if (stop == end) continue;  // the line goes on in the next window
+            if (*stop == kCtrlZ) return;
+            Take();  // the CR
+            if (Peek(context) == kLf) Take();
+            return;
+        }
+    }
+
+private:
+    bool Fill(FileContext& context) {
+        if (atPhysicalEnd_) return false;
+        for (;;) {
+            ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) context.Record(kIoDiskRead);
+            if (got <= 0) {
+                atPhysicalEnd_ = true;
+                next_ = filled_ = 0;
+                return false;
+            }
+            next_ = 0;
+            filled_ = size_t(got);
+            return true;
+        }
+    }
+
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    size_t next_ = 0;
+    size_t filled_ = 0;
+    bool atPhysicalEnd_ = false;
+};
+
+TextFile::TextFile(FileContext& context) : context_(&context) {}
+
+TextFile::~TextFile() = default;
+
+void TextFile::Assign(std::string path) { path_ = std::move(path); }
+
+void TextFile::Reset() {
+    impl_.reset();
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        context_->Record(IoCodeForOpenError(errno));
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        context_->Record(kIoAccessDenied);
+        return;
+    }
+    impl_ = std::make_unique<Impl>(fd);
+}
+
+void TextFile::Close() {
+    if (!impl_) {
+        context_->Record(kIoFileNotOpen);
+        return;
+    }
+    bool closed = impl_->Close();
+    impl_.reset();
+    if (!closed) context_->Record(kIoDiskRead);
+}
+
+bool TextFile::IsOpen() const { return impl_ != nullptr; }
+
+// While an error is pending every read does nothing; a read from a file that is not open
+// records kIoFileNotOpen and does nothing either.
+bool TextFile::ReadsBlocked() {
+    if (context_->HasPending()) return true;
+    if (!impl_) {
+        context_->Record(kIoFileNotOpen);
+        return true;
+    }
+    return false;
+}
+
+bool TextFile::Eof() {
+    if (ReadsBlocked()) return true;
+    return impl_->Peek(*context_) < 0;
+}
+
+std::string TextFile::ReadLine(size_t keep) {
+    std::string line;
+    if (ReadsBlocked()) return line;
+    impl_->TakeLine(*context_, &line, keep);
+    return line;
+}
+
+void TextFile::SkipLine() {
+    if (ReadsBlocked()) return;
+    impl_->TakeLine(*context_, nullptr, 0);
+}
+
+int32_t TextFile::ReadNumberLine() {
+    if (ReadsBlocked()) return 0;
+    int c = impl_->Peek(*context_);
+    while (c >= 0 && c <= ' ') {  // blanks, tabs, line ends and other control characters
+        impl_->Take();
+        c = impl_->Peek(*context_);
+    }
+    if (c < 0) return 0;  // the text ended before any token: 0 without error
+
+    std::string token;
+    while (c > ' ' && token.size() < kNumberTokenMax) {
+        token.push_back(char(c));
+        impl_->Take();
+        c = impl_->Peek(*context_);
+    }
+    std::optional<int32_t> value = ParseInteger(token);
+    if (!value) {
+        // The pending error blocks the skip below too, so once it is fetched reading goes on
+        // right behind the token.
+        context_->Record(kIoInvalidNumber);
+        return 0;
+    }
+    impl_->TakeLine(*context_, nullptr, 0);
+    return *value;
+}
+
+}  // namespace quire
