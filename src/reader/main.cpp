@@ -2,6 +2,7 @@
 #include <QIcon>
 
 #include "reader/ReaderApplication.h"
+#include "reader/ShutdownSignals.h"
 #include "reader/Tmain.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
     const std::string bookPath = QCoreApplication::applicationFilePath().toStdString();
     auto* window = new quire::Tmain(bookPath);
+    quire::RemoveWorkDirectoryOnSignals(window->Work);
     int exitCode = 0;
     if (!window->halted()) {
         window->show();
