@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <cmath>
 
@@ -103,8 +105,24 @@ void ModalWatcher::Poll() {
         box->done(QMessageBox::Ok);
     } else {
         boxes_.append({modal->windowTitle(), QString(), -1});
-        modal->close();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog && acceptDialogs_) dialog->accept();
+        else modal->close();
     }
+}
+
+int RunProgram(const QString& program, const QStringList& arguments, QByteArray* output,
+               int timeoutMs) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output) *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 ReaderHarness::ReaderHarness() : watcher_(std::make_unique<ModalWatcher>()) {}

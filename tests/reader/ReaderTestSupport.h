@@ -34,12 +34,20 @@ public:
         int icon;  // QMessageBox::Icon, -1 for a window that is not a message box
     };
     const QList<Box>& boxes() const { return boxes_; }
+    // Dialogs other than message boxes (the print dialog) are accepted instead of closed.
+    void setAcceptDialogs(bool accept) { acceptDialogs_ = accept; }
 
 private:
     void Poll();
     QTimer timer_;
     QList<Box> boxes_;
+    bool acceptDialogs_ = false;
 };
+
+// Runs a program to its end; returns its exit code (-1 when it did not end in time) and
+// collects its standard output.
+int RunProgram(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
+               int timeoutMs = 30000);
 
 // Writes books with the real writer into a private folder and opens them in the real window.
 class ReaderHarness {
