@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# End to end: a book made by `quire make` runs as a program on a virtual X screen. A good book
+# opens, closes with Escape, ends with exit code 0 and leaves no work directory; a book with a
+# broken trailer shows its message box, ends with 0 when the box is closed, and never shows
+# the window.
+# Usage: run-book.sh BIN_DIR SOURCE_DIR
+set -euo pipefail
+if [ -z "${QUIRE_E2E_SCREEN:-}" ]; then
+  # A private virtual screen for this run, whatever display the caller has.
+  QUIRE_E2E_SCREEN=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+bin=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$bin/quire" make "$src/book.toml" -o "$work/book" --reader "$bin/quire-reader"
+cp "$work/book" "$work/broken-book"
+printf 'JJJJ' | dd of="$work/broken-book" bs=1 seek=$(( $(stat -c %s "$work/book") - 4 )) \
+  conv=notrunc status=none
+
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+
+# A good book: the window appears with the book's title, Escape (Quit has the focus) ends it.
+"$work/book" & reader=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^E2E Book$' | head -n 1) \
+  || fail "the book's window did not appear"
+[ -n "$(ls -A "$TMPDIR")" ] || fail "no work directory while the book is open"
+xdotool windowactivate --sync "$win" key Escape 2>/dev/null || xdotool key --window "$win" Escape
+timeout 20 tail --pid=$reader -f /dev/null || fail "the book did not end after Escape"
+wait $reader && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "good book ended with exit code $code"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "work files left behind: $(ls -A "$TMPDIR")"
+
+# A broken trailer: the message box, then exit 0; the book's window never shows.
+"$work/broken-book" & reader=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^File error$' | head -n 1) \
+  || fail "the message box did not appear"
+if xdotool search --onlyvisible --name '^E2E Book$' >/dev/null 2>&1; then
+  fail "the book's window showed for a broken book"
+fi
+xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+timeout 20 tail --pid=$reader -f /dev/null || fail "the broken book did not end"
+wait $reader && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "broken book ended with exit code $code"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "work files left behind by the broken book"
+echo "e2e: 2 passed, 0 failed"
