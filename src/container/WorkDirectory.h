@@ -22,8 +22,10 @@ public:
     const std::string& path() const { return path_; }
     const Status& status() const { return status_; }
 
-    // The full path of the work file for name: the directory, "/", and the safe form of the
-    // name's final path component (after its last "\" or ":"), cut to 255 characters.
+    // The full path of the work file for name: the directory, "/", and the safe form
+    // (SafeWorkFileName) of the name's final path component, the text after its last "\", ":"
+    // or "/", cut to 255 characters. Empty when the directory could not be made, so that every
+    // use of the path fails instead of reaching another directory.
     std::string WorkFilePath(std::string_view name) const;
 
     // Removes the directory and everything in it; safe to call more than once. Async-signal

@@ -1,0 +1,59 @@
+#include "container/ChapterRecord.h"
+
+#include "runtime/IntegerText.h"
+#include "runtime/ShortString.h"
+#include "runtime/TextFile.h"
+
+namespace quire {
+
+namespace {
+
+// Record numbers are text lines converted afterwards; a bad one is 0 and records no error.
+int32_t ReadRecordNumber(TextFile& contents) {
+    return RecordNumber(contents.ReadLine(kShortStringMax));
+}
+
+ItemEntry ReadRecordItem(TextFile& contents) {
+    ItemEntry entry;
+    entry.name = contents.ReadLine(kShortStringMax);
+    entry.range.start = ReadRecordNumber(contents);
+    entry.range.end = ReadRecordNumber(contents);
+    return entry;
+}
+
+}  // namespace
+
+void ChapterRecord::Read(TextFile& contents) {
+    title = contents.ReadLine(kShortStringMax);
+    source = contents.ReadLine(kShortStringMax);
+    text.start = ReadRecordNumber(contents);
+    text.end = ReadRecordNumber(contents);
+    picture = ReadRecordItem(contents);
+    sound = ReadRecordItem(contents);
+}
+
+void SkipHeader(TextFile& contents) {
+    for (int line = 0; line < kHeaderLines; ++line) contents.SkipLine();
+}
+
+ChapterRecord ReadRecordAt(TextFile& contents, int index) {
+    ChapterRecord record;
+    for (int i = 0; i <= index; ++i) {
+        // Behind the end every read gives empty lines and zeros, so the rest of the records
+        // would all read empty: stop rather than read them one by one.
+        if (contents.Eof()) return ChapterRecord{};
+        record.Read(contents);
+    }
+    return record;
+}
+
+std::vector<std::string> ReadChapterTitles(TextFile& contents) {
+    std::vector<std::string> titles;
+    while (!contents.Eof()) {
+        titles.push_back(contents.ReadLine(kShortStringMax));
+        for (int line = 1; line < kRecordLines; ++line) contents.SkipLine();
+    }
+    return titles;
+}
+
+}  // namespace quire

@@ -1,0 +1,46 @@
+#include "container/RangeExtraction.h"
+
+#include <unistd.h>
+
+#include "runtime/FileContext.h"
+#include "runtime/UntypedFile.h"
+
+namespace quire {
+
+void ExtractRange(UntypedFile& book, int32_t start, int32_t end, const std::string& path) {
+    FileContext& context = book.context();
+    book.Seek(start);
+    UntypedFile work(context);
+    work.Assign(path);
+    work.Rewrite();
+    // One fetch catches a failed positioning, a failed creation and any error an earlier
+    // operation left pending.
+    if (context.Fetch() != kIoOk) {
+        if (work.IsOpen()) {
+            // Remove what Rewrite made, so the caller finds no file rather than an empty one.
+            work.Close();
+            ::unlink(path.c_str());
+            context.Fetch();  // nothing of this clean-up is the caller's concern
+        }
+        return;
+    }
+
+    // Offsets are computed in 64 bits: pos + kCopyBufferSize must not wrap near 2^31.
+    char buffer[kCopyBufferSize];
+    int64_t pos = start;
+    for (;;) {
+        int64_t n = (pos + kCopyBufferSize > end) ? int64_t(end) - pos : kCopyBufferSize;
+        if (n < 1) break;  // an empty range, or one whose end lies before its start
+        size_t got = book.BlockRead(buffer, size_t(n));
+        // Only the bytes actually read are written: a range past the end of the book stops at
+        // its end instead of padding the work file with undefined bytes.
+        size_t put = work.BlockWrite(buffer, got);
+        pos += int64_t(put);
+        if (book.Position() >= end) break;
+        if (put < 1) break;    // end of the book file, or a write that moved nothing
+        if (put < got) break;  // a short write (full disk): going on would leave a hole
+    }
+    work.Close();
+}
+
+}  // namespace quire
