@@ -1,0 +1,161 @@
+// Chapter view and find, each against a baseline in the same run:
+//  - opening a 10 MiB chapter (click to text shown) vs reading the same file into a bare
+//    QPlainTextEdit;
+//  - opening the last chapter of a 100,000-chapter book vs opening its first;
+//  - one find step over a 64 MiB chapter with its only hit at the end vs
+//    `grep -F -i -b -o -m1` over the same bytes.
+// Run: build-bench/bin/chapter_bench   (QT_QPA_PLATFORM=offscreen is set when unset)
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "BenchTiming.h"
+#include "container/BookWriter.h"
+#include "platform/FindDialog.h"
+#include "reader/Tmain.h"
+#include "runtime/CodePage.h"
+
+using namespace quire;
+using quire::bench::MedianMs;
+using quire::bench::Report;
+
+namespace {
+
+std::string ProseBytes(size_t size) {
+    const std::string paragraph =
+        "The keeper climbed the hundred and twelve steps of the tower, counting them aloud, and "
+        "at the top he trimmed the wicks and polished the great lens until it shone.\r\n";
+    std::string text;
+    text.reserve(size + paragraph.size());
+    while (text.size() < size) text += paragraph;
+    text.resize(size);
+    return text;
+}
+
+BookChapterSource Chapter(const std::string& title, std::string text) {
+    BookChapterSource chapter;
+    chapter.title = title;
+    chapter.sourcePath = title + ".txt";
+    chapter.text.name = "text";
+    chapter.text.bytes = std::move(text);
+    return chapter;
+}
+
+std::string MakeBook(const QTemporaryDir& dir, const std::string& name, BookSource book) {
+    book.title = "Bench";
+    book.windowColour = "white";
+    book.textColour = "black";
+    book.allowCopy = book.allowPrint = book.showInstruction = true;
+    const std::string path = dir.path().toStdString() + "/" + name;
+    const Status status = WriteBook("", book, path);
+    if (!status.ok()) {
+        std::fprintf(stderr, "%s\n", status.message().c_str());
+        std::exit(1);
+    }
+    return path;
+}
+
+void OpenChapter(Tmain& w, int row) {
+    w.okbuttonClick();
+    w.chapters->setCurrentRow(row);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const int runs = 7;
+
+    {  // 10 MiB chapter vs a bare text box
+        const std::string text = ProseBytes(10 << 20);
+        BookSource book;
+        book.chapters = {Chapter("Big", text), Chapter("Small", "x")};
+        Tmain w(MakeBook(dir, "big.book", book));
+        w.show();
+        QTest::qWaitForWindowExposed(&w);
+        // Each run comes from another chapter's view, so the text really loads again.
+        const double big = MedianMs(runs, [&] { OpenChapter(w, 0); }, [&] { OpenChapter(w, 1); });
+        const QString file = dir.path() + "/big.txt";
+        {
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(text.data(), qint64(text.size()));
+        }
+        QPlainTextEdit bare;
+        bare.resize(553, 356);
+        bare.show();
+        const double baseline = MedianMs(runs, [&] {
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            const QByteArray bytes = in.readAll();
+            bare.setPlainText(QString::fromStdU16String(
+                DecodeWindows1252(std::string_view(bytes.constData(), size_t(bytes.size())))));
+            QCoreApplication::processEvents();
+        }, [&] { bare.setPlainText(QString()); });
+        Report("open a 10 MiB chapter", big, "read file + bare QPlainTextEdit", baseline, 1.3);
+        w.close();
+    }
+
+    {  // the last of 100,000 chapters vs the first
+        BookSource book;
+        for (int i = 0; i < 100000; ++i)
+            book.chapters.push_back(Chapter("Chapter " + std::to_string(i), "Text of chapter."));
+        Tmain w(MakeBook(dir, "many.book", book));
+        w.show();
+        QTest::qWaitForWindowExposed(&w);
+        const auto toMenu = [&] {
+            w.okbuttonClick();
+            w.chapters->setCurrentRow(-1);
+        };
+        const double first = MedianMs(runs, [&] { w.chapters->setCurrentRow(0); }, toMenu);
+        const double last = MedianMs(runs, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
+        Report("open chapter 100,000 of 100,000", last, "open chapter 1 of 100,000", first, 2.0);
+        w.close();
+    }
+
+    {  // one find step over 64 MiB, the only hit at the end, vs grep over the same bytes
+        std::string text = ProseBytes(64 << 20);
+        const std::string needle = "Gull Rock Light";
+        text.replace(text.size() - needle.size(), needle.size(), needle);
+        BookSource book;
+        book.chapters = {Chapter("Huge", text)};
+        const std::string path = MakeBook(dir, "huge.book", book);
+        const QString file = dir.path() + "/huge.txt";
+        {
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(text.data(), qint64(text.size()));
+        }
+        text.clear();
+        text.shrink_to_fit();
+        Tmain w(path);
+        w.show();
+        QTest::qWaitForWindowExposed(&w);
+        w.chapters->setCurrentRow(0);
+        w.findbuttonClick();
+        w.FindDialog->setFindText(QStringLiteral("gull rock light"));
+        const double find = MedianMs(runs, [&] {
+            w.FindPosition = 0;
+            w.FindDialogFind();
+        });
+        const double grep = MedianMs(runs, [&] {
+            QProcess process;
+            process.start("grep", {"-F", "-i", "-b", "-o", "-m1", "gull rock light", file});
+            process.waitForFinished(-1);
+        });
+        Report("find step over a 64 MiB chapter", find, "grep -F -i -b -o -m1", grep, 1.5);
+        w.close();
+    }
+    return 0;
+}

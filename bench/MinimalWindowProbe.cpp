@@ -1,0 +1,39 @@
+// The baseline for the reader's start-up: a bare Qt Widgets window of fifteen widgets (labels,
+// buttons, a list, a text box), shown, painted once, then quit.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class QuitAfterPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setFixedSize(632, 453);
+    for (int i = 0; i < 6; ++i) (new QLabel(QStringLiteral("Label %1").arg(i), &window))->move(10, 20 * i);
+    for (int i = 0; i < 7; ++i)
+        (new QPushButton(QStringLiteral("Button %1").arg(i), &window))->setGeometry(10 + 85 * i, 392, 80, 25);
+    auto* list = new QListWidget(&window);
+    list->setGeometry(88, 104, 457, 153);
+    list->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    (new QPlainTextEdit(&window))->setGeometry(32, 270, 553, 100);
+    QuitAfterPaint quitter;
+    window.installEventFilter(&quitter);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,12 @@
+# Benchmarks of the reader window: start-up against a minimal Qt program (startup.py drives the
+# probes), and the chapter view and find against their baselines (chapter_bench).
+if(TARGET quire_window)
+  add_executable(reader_startup_probe ReaderStartupProbe.cpp)
+  target_link_libraries(reader_startup_probe PRIVATE quire_window)
+  add_executable(minimal_window_probe MinimalWindowProbe.cpp)
+  target_link_libraries(minimal_window_probe PRIVATE Qt6::Widgets)
+  add_executable(make_bench_books MakeBenchBooks.cpp)
+  target_link_libraries(make_bench_books PRIVATE quire_container Qt6::Gui)
+  add_executable(chapter_bench ChapterBench.cpp)
+  target_link_libraries(chapter_bench PRIVATE quire_window Qt6::Test)
+endif()
