@@ -1,0 +1,99 @@
+#include "quire/BookListing.h"
+
+#include <sstream>
+
+#include "quire/JsonWriter.h"
+#include "quire/ReaderView.h"
+#include "runtime/CodePage.h"
+
+namespace quire {
+
+namespace {
+
+std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
+
+std::string Range(const ItemRange& range) {
+    return "[" + std::to_string(range.start) + ", " + std::to_string(range.end) + ")";
+}
+
+std::string ItemLine(const ItemEntry& item) {
+    std::string line = JsonWriter::Quote(Utf8(item.name)) + " " + Range(item.range);
+    if (!item.present()) return line + " absent";
+    return line + " " + std::to_string(int64_t(item.range.end) - item.range.start) + " bytes";
+}
+
+void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
+    json.Key(key).BeginObject();
+    json.Key("name").String(Utf8(item.name));
+    json.Key("start").Integer(item.range.start);
+    json.Key("end").Integer(item.range.end);
+    json.Key("present").Boolean(item.present());
+    json.EndObject();
+}
+
+}  // namespace
+
+std::string ListText(const ReaderView& book) {
+    const BookHeader& h = book.header();
+    std::ostringstream out;
+    auto quoted = [](std::string_view bytes) { return JsonWriter::Quote(Utf8(bytes)); };
+    out << "book:          " << book.path() << "\n"
+        << "contents:      "
+        << Range({int32_t(book.contents().start), int32_t(book.contents().end)}) << "\n"
+        << "title:         " << quoted(h.title) << "\n"
+        << "subtitle:      " << quoted(h.subtitle) << "\n"
+        << "window colour: " << quoted(h.backColourName) << "\n"
+        << "text colour:   " << quoted(h.textColourName) << "\n"
+        << "background:    " << ItemLine(h.background) << "\n"
+        << "music:         " << ItemLine(h.music) << "\n"
+        << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
+        << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
+        << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
+        << "chapters:      " << book.chapters().size() << "\n";
+    int number = 0;
+    for (const ReaderChapter& chapter : book.chapters()) {
+        const ChapterRecord& r = chapter.record;
+        out << "\nchapter " << ++number << ": " << quoted(chapter.listTitle) << "\n";
+        if (r.title != chapter.listTitle) out << "  caption:     " << quoted(r.title) << "\n";
+        out << "  source:      " << quoted(r.source) << "\n"
+            << "  text:        " << Range(r.text) << " "
+            << std::max<int64_t>(0, int64_t(r.text.end) - r.text.start) << " bytes\n"
+            << "  picture:     " << ItemLine(r.picture) << "\n"
+            << "  sound:       " << ItemLine(r.sound) << "\n";
+    }
+    return out.str();
+}
+
+std::string ListJson(const ReaderView& book) {
+    const BookHeader& h = book.header();
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("title").String(Utf8(h.title));
+    json.Key("subtitle").String(Utf8(h.subtitle));
+    json.Key("window_colour").String(Utf8(h.backColourName));
+    json.Key("text_colour").String(Utf8(h.textColourName));
+    JsonItem(json, "background", h.background);
+    JsonItem(json, "music", h.music);
+    json.Key("allow_copy").Boolean(h.allowCopy);
+    json.Key("allow_print").Boolean(h.allowPrint);
+    json.Key("show_instruction").Boolean(h.showInstruction);
+    json.Key("chapters").BeginArray();
+    for (const ReaderChapter& chapter : book.chapters()) {
+        const ChapterRecord& r = chapter.record;
+        json.BeginObject();
+        json.Key("title").String(Utf8(chapter.listTitle));
+        json.Key("source").String(Utf8(r.source));
+        json.Key("text").BeginObject();
+        json.Key("start").Integer(r.text.start);
+        json.Key("end").Integer(r.text.end);
+        json.EndObject();
+        JsonItem(json, "picture", r.picture);
+        JsonItem(json, "sound", r.sound);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    return json.Text();
+}
+
+}  // namespace quire

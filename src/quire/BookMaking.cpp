@@ -1,0 +1,173 @@
+#include "quire/BookMaking.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "container/BookWriter.h"
+#include "container/ColourNames.h"
+#include "container/ItemName.h"
+#include "quire/Manifest.h"
+#include "quire/TextEncoding.h"
+#include "runtime/ShortString.h"
+
+namespace quire {
+
+namespace {
+
+std::string ColourList() {
+    std::string list;
+    for (const ColourName& colour : kColourNames) {
+        if (!list.empty()) list += " ";
+        list += colour.name;
+    }
+    return list;
+}
+
+// Turns the manifest's UTF-8 into the book's Windows-1252, with messages that say which
+// manifest line and which field could not be converted.
+class Converter {
+  public:
+    Converter(const Manifest& manifest, std::ostream& warnings)
+        : manifest_(manifest), warnings_(warnings) {}
+
+    Status Line(const std::string& utf8, const std::string& field, int line, std::string* out) {
+        EncodingError error;
+        std::optional<std::string> bytes = LineToWindows1252(utf8, &error);
+        if (!bytes) {
+            return Status::InvalidArgument(At(line) + field + ": " + error.what + " (column " +
+                                           std::to_string(error.column) + " of the value)");
+        }
+        *out = std::move(*bytes);
+        return Status::Ok();
+    }
+
+    // A line the reader keeps only 255 characters of still goes into the book whole (the
+    // layout allows it), but the maker should know.
+    void WarnIfCut(const std::string& bytes, const std::string& field, int line) {
+        if (bytes.size() > kShortStringMax) {
+            warnings_ << At(line) << "warning: " << field << " is " << bytes.size()
+                      << " characters long; the reader keeps only the first " << kShortStringMax
+                      << "\n";
+        }
+    }
+
+    Status Colour(const std::string& utf8, const std::string& field, std::string* out) {
+        if (Status s = Line(utf8, field, 0, out); !s.ok()) return s;
+        if (manifest_.allowUnknownColours || LookUpColour(*out)) return Status::Ok();
+        return Status::InvalidArgument(At(0) + field + " \"" + utf8 +
+                                       "\" is not a colour name the reader knows; use one of: " +
+                                       ColourList() + " (exactly so, in lower case)");
+    }
+
+    Status File(const ManifestItem& item, const std::string& field) {
+        std::string resolved = manifest_.Resolve(item.path);
+        struct stat info {};
+        if (::stat(resolved.c_str(), &info) != 0) {
+            int error = errno;
+            return Status::NotFound(At(item.line) + field + " \"" + item.path +
+                                    "\": " + std::strerror(error) + " (" + resolved + ")");
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return Status::InvalidArgument(At(item.line) + field + " \"" + item.path +
+                                           "\" is not a regular file (" + resolved + ")");
+        }
+        return Status::Ok();
+    }
+
+    Status Item(const ManifestItem& item, const std::string& field, BookItemSource* out) {
+        if (!item.present()) return Status::Ok();
+        if (Status s = File(item, field); !s.ok()) return s;
+        if (Status s = Line(item.name, field + " name", item.line, &out->name); !s.ok()) return s;
+        if (!IsPresent(out->name)) {
+            return Status::InvalidArgument(
+                At(item.line) + field + " name \"" + item.name +
+                "\" has no \".\": the reader would take the item as absent; give the file an "
+                "extension (or a name with one)");
+        }
+        WarnIfCut(out->name, field + " name", item.line);
+        out->filePath = manifest_.Resolve(item.path);
+        return Status::Ok();
+    }
+
+    Status ChapterText(const ManifestChapter& chapter, const std::string& field,
+                       BookItemSource* out) {
+        if (Status s = File(chapter.text, field); !s.ok()) return s;
+        std::string resolved = manifest_.Resolve(chapter.text.path);
+        if (chapter.encoding == TextEncoding::kRaw) {
+            out->filePath = resolved;
+            return Status::Ok();
+        }
+        std::ifstream in(resolved, std::ios::binary);
+        std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            return Status::IoError(At(chapter.text.line) + field + " \"" + chapter.text.path +
+                                   "\": cannot read (" + resolved + ")");
+        }
+        EncodingError error;
+        std::optional<std::string> bytes = ChapterTextToWindows1252(utf8, &error);
+        if (!bytes) {
+            return Status::InvalidArgument(resolved + ":" + std::to_string(error.line) + ":" +
+                                           std::to_string(error.column) + ": " + error.what + " (" +
+                                           field +
+                                           "; store it with text-encoding = "
+                                           "\"raw\" if the file is already Windows-1252)");
+        }
+        out->bytes = std::move(*bytes);
+        return Status::Ok();
+    }
+
+  private:
+    std::string At(int line) const {
+        return manifest_.path + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+    }
+
+    const Manifest& manifest_;
+    std::ostream& warnings_;
+};
+
+}  // namespace
+
+Status MakeBook(const Manifest& manifest, const std::string& readerPath, const std::string& outPath,
+                std::ostream& warnings) {
+    Converter convert(manifest, warnings);
+    BookSource book;
+    Status s = convert.Line(manifest.title, "title", 0, &book.title);
+    if (s.ok()) s = convert.Line(manifest.subtitle, "subtitle", 0, &book.subtitle);
+    if (s.ok()) s = convert.Colour(manifest.windowColour, "window-colour", &book.windowColour);
+    if (s.ok()) s = convert.Colour(manifest.textColour, "text-colour", &book.textColour);
+    if (s.ok()) s = convert.Item(manifest.background, "background", &book.background);
+    if (s.ok()) s = convert.Item(manifest.music, "music", &book.music);
+    if (!s.ok()) return s;
+    convert.WarnIfCut(book.title, "title", 0);
+    convert.WarnIfCut(book.subtitle, "subtitle", 0);
+    book.allowCopy = manifest.allowCopy;
+    book.allowPrint = manifest.allowPrint;
+    book.showInstruction = manifest.showInstruction;
+
+    for (size_t i = 0; i < manifest.chapters.size(); ++i) {
+        const ManifestChapter& chapter = manifest.chapters[i];
+        std::string which = "chapter " + std::to_string(i + 1) + " ";
+        BookChapterSource out;
+        s = convert.Line(chapter.title, which + "title", chapter.line, &out.title);
+        if (s.ok())
+            s = convert.Line(chapter.source, which + "source", chapter.line, &out.sourcePath);
+        if (s.ok()) s = convert.ChapterText(chapter, which + "text", &out.text);
+        if (s.ok()) s = convert.Item(chapter.picture, which + "picture", &out.picture);
+        if (s.ok()) s = convert.Item(chapter.sound, which + "sound", &out.sound);
+        if (!s.ok()) return s;
+        convert.WarnIfCut(out.title, which + "title", chapter.line);
+        book.chapters.push_back(std::move(out));
+    }
+
+    if (Status w = WriteBook(readerPath, book, outPath); !w.ok()) {
+        return Status::IoError("cannot make " + outPath + ": " + w.message());
+    }
+    return Status::Ok();
+}
+
+}  // namespace quire

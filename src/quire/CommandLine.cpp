@@ -1,0 +1,68 @@
+#include "quire/CommandLine.h"
+
+namespace quire {
+
+bool ParseCommand(const std::vector<std::string>& args, const CommandSpec& spec,
+                  ParsedCommand* parsed, std::string* error) {
+    ParsedCommand result;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            result.positionals.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (arg.starts_with("--")) {
+            size_t equals = arg.find('=');
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+                arg = arg.substr(0, equals);
+                hasValue = true;
+            }
+        } else if (auto it = spec.shortForms.find(arg); it != spec.shortForms.end()) {
+            arg = it->second;
+        }
+        if (spec.flags.count(arg)) {
+            if (hasValue) {
+                *error = "option " + arg + " takes no value";
+                return false;
+            }
+            result.flags.insert(arg);
+        } else if (spec.valueOptions.count(arg)) {
+            if (!hasValue) {
+                if (i + 1 >= args.size()) {
+                    *error = "option " + arg + " needs a value";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (result.values.count(arg)) {
+                *error = "option " + arg + " is given twice";
+                return false;
+            }
+            result.values[arg] = value;
+        } else {
+            *error = "unknown option " + args[i];
+            return false;
+        }
+    }
+    if (!result.help && result.positionals.size() != spec.positionals) {
+        *error = result.positionals.size() < spec.positionals ? "missing arguments"
+                                                              : "too many arguments";
+        return false;
+    }
+    *parsed = std::move(result);
+    return true;
+}
+
+}  // namespace quire

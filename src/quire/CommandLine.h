@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quire {
+
+// What one command accepts: options that take a value ("--output", with "-o" as its short
+// form) and flags ("--json"). "--name=value" and "--name value" both work; "--" ends the
+// options, so later arguments are positional even when they start with "-".
+struct CommandSpec {
+    std::set<std::string> valueOptions;
+    std::set<std::string> flags;
+    std::map<std::string, std::string> shortForms;  // "-o" -> "--output"
+    size_t positionals = 0;                         // exactly this many
+};
+
+struct ParsedCommand {
+    std::vector<std::string> positionals;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+    bool help = false;  // "--help" or "-h" anywhere before "--"
+
+    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+    std::string Value(const std::string& option) const {
+        auto it = values.find(option);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+// Parses args (the words after the command name). On a usage error returns false and says
+// why in *error.
+bool ParseCommand(const std::vector<std::string>& args, const CommandSpec& spec,
+                  ParsedCommand* parsed, std::string* error);
+
+}  // namespace quire

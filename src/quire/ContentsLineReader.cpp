@@ -1,0 +1,79 @@
+#include "quire/ContentsLineReader.h"
+
+#include <algorithm>
+
+#include "runtime/UntypedFile.h"
+
+namespace quire {
+
+namespace {
+
+constexpr size_t kReadBufferSize = 64 * 1024;
+constexpr char kCtrlZ = '\x1A';
+
+}  // namespace
+
+ContentsLineReader::ContentsLineReader(UntypedFile& book, const ContentsLocation& where)
+    : book_(book), position_(where.start), end_(where.end), buffer_(kReadBufferSize) {}
+
+bool ContentsLineReader::Peek(char* c) {
+    if (index_ == filled_) {
+        if (position_ >= end_) return false;
+        size_t want = size_t(std::min<int64_t>(int64_t(buffer_.size()), end_ - position_));
+        book_.Seek(position_);
+        size_t got = book_.BlockRead(buffer_.data(), want);
+        if (got == 0) {
+            readFailed_ = true;
+            position_ = end_;
+            return false;
+        }
+        position_ += int64_t(got);
+        index_ = 0;
+        filled_ = got;
+    }
+    *c = buffer_[index_];
+    return true;
+}
+
+bool ContentsLineReader::Get(char* c) {
+    if (!Peek(c)) return false;
+    ++index_;
+    return true;
+}
+
+bool ContentsLineReader::Next(ContentsLine* line) {
+    if (ended_) return false;
+    line->text.clear();
+    line->length = 0;
+    line->endsInCrLf = false;
+    char c;
+    bool any = false;
+    while (Get(&c)) {
+        any = true;
+        if (c == kCtrlZ) {
+            ended_ = true;
+            ctrlZLine_ = lines_ + 1;
+            bytesBehindCtrlZ_ = int64_t(filled_ - index_) + (end_ - position_);
+            if (line->length == 0) return false;
+            break;
+        }
+        if (c == '\r') {
+            char next;
+            if (Peek(&next) && next == '\n') {
+                ++index_;
+                line->endsInCrLf = true;
+            }
+            break;
+        }
+        if (line->text.size() < kContentsLineKeep) line->text += c;
+        ++line->length;
+    }
+    if (!any) {
+        ended_ = true;
+        return false;
+    }
+    line->number = ++lines_;
+    return true;
+}
+
+}  // namespace quire

@@ -1,0 +1,58 @@
+#include "quire/ItemFileNames.h"
+
+#include "runtime/CodePage.h"
+
+namespace quire {
+
+namespace {
+
+// Well inside the usual 255-byte limit of a file name, with room for a "-NN" suffix.
+constexpr size_t kNameMax = 200;
+
+std::string_view FinalComponent(std::string_view name) {
+    size_t separator = name.find_last_of("\\:/");
+    return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+// Cuts UTF-8 to at most max bytes without splitting a character.
+std::string CutUtf8(std::string text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text;
+}
+
+std::string Safe(std::string_view bookName) {
+    std::string name = DecodeWindows1252ToUtf8(FinalComponent(bookName));
+    for (char& c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '/') c = '_';
+    }
+    if (name.size() > kNameMax) {
+        size_t dot = name.rfind('.');
+        std::string extension =
+            (dot != std::string::npos && name.size() - dot <= 16) ? name.substr(dot) : "";
+        name =
+            CutUtf8(name.substr(0, name.size() - extension.size()), kNameMax - extension.size()) +
+            extension;
+    }
+    if (name.empty() || name == "." || name == "..") return {};
+    return name;
+}
+
+}  // namespace
+
+std::string ItemFileNames::Allocate(std::string_view bookName, const std::string& fallback) {
+    std::string name = Safe(bookName);
+    if (name.empty()) name = fallback;
+    if (used_.insert(name).second) return name;
+    size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string::npos) dot = name.size();
+    for (int n = 2;; ++n) {
+        std::string candidate = name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+        if (used_.insert(candidate).second) return candidate;
+    }
+}
+
+}  // namespace quire

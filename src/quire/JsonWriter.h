@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quire {
+
+// Builds one JSON document, indented by two spaces. Strings go in as UTF-8 and come out
+// escaped ('"', '\' and every control character); numbers are JSON integers. The caller keeps
+// the calls balanced: a Key before every value inside an object, none inside an array.
+class JsonWriter {
+  public:
+    JsonWriter& BeginObject();
+    JsonWriter& EndObject();
+    JsonWriter& BeginArray();
+    JsonWriter& EndArray();
+    JsonWriter& Key(std::string_view name);
+    JsonWriter& String(std::string_view utf8);
+    JsonWriter& Integer(int64_t value);
+    JsonWriter& Boolean(bool value);
+
+    // The document with a final newline.
+    std::string Text() const { return text_ + "\n"; }
+
+    static std::string Quote(std::string_view utf8);
+
+  private:
+    void BeforeValue();
+    void Open(char bracket);
+    void Close(char bracket);
+
+    std::string text_;
+    std::vector<bool> empty_;  // per open object or array: nothing written into it yet
+    bool afterKey_ = false;
+};
+
+}  // namespace quire

@@ -1,0 +1,260 @@
+// quire make: manifest in, book out; UTF-8 to Windows-1252; every refusal with its message.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "QuireTestSupport.h"
+#include "quire/ReaderView.h"
+#include "quire/TextEncoding.h"
+
+namespace quire::test {
+namespace {
+
+struct ConversionCase {
+    const char* what;
+    std::string utf8;
+    std::string expected;  // Windows-1252; empty with an error expected
+    int line = 0;
+    int column = 0;
+    const char* error = "";
+};
+
+TEST(TextEncodingTest, ChapterTextsBecomeWindows1252WithCrLf) {
+    const ConversionCase cases[] = {
+        {"plain ASCII, no line end", "abc", "abc"},
+        {"LF, CR LF and lone CR all become CR LF", "a\nb\r\nc\rd\n\n", "a\r\nb\r\nc\r\nd\r\n\r\n"},
+        {"byte-order mark dropped", "\xEF\xBB\xBFHi", "Hi"},
+        {"letters and signs of the 80..9F row",
+         "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D", "caf\xE9 \x80 \x93q\x94"},
+        {"undefined bytes keep their number", "\xC2\x81\xC2\x9D", "\x81\x9D"},
+        {"Ctrl-Z and tab pass through", "a\x1A\tb", "a\x1A\tb"},
+        {"no Windows-1252 form, column counts characters", "ab\n\xC3\xA9\xE4\xB8\xAD", "", 2, 2,
+         "character U+4E2D '\xE4\xB8\xAD' has no Windows-1252 form"},
+        {"emoji", "\n\n   \xF0\x9F\x98\x80", "", 3, 4, "U+1F600"},
+        {"invalid UTF-8 byte", "ok\n\xFF", "", 2, 1, "byte FF is not valid UTF-8"},
+        {"overlong form", "\xC0\xAF", "", 1, 1, "byte C0 is not valid UTF-8"},
+        {"surrogate", "x\xED\xA0\x80", "", 1, 2, "byte ED is not valid UTF-8"},
+        {"cut sequence at the end", "x\xE2\x82", "", 1, 2, "byte E2 is not valid UTF-8"},
+    };
+    for (const ConversionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EncodingError error;
+        std::optional<std::string> bytes = ChapterTextToWindows1252(c.utf8, &error);
+        if (c.line == 0) {
+            ASSERT_TRUE(bytes.has_value()) << error.what;
+            EXPECT_EQ(*bytes, c.expected);
+        } else {
+            ASSERT_FALSE(bytes.has_value());
+            EXPECT_EQ(error.line, c.line);
+            EXPECT_EQ(error.column, c.column);
+            EXPECT_NE(error.what.find(c.error), std::string::npos) << error.what;
+        }
+    }
+    // A title keeps its line feed; only chapter texts have their line ends changed.
+    EXPECT_EQ(LineToWindows1252("a\nb", nullptr), std::optional<std::string>("a\nb"));
+}
+
+class QuireMakeTest : public QuireTest {
+  protected:
+    void SetUp() override {
+        QuireTest::SetUp();
+        WriteFile(Path("text/one.txt"), "\xEF\xBB\xBFPremi\xC3\xA8re ligne\nsecond\n");
+        WriteFile(Path("text/raw.txt"), "caf\xE9\n\x81");
+        WriteFile(Path("pics/cover.bmp"), "BM" + PatternBytes(100, 1));
+        WriteFile(Path("pics/cover"), "BM");  // a picture without an extension
+    }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(QuireMakeTest, MakesABookTheReaderReads) {
+    WriteFile(Path("book.toml"), R"(title = "Café “Noir”"
+subtitle = "Two chapters"
+window-colour = "white"
+text-colour = "navy"
+background = "pics/cover.bmp"
+allow-print = true
+
+[[chapter]]
+title = "Première"
+text = "text/one.txt"
+
+[[chapter]]
+title = "Raw"
+text = "text/raw.txt"
+text-encoding = "raw"
+)");
+    ToolRun make = Quire({"make", "book.toml", "-o", "book", "--reader", "reader"});
+    ASSERT_EQ(make.exitCode, 0) << make.err;
+    EXPECT_EQ(make.out, "book: 2 chapters\n");
+
+    struct stat info {};
+    ASSERT_EQ(::stat(Path("book").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    EXPECT_EQ(ReadFile(Path("book")).substr(0, 4096), ReadFile(reader_));
+
+    ReaderView book(Path("book"));
+    ASSERT_TRUE(book.Open().ok());
+    EXPECT_EQ(book.header().title, "Caf\xE9 \x93Noir\x94");
+    EXPECT_EQ(book.header().background.name, "pics/cover.bmp");
+    EXPECT_TRUE(book.header().allowPrint);
+    EXPECT_FALSE(book.header().allowCopy);
+    ASSERT_EQ(book.chapters().size(), 2u);
+    EXPECT_EQ(book.chapters()[0].listTitle, "Premi\xE8re");
+    EXPECT_EQ(book.chapters()[0].record.source, "text/one.txt");
+    std::string text;
+    ASSERT_TRUE(book.ReadItem(book.chapters()[0].record.text, &text).ok());
+    EXPECT_EQ(text, "Premi\xE8re ligne\r\nsecond\r\n");
+    ASSERT_TRUE(book.ReadItem(book.chapters()[1].record.text, &text).ok());
+    EXPECT_EQ(text, "caf\xE9\n\x81");  // raw: not a byte changed
+}
+
+// Each refusal: exit code, a message naming the file and the fault, and no book (nor any
+// temporary file) left behind.
+TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
+    const std::string head = "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n";
+    const std::string chapter = "\n[[chapter]]\ntitle = \"One\"\ntext = \"text/one.txt\"\n";
+    struct Case {
+        const char* what;
+        std::string manifest;
+        std::vector<std::string> args;  // empty: make book.toml -o book --reader reader
+        int exitCode;
+        std::vector<std::string> messageParts;
+    };
+    const Case cases[] = {
+        {"unknown colour name lists the sixteen",
+         "title = \"T\"\nwindow-colour = \"grey\"\ntext-colour = \"white\"\n",
+         {},
+         1,
+         {"book.toml: window-colour \"grey\" is not a colour name",
+          "black navy green teal maroon olive gray silver blue lime aqua fuchsia red yellow "
+          "white purple"}},
+        {"colour names are case-sensitive",
+         "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"White\"\n",
+         {},
+         1,
+         {"text-colour \"White\""}},
+        {"character without a Windows-1252 form in a chapter text",
+         head + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
+         {},
+         1,
+         {"text/cjk.txt:2:3: character U+4E2D", "chapter 1 text"}},
+        {"character without a Windows-1252 form in a title",
+         head + "\n[[chapter]]\ntitle = \"\xE4\xB8\xAD\"\ntext = \"text/one.txt\"\n",
+         {},
+         1,
+         {"book.toml:5: chapter 1 title: character U+4E2D"}},
+        {"missing picture file",
+         head + chapter + "picture = \"pics/missing.bmp\"\n",
+         {},
+         1,
+         {"book.toml:8: chapter 1 picture \"pics/missing.bmp\": No such file or directory"}},
+        {"missing text file",
+         head + "\n[[chapter]]\ntitle = \"C\"\ntext = \"nowhere.txt\"\n",
+         {},
+         1,
+         {"chapter 1 text \"nowhere.txt\": No such file"}},
+        {"bad TOML names line and column",
+         "title = \"T\"\nwindow-colour = navy\n",
+         {},
+         1,
+         {"book.toml:2:"}},
+        {"misspelt key",
+         head + "colour = \"red\"\n",
+         {},
+         1,
+         {"book.toml:4:1: unknown key 'colour' in the manifest"}},
+        {"wrong type",
+         head + "allow-copy = \"yes\"\n",
+         {},
+         1,
+         {"'allow-copy' in the manifest must be true or false"}},
+        {"chapter without a text",
+         head + "\n[[chapter]]\ntitle = \"C\"\n",
+         {},
+         1,
+         {"chapter 1 has no 'text' file"}},
+        {"item name the reader would take as absent",
+         head + "background = \"pics/cover\"\n",
+         {},
+         1,
+         {"background name \"pics/cover\" has no \".\""}},
+        {"missing title",
+         "window-colour = \"navy\"\ntext-colour = \"white\"\n",
+         {},
+         1,
+         {"the manifest has no 'title'"}},
+        {"reader program not found",
+         head + chapter,
+         {"make", "book.toml", "-o", "book", "--reader", "no-such-reader"},
+         1,
+         {"no-such-reader: no reader program there"}},
+        {"no output named",
+         head + chapter,
+         {"make", "book.toml", "--reader", "reader", "-o"},
+         2,
+         {"option --output needs a value"}},
+    };
+    WriteFile(Path("text/cjk.txt"), "first\nab\xE4\xB8\xAD\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("book.toml"), c.manifest);
+        std::vector<std::string> before = Entries();
+        std::vector<std::string> args = c.args;
+        if (args.empty()) args = {"make", "book.toml", "-o", "book", "--reader", "reader"};
+        ToolRun run = Quire(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        for (const std::string& part : c.messageParts) {
+            EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(Entries(), before) << "nothing written";
+    }
+}
+
+TEST_F(QuireMakeTest, AFailedMakeLeavesTheOldBookInPlace) {
+    WriteFile(Path("book"), "the old book");
+    WriteFile(Path("book.toml"),
+              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+              "[[chapter]]\ntitle = \"A\"\ntext = \"text/one.txt\"\nsound = \"gone.wav\"\n");
+    EXPECT_EQ(Quire({"make", "book.toml", "-o", "book", "--reader", "reader"}).exitCode, 1);
+    EXPECT_EQ(ReadFile(Path("book")), "the old book");
+}
+
+TEST_F(QuireMakeTest, CommandLineMistakesAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* part;
+        bool onOut;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command given", false},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'", false},
+        {{"list"}, 2, "missing arguments", false},
+        {{"list", "a", "b"}, 2, "too many arguments", false},
+        {{"list", "--colour", "a"}, 2, "unknown option --colour", false},
+        {{"make", "book.toml"}, 2, "-o OUT", false},
+        {{"rehost", "old"}, 2, "-o NEW", false},
+        {{"--help"}, 0, "make MANIFEST -o OUT", true},
+        {{"help", "find"}, 0, "usage: quire find BOOK TEXT", true},
+        {{"check", "--help"}, 0, "usage: quire check BOOK", true},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Quire(c.args);
+        SCOPED_TRACE(c.part);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const std::string& text = c.onOut ? run.out : run.err;
+        EXPECT_NE(text.find(c.part), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace quire::test

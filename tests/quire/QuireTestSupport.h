@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "container/BookWriter.h"
+
+namespace quire::test {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path);
+void WriteFile(const fs::path& path, const std::string& bytes);
+// Bytes that differ from place to place, so a misplaced range shows.
+std::string PatternBytes(size_t size, uint32_t seed);
+
+// What a run of the built `quire` program gave.
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// The contents block of a book file as lines (CR LF removed), and a way to write it back
+// changed: the items stay where they are, the block and the trailer are rewritten.
+std::vector<std::string> ContentsLines(const fs::path& book);
+void ReplaceContents(const fs::path& book, const std::string& block);
+std::string JoinCrLf(const std::vector<std::string>& lines);
+
+// A fresh directory per test, removed afterwards, with a small stand-in reader program.
+class QuireTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    // Runs QUIRE_BIN_DIR/quire with args in the test directory.
+    ToolRun Quire(const std::vector<std::string>& args) const;
+
+    // A book made by the real writer behind reader_: a title with Windows-1252 letters, a
+    // background, music, and three chapters with texts, a picture and a sound.
+    BookSource SampleBook() const;
+
+    fs::path dir_;
+    fs::path reader_;  // 4 KiB of bytes standing in for the reader program
+};
+
+}  // namespace quire::test
