@@ -1,10 +1,13 @@
 #include "platform/PrinterTextDevice.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace quire {
@@ -14,6 +17,10 @@ namespace {
 constexpr qreal kScreenPixelsPerInch = 96;
 constexpr qreal kPointsPerInch = 72;
 constexpr int kLineGap = 2;  // device units below the tallest text of a line
+// A run whose width estimated from single characters, grown by this share, fits is drawn
+// without being measured first. Shaping (kerning, ligatures) moves a line's width by far less,
+// and measuring every line would shape it twice, once to measure and once to draw.
+constexpr qreal kEstimateSlack = 1.0 / 8;
 
 constexpr QChar kTab = u'\t';
 constexpr QChar kLineFeed = u'\n';
@@ -42,6 +49,8 @@ struct PrinterTextDevice::State {
     QPainter painter;
     QFont font;  // as drawn: point size
     std::optional<QFontMetricsF> metrics;
+    std::array<qreal, 256> latin1Advances{};  // advance of each character below U+0100
+    QHash<char16_t, qreal> otherAdvances;     // advances of other characters, as met
 
     // Font figures on the device, in device units.
     int fontHeight = 0;
@@ -53,6 +62,7 @@ struct PrinterTextDevice::State {
 
     qreal x = 0;
     qreal y = 0;
+    QString unmeasured;  // drawn at x but not yet measured; its width still belongs to x
     int lineHeight = 0;  // tallest text drawn on the current line + kLineGap; 0 while none
     int pagesStarted = 0;
     int pagesOwed = 0;  // page breaks taken whose page has no text yet
@@ -65,21 +75,57 @@ struct PrinterTextDevice::State {
         ascent = metrics->ascent();
         tabWidth =
             std::max<qreal>(1, PrinterTextDevice::kTabStopChars * metrics->averageCharWidth());
+        for (char16_t c = 0; c < latin1Advances.size(); ++c)
+            latin1Advances[c] = metrics->horizontalAdvance(QChar(c));
+        otherAdvances.clear();
+    }
+
+    // The sum of the characters' own advances; infinite for text outside the basic plane.
+    qreal EstimatedWidth(QStringView run) {
+        qreal width = 0;
+        for (QChar c : run) {
+            const char16_t u = c.unicode();
+            if (u < latin1Advances.size()) {
+                width += latin1Advances[u];
+            } else if (c.isSurrogate()) {
+                return std::numeric_limits<qreal>::infinity();
+            } else {
+                auto it = otherAdvances.constFind(u);
+                if (it == otherAdvances.constEnd())
+                    it = otherAdvances.insert(u, metrics->horizontalAdvance(c));
+                width += *it;
+            }
+        }
+        return width;
+    }
+
+    // Brings x up to date before it is read.
+    void SettleX() {
+        if (unmeasured.isEmpty()) return;
+        x += metrics->horizontalAdvance(unmeasured);
+        unmeasured.clear();
     }
 
     void BreakPage() {
         ++pagesOwed;
+        unmeasured.clear();
         x = 0;
         y = 0;
         lineHeight = 0;
     }
 
-    // Moves down one line; `recorded` is the ended line's height for the page-break test.
+    // Moves down one line. The page-break test uses the height recorded for the line just
+    // ended, which is 0 for a line without text.
     void Advance(bool toLeftEdge) {
         const int recorded = lineHeight;
         y += recorded > 0 ? recorded : fontHeight;
         lineHeight = 0;
-        if (toLeftEdge) x = 0;
+        if (toLeftEdge) {
+            unmeasured.clear();
+            x = 0;
+        } else {
+            SettleX();
+        }
         if (y > pageHeight - 2 * recorded) BreakPage();
     }
 
@@ -97,27 +143,32 @@ struct PrinterTextDevice::State {
         }
     }
 
-    void Draw(QStringView run, qreal width) {
+    void Draw(const QString& text) {
         HandOverOwedPages();
-        painter.drawText(QPointF(x, y + ascent), run.toString());
-        x += width;
+        painter.drawText(QPointF(x, y + ascent), text);
         lineHeight = std::max(lineHeight, fontHeight + kLineGap);
     }
 
     // Draws characters without position controls, broken at the printable width.
     void DrawRun(QStringView run) {
+        SettleX();
         while (!run.isEmpty()) {
             KeepTextAbovePageBottom();
             const QString text = run.toString();
+            if (x + EstimatedWidth(run) * (1 + kEstimateSlack) <= pageWidth) {
+                Draw(text);
+                unmeasured = text;  // measured only if the line goes on
+                return;
+            }
             const qreal width = metrics->horizontalAdvance(text);
             if (x + width <= pageWidth) {
-                Draw(run, width);
+                Draw(text);
+                x += width;
                 return;
             }
             qsizetype fits = WholeCharacters(run, LongestFittingPrefix(run));
             if (fits == 0 && x == 0) fits = FirstCharacterLength(run);
-            if (fits > 0)
-                Draw(run.first(fits), metrics->horizontalAdvance(run.first(fits).toString()));
+            if (fits > 0) Draw(run.first(fits).toString());
             run = run.sliced(fits);
             Advance(true);
         }
@@ -137,6 +188,7 @@ struct PrinterTextDevice::State {
     }
 
     void Tab() {
+        SettleX();
         const qreal stop = (std::floor(x / tabWidth) + 1) * tabWidth;
         if (stop > pageWidth)
             Advance(true);
@@ -171,7 +223,9 @@ void PrinterTextDevice::SetFont(const QFont& font) {
     s.font = font;
     if (font.pixelSize() > 0)
         s.font.setPointSizeF(font.pixelSize() * kPointsPerInch / kScreenPixelsPerInch);
-    if (s.painter.isActive()) s.ApplyFont();
+    if (!s.painter.isActive()) return;
+    s.SettleX();  // text already drawn is measured in its own font
+    s.ApplyFont();
 }
 
 void PrinterTextDevice::Write(QStringView text) {

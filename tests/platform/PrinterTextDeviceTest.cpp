@@ -140,6 +140,11 @@ TEST_F(PrinterTextDeviceTest, WideLineBreaksAfterTheLastCharacterThatFits) {
     EXPECT_GT(first.xMax + charWidth, printable.right());
     // The rest continues on the next line, a text line's height lower.
     EXPECT_NEAR(words[1].yMin - first.yMin, Points(fontHeight_ + 2), kTolerancePoints);
+
+    // A line just as wide as the printable width is not broken.
+    const QString fitting(first.text.size(), u'x');
+    PrintLines({fitting, "after"});
+    EXPECT_EQ(PdfLayoutLines(pdf_), QStringList({fitting, "after"}));
 }
 
 // After a line end the device starts a new page when the position lies lower than the
@@ -205,6 +210,36 @@ TEST_F(PrinterTextDeviceTest, TabLineFeedAndFormFeedMoveThePosition) {
     EXPECT_NEAR(gh.xMin, ab.xMin, kTolerancePoints);
     EXPECT_NEAR(gh.yMin, ab.yMin, kTolerancePoints);
     EXPECT_EQ(PdfPageCount(pdf_), 2);
+}
+
+// A line written in pieces, with a font change on the way, lies where it would lie written
+// whole.
+TEST_F(PrinterTextDeviceTest, PiecesOfALineJoinUp) {
+    QFont larger("DejaVu Sans");
+    larger.setPixelSize(26);
+    Print([&](PrinterTextDevice& device) {
+        device.Write(u"whole line");
+        device.EndLine();
+        device.Write(u"pieced ");
+        device.Write(u"together");
+        device.EndLine();
+        device.Write(u"pieced line");
+        device.EndLine();
+        device.Write(u"small");
+        device.SetFont(larger);
+        device.Write(u"LARGE");
+        device.EndLine();
+    });
+    const std::vector<PdfWord> words = PdfWords(pdf_);
+    ASSERT_EQ(words.size(), 8u);
+    EXPECT_EQ(words[3].text, "together");
+    EXPECT_EQ(words[5].text, "line");
+    EXPECT_NEAR(words[3].xMin, words[5].xMin, 0.1);
+    // The larger font's text starts where the smaller font's text ends.
+    const PdfWord &small = words[6], &large = words[7];
+    EXPECT_EQ(large.text, "LARGE");
+    EXPECT_NEAR(large.xMin, small.xMax, 0.1);
+    EXPECT_GT(large.yMax - large.yMin, 1.5 * (small.yMax - small.yMin));
 }
 
 // A font whose single character is wider and taller than the page still makes progress: one
