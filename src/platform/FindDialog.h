@@ -7,12 +7,16 @@ class QPushButton;
 
 namespace quire {
 
-// The modeless find dialog: "Find what:", "Find Next" and "Cancel", with no case, direction
-// or whole-word choices. Each press of "Find Next" emits find(); the text is read with
-// findText() at that moment.
+// The modeless find dialog (title "Find"): "Find what:", "Find Next" and "Cancel", with no
+// case, direction or whole-word choices. Each press of "Find Next" (or Enter in the field)
+// emits find(); the text is read with findText() at that moment. The dialog object lives as
+// long as its owner, so the field keeps the last text between openings.
 class FindDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
+    // The longest find text, in characters.
+    static constexpr int kMaxFindTextLength = 255;
+
     explicit FindDialog(QWidget* parent = nullptr);
 
     QString findText() const;
@@ -24,11 +28,12 @@ public:
 
     QLineEdit* edit() const { return edit_; }
     QPushButton* findNextButton() const { return findNext_; }
+    QPushButton* cancelButton() const { return cancel_; }
 
-signals:
+  signals:
     void find();
 
-private:
+  private:
     QLineEdit* edit_;
     QPushButton* findNext_;
     QPushButton* cancel_;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace quire {
+
+// Turns chapter text (Windows-1252 bytes) into the lines sent to the printer, fed in chunks of
+// any size so a chapter of any length needs no buffer beyond one line.
+//
+// Rules, in bytes:
+//  - CR (13) ends a printed line; an empty line prints as a blank line. The byte right after a
+//    CR belongs to the line end: it starts the next line when it is above 31, and is dropped
+//    otherwise (the LF of a CR LF pair, a second CR, a tab, any byte 0..31). A CR as the last
+//    byte of the text has no such byte.
+//  - Every other byte, control bytes included, is kept; the printer device acts on tab, line
+//    feed and form feed itself.
+//  - When a line reaches 81 bytes it is broken at its last space: with the space at 1-based
+//    position s >= 2 the first s-1 bytes are printed and the bytes after the space stay; with no
+//    space, or a space only at position 1, all 81 bytes are printed as one line. So an unbroken
+//    printed line holds at most 81 bytes, a line broken at a space at most 80.
+//  - Finish() prints what is left, when anything is.
+//
+// The sink receives each printed line as bytes still in Windows-1252; the view is valid only
+// during the call.
+class PrintLineBuilder {
+  public:
+    using LineSink = std::function<void(std::string_view line)>;
+
+    // A line is broken once it holds more than this many bytes.
+    static constexpr std::size_t kLineLimit = 80;
+
+    explicit PrintLineBuilder(LineSink sink);
+
+    void Feed(std::string_view bytes);
+    // Ends the text: prints the unfinished line, if any. Feeding after Finish starts afresh.
+    void Finish();
+
+  private:
+    void Append(char byte);
+    void BreakLongLine();
+    void Emit(std::size_t length);
+
+    LineSink sink_;
+    std::array<char, kLineLimit + 1> line_{};
+    std::size_t length_ = 0;
+    bool afterCarriageReturn_ = false;  // the next byte is the one that follows a CR
+};
+
+}  // namespace quire

@@ -1,0 +1,77 @@
+#include "tools/PrintLineBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quire {
+namespace {
+
+std::vector<std::string> LinesOf(std::string_view text, std::size_t chunkSize) {
+    std::vector<std::string> lines;
+    PrintLineBuilder builder([&lines](std::string_view line) { lines.emplace_back(line); });
+    for (std::size_t at = 0; at < text.size(); at += chunkSize)
+        builder.Feed(text.substr(at, chunkSize));
+    builder.Finish();
+    return lines;
+}
+
+std::string Run(char letter, std::size_t count) { return std::string(count, letter); }
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+std::vector<Case> Cases() {
+    const std::string a = Run('a', 40), b = Run('b', 39), c = Run('c', 50), d = Run('d', 30),
+                      e = Run('e', 37);
+    return {
+        // 200 bytes: the first break falls on a space at position 81 (80 bytes printed), the
+        // second on the space after c (50 printed); the spaces at the breaks vanish.
+        {"200 bytes with spaces",
+         a + " " + b + " " + c + " " + d + " " + e,
+         {a + " " + b, c, d + " " + e}},
+        {"81 bytes without a space print whole, the rest goes on",
+         Run('x', 81) + "xyz\r\n",
+         {Run('x', 81), "xyz"}},
+        {"82 bytes without a space", Run('x', 82), {Run('x', 81), "x"}},
+        {"exactly 80 bytes then CR LF", Run('x', 80) + "\r\nnext", {Run('x', 80), "next"}},
+        {"CR LF CR LF is a blank line", "a\r\n\r\nb", {"a", "", "b"}},
+        {"lone CR: printable byte after it kept, control byte dropped",
+         "one\rtwo\r\tthree\r\rfour",
+         {"one", "two", "three", "four"}},
+        {"byte above 127 after CR is printable", "a\r\xe9t\xe9", {"a", "\xe9t\xe9"}},
+        {"last line without line end", "a\r\nlast", {"a", "last"}},
+        {"text ending in CR LF", "a\r\n", {"a"}},
+        {"text ending in a lone CR", "a\r", {"a"}},
+        {"space only at position 1", " " + Run('x', 85), {" " + Run('x', 80), Run('x', 5)}},
+        {"space at position 2 leaves one byte", "x " + Run('y', 79), {"x", Run('y', 79)}},
+        {"control bytes pass to the device", "a\x01\tb\x0c", {"a\x01\tb\x0c"}},
+        {"empty text", "", {}},
+        {"only a CR", "\r", {""}},
+    };
+}
+
+TEST(PrintLineBuilderTest, BuildsPrintedLines) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinesOf(c.text, c.text.size() + 1), c.lines);
+    }
+}
+
+// A chunk boundary may fall anywhere, also between a CR and the byte that belongs to it.
+TEST(PrintLineBuilderTest, ChunkBoundariesDoNotChangeTheLines) {
+    for (const Case& c : Cases()) {
+        for (std::size_t chunk : {1, 2, 3, 7}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            EXPECT_EQ(LinesOf(c.text, chunk), c.lines);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quire
