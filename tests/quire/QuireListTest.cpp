@@ -1,0 +1,104 @@
+// quire list: what the reader reads, for people and as JSON.
+#include <gtest/gtest.h>
+
+#include "QuireTestSupport.h"
+#include "quire/JsonWriter.h"
+
+namespace quire::test {
+namespace {
+
+class QuireListTest : public QuireTest {};
+
+TEST_F(QuireListTest, JsonOfAMadeBookHasTheReadersValues) {
+    WriteFile(Path("one.txt"), "Hello\n");
+    WriteFile(Path("pics/a.bmp"), "BM01234567");
+    WriteFile(Path("book.toml"), R"(title = "Say \"Hi\" \\ café"
+subtitle = "tab\there"
+window-colour = "silver"
+text-colour = "maroon"
+allow-copy = true
+allow-print = true
+
+[[chapter]]
+title = "Ünë"
+text = "one.txt"
+picture = "pics/a.bmp"
+)");
+    ASSERT_EQ(Quire({"make", "book.toml", "-o", "book", "--reader", "reader"}).exitCode, 0);
+    ToolRun list = Quire({"list", "book", "--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, R"({
+  "title": "Say \"Hi\" \\ café",
+  "subtitle": "tab\there",
+  "window_colour": "silver",
+  "text_colour": "maroon",
+  "background": {
+    "name": "[none]",
+    "start": 4096,
+    "end": 4096,
+    "present": false
+  },
+  "music": {
+    "name": "[none]",
+    "start": 4096,
+    "end": 4096,
+    "present": false
+  },
+  "allow_copy": true,
+  "allow_print": true,
+  "show_instruction": false,
+  "chapters": [
+    {
+      "title": "Ünë",
+      "source": "one.txt",
+      "text": {
+        "start": 4096,
+        "end": 4103
+      },
+      "picture": {
+        "name": "pics/a.bmp",
+        "start": 4103,
+        "end": 4113,
+        "present": true
+      },
+      "sound": {
+        "name": "[none]",
+        "start": 4113,
+        "end": 4113,
+        "present": false
+      }
+    }
+  ]
+}
+)");
+}
+
+// The reader's failed state after a header number that is not an integer, with no present
+// background or music whose extraction would end it: nothing more is read.
+TEST_F(QuireListTest, ShowsTheFailedStateAsTheReaderHasIt) {
+    BookSource source = SampleBook();
+    source.background = {};
+    ASSERT_TRUE(WriteBook(reader_, source, Path("book")).ok());
+    std::vector<std::string> lines = ContentsLines(Path("book"));
+    lines[6] = "end";  // line 7, the background's end
+    ReplaceContents(Path("book"), JoinCrLf(lines));
+
+    ToolRun list = Quire({"list", "book"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("music:         \"\" [0, 0) absent\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("allow copy:    no\n"), std::string::npos);
+    EXPECT_NE(list.out.find("instruction:   hidden\n"), std::string::npos);
+    EXPECT_NE(list.out.find("chapters:      0\n"), std::string::npos);
+    EXPECT_EQ(list.out.find("chapter 1:"), std::string::npos);
+}
+
+TEST(JsonWriterTest, EscapesEveryControlCharacter) {
+    EXPECT_EQ(JsonWriter::Quote("a\"b\\c\n\r\t\b\f\x01\x1F\x7F\xC3\xA9"),
+              "\"a\\\"b\\\\c\\n\\r\\t\\b\\f\\u0001\\u001F\x7F\xC3\xA9\"");
+    JsonWriter empty;
+    empty.BeginObject().Key("list").BeginArray().EndArray().EndObject();
+    EXPECT_EQ(empty.Text(), "{\n  \"list\": []\n}\n");
+}
+
+}  // namespace
+}  // namespace quire::test
