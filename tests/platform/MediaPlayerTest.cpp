@@ -275,6 +275,9 @@ TEST_P(MediaPlayerWithoutOutputTest, EveryOpenFailsQuietly) {
             setenv("SDL_AUDIODRIVER", c.driver, 1);
             if (c.diskFile) setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
             const int code = OpenTwiceWithoutOutput(path);
+            // _exit skips destructors: the child's copy of the fixture's directory goes here.
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_.path(), ignored);
             std::fflush(stderr);
             _exit(code);
         },
