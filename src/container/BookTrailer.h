@@ -19,7 +19,8 @@ struct ContentsLocation {
 };
 
 // Reads the trailer from the end of an open book file in fixed steps, each failure with its
-// own message: file shorter than the trailer, wrong magic (exact bytes, case-sensitive),
+// own message (Status::kCorrupt): file not open, shorter than the trailer, or longer than
+// 32-bit offsets can address (2^31 - 1 bytes); wrong magic (exact bytes, case-sensitive);
 // L negative or larger than the file minus 8. Moves the file position.
 std::optional<ContentsLocation> LocateContents(UntypedFile& book, Status* why = nullptr);
 
