@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct HeaderCase {
     std::string contents;
     std::string expected;  // Describe(): title|subtitle|colours|background|music|options|chapters
 };
+
+// Test discovery lists a parameter by how it prints: its name keeps the listing the same from
+// run to run (the bytes of the object would not be).
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderReading : public testing::TestWithParam<HeaderCase> {};
 

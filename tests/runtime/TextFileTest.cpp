@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct ReadCase {
     std::vector<std::string> steps;
     std::vector<std::string> expected;  // one per step, then the code left pending
 };
+
+// Test discovery lists a parameter by how it prints: its name keeps the listing the same from
+// run to run (the bytes of the object would not be).
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class TextFileReading : public testing::TestWithParam<ReadCase> {};
 
