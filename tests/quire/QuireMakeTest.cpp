@@ -1,6 +1,9 @@
 // quire make: manifest in, book out; UTF-8 to Windows-1252; every refusal with its message.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <algorithm>
 
@@ -217,6 +220,36 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
         }
         EXPECT_EQ(Entries(), before) << "nothing written";
     }
+}
+
+// Without --reader, quire takes quire-reader from its own directory, wherever it was started.
+TEST_F(QuireMakeTest, FindsTheReaderBesideItself) {
+    fs::create_directories(Path("tools"));
+    fs::copy_file(std::string(QUIRE_BIN_DIR) + "/quire", Path("tools/quire"));
+    fs::permissions(Path("tools/quire"), fs::perms::owner_exec, fs::perm_options::add);
+    WriteFile(Path("book.toml"),
+              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n");
+
+    auto run = [&](const std::string& command) {
+        std::string line = "cd " + dir_.string() + " && " + command + " 2>&1";
+        FILE* pipe = ::popen(line.c_str(), "r");
+        std::string out;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        int status = ::pclose(pipe);
+        return std::make_pair(WEXITSTATUS(status), out);
+    };
+    auto [missingCode, missingOut] = run("tools/quire make book.toml -o book");
+    EXPECT_EQ(missingCode, 1);
+    EXPECT_NE(missingOut.find("no reader program " + Path("tools/quire-reader").string() +
+                              " (it is looked for beside quire"),
+              std::string::npos)
+        << missingOut;
+
+    WriteFile(Path("tools/quire-reader"), "our reader");
+    auto [code, out] = run("tools/quire make book.toml -o book");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_TRUE(ReadFile(Path("book")).starts_with("our reader"));
 }
 
 TEST_F(QuireMakeTest, AFailedMakeLeavesTheOldBookInPlace) {

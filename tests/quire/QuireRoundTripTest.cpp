@@ -80,6 +80,47 @@ TEST_F(QuireRoundTripTest, MakeOfAnUnpackedBookGivesTheSameBytes) {
     EXPECT_EQ(ReadFile(Path("again")), ReadFile(Path("book")));
 }
 
+// The same from a manifest in UTF-8: the unpacked manifest stores the converted texts raw and
+// keeps every name and source path as the first make wrote them.
+TEST_F(QuireRoundTripTest, UnpackOfAMadeBookRebuildsIt) {
+    WriteFile(Path("src/text/one.txt"),
+              "Premi\xC3\xA8re\nligne \xE2\x80\x9C"
+              "deux\xE2\x80\x9D\r\n");
+    WriteFile(Path("src/text/two.txt"), "");
+    WriteFile(Path("src/pics/cover.bmp"), "BM" + PatternBytes(3000, 1));
+    WriteFile(Path("src/pics/one.wmf"), PatternBytes(200, 2));
+    WriteFile(Path("src/sounds/theme.mid"), "MThd" + PatternBytes(100, 3));
+    WriteFile(Path("src/sounds/bell.wav"), "RIFF" + PatternBytes(100, 4));
+    WriteFile(Path("src/book.toml"), R"(title = "Le Phare – été"
+subtitle = "Deux chapitres"
+window-colour = "teal"
+text-colour = "yellow"
+background = "pics/cover.bmp"
+music = "sounds/theme.mid"
+allow-copy = true
+show-instruction = true
+
+[[chapter]]
+title = "Première"
+text = "text/one.txt"
+picture = "pics/one.wmf"
+sound = "sounds/bell.wav"
+
+[[chapter]]
+title = "Vide"
+text = "text/two.txt"
+sound = "sounds/bell.wav"
+)");
+    ToolRun make = Quire({"make", "src/book.toml", "-o", "book", "--reader", "reader"});
+    ASSERT_EQ(make.exitCode, 0) << make.err;
+    ToolRun unpack = Quire({"unpack", "book", "out"});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    EXPECT_EQ(unpack.err, "");
+    ToolRun again = Quire({"make", "out/manifest.toml", "-o", "again", "--reader", "reader"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadFile(Path("again")), ReadFile(Path("book")));
+}
+
 // Names from a book never reach outside the directory, and odd names still round-trip.
 TEST_F(QuireRoundTripTest, UnpackKeepsHostileNamesInsideTheDirectory) {
     BookSource book = SampleBook();
