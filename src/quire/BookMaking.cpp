@@ -83,11 +83,17 @@ class Converter {
         if (!item.present()) return Status::Ok();
         if (Status s = File(item, field); !s.ok()) return s;
         if (Status s = Line(item.name, field + " name", item.line, &out->name); !s.ok()) return s;
-        if (!IsPresent(out->name)) {
+        // The reader takes the extension from the name's last component; a "." only in a
+        // directory would give it a wrong one (or, with none at all, an absent item).
+        std::string_view file = out->name;
+        if (size_t separator = file.find_last_of("/\\:"); separator != file.npos) {
+            file.remove_prefix(separator + 1);
+        }
+        if (!IsPresent(file)) {
             return Status::InvalidArgument(
                 At(item.line) + field + " name \"" + item.name +
-                "\" has no \".\": the reader would take the item as absent; give the file an "
-                "extension (or a name with one)");
+                "\" has no \".\" in its file name: the reader would take the item as absent or "
+                "take a wrong extension; give the file an extension (or a name with one)");
         }
         WarnIfCut(out->name, field + " name", item.line);
         out->filePath = manifest_.Resolve(item.path);
