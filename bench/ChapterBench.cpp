@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>

@@ -1,6 +1,8 @@
 // Opening the book at start-up and laying out the menu: Tmain::FormCreate and its routines.
 #include <QGuiApplication>
 #include <QListWidget>
+
+#include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>

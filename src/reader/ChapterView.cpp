@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QListWidget>
+
+#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 

@@ -7,17 +7,14 @@
 #include "reader/Tmain.h"
 
 namespace quire {
-namespace {
 
 // A chapter sound's work file takes the sound's own file name; the one name that would
 // replace (and then delete) a file the reader still needs, the contents work file, is
 // given a prefix instead.
-std::string ChapterSoundWorkName(const std::string& soundName) {
-    const std::string name = FinalPathComponent(soundName);
-    return name == "book.$$$" ? "sound-" + name : name;
+std::string Tmain::ChapterSoundWorkPath(const std::string& soundName) const {
+    const std::string path = WorkFilePath(soundName);
+    return path == WorkFilePath("book.$$$") ? WorkFilePath("sound-book.$$$") : path;
 }
-
-}  // namespace
 
 void Tmain::SoundStartSequence(const std::string& path) {
     PlayerOpen = true;
@@ -57,7 +54,7 @@ void Tmain::PlayBackgroundMusic(const ItemEntry& music) {
 
 void Tmain::PlayChapterSound(const ItemEntry& sound) {
     if (!sound.present()) return;
-    const std::string path = WorkFilePath(ChapterSoundWorkName(sound.name));
+    const std::string path = ChapterSoundWorkPath(sound.name);
     ExtractRange(BookFile, sound.range.start, sound.range.end, path);
     SoundStopSequence();
     SoundStartSequence(path);

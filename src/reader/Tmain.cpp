@@ -16,6 +16,7 @@
 #include "platform/FindDialog.h"
 #include "platform/MediaPlayer.h"
 #include "reader/CaptionLabel.h"
+#include "reader/ChapterList.h"
 #include "reader/ErrorBox.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
@@ -128,7 +129,7 @@ void Tmain::CreateComponents() {
     okbutton = MakeButton(this, "okbutton", QStringLiteral("Return To Menu"), 39);
     printbutton = MakeButton(this, "printbutton", QStringLiteral("Print"), 375);
 
-    chapters = new QListWidget(this);
+    chapters = new ChapterList(this);
     chapters->setObjectName(QStringLiteral("chapters"));
     chapters->setAccessibleName(QStringLiteral("Chapters"));
     chapters->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,8 +151,9 @@ void Tmain::CreateComponents() {
     // The list reports a click whenever its selection changes, by mouse or keyboard, and on a
     // click on the entry already selected. A mouse press that changes the selection opens the
     // chapter at once; the click that follows finds the list hidden and does nothing.
-    connect(chapters, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && chapters->isVisible()) Guarded([this] { chaptersClick(); });
+    connect(chapters, &QListWidget::itemSelectionChanged, this, [this] {
+        if (chapters->currentRow() >= 0 && chapters->isVisible())
+            Guarded([this] { chaptersClick(); });
     });
     connect(chapters, &QListWidget::itemClicked, this, [this] {
         if (chapters->isVisible()) Guarded([this] { chaptersClick(); });

@@ -12,7 +12,6 @@
 #include "runtime/UntypedFile.h"
 
 class QFrame;
-class QListWidget;
 class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
@@ -20,6 +19,7 @@ class QPushButton;
 namespace quire {
 
 class CaptionLabel;
+class ChapterList;
 class FindDialog;
 class MediaPlayer;
 class PictureBox;
@@ -56,7 +56,7 @@ public:
     QPlainTextEdit* textbox;
     QPushButton* okbutton;
     QPushButton* printbutton;
-    QListWidget* chapters;
+    ChapterList* chapters;
     quire::FindDialog* FindDialog;
     std::unique_ptr<QPrinter> printer;  // the printer the print dialog chooses
 
@@ -105,6 +105,7 @@ public:
     void SoundStopSequence();
     void PlayBackgroundMusic(const ItemEntry& music);
     void PlayChapterSound(const ItemEntry& sound);
+    std::string ChapterSoundWorkPath(const std::string& soundName) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     quire::ReaderApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
     const std::string bookPath = QCoreApplication::applicationFilePath().toStdString();
+    quire::BlockShutdownSignals();
     auto* window = new quire::Tmain(bookPath);
     quire::RemoveWorkDirectoryOnSignals(window->Work);
     int exitCode = 0;

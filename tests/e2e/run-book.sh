@@ -27,12 +27,12 @@ mkdir -p "$TMPDIR"
 "$work/book" & reader=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^E2E Book$' | head -n 1) \
   || fail "the book's window did not appear"
-[ -n "$(ls -A "$TMPDIR")" ] || fail "no work directory while the book is open"
+[ -n "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "no work directory while the book is open"
 xdotool windowactivate --sync "$win" key Escape 2>/dev/null || xdotool key --window "$win" Escape
 timeout 20 tail --pid=$reader -f /dev/null || fail "the book did not end after Escape"
 wait $reader && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "good book ended with exit code $code"
-[ -z "$(ls -A "$TMPDIR")" ] || fail "work files left behind: $(ls -A "$TMPDIR")"
+[ -z "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "work files left behind: $(ls "$TMPDIR")"
 
 # A broken trailer: the message box, then exit 0; the book's window never shows.
 "$work/broken-book" & reader=$!
@@ -45,5 +45,5 @@ xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --win
 timeout 20 tail --pid=$reader -f /dev/null || fail "the broken book did not end"
 wait $reader && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "broken book ended with exit code $code"
-[ -z "$(ls -A "$TMPDIR")" ] || fail "work files left behind by the broken book"
+[ -z "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "work files left behind by the broken book"
 echo "e2e: 2 passed, 0 failed"

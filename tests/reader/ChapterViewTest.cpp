@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QListWidget>
+
+#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>

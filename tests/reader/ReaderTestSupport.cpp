@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+
+#include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>

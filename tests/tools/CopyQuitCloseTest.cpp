@@ -87,6 +87,10 @@ TEST(Shutdown, SignalsRemoveTheWorkDirectory) {
               true);
     const QString tmp = QString::fromStdString(harness.dir() + "/tmp");
     QDir().mkpath(tmp);
+    // Other libraries may make folders of their own there; the reader's is quire-*.
+    const auto workDirs = [&] {
+        return QDir(tmp).entryList({"quire-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         QProcess reader;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -97,13 +101,11 @@ TEST(Shutdown, SignalsRemoveTheWorkDirectory) {
         reader.start(QString::fromStdString(book), {});
         ASSERT_TRUE(reader.waitForStarted());
         // The work directory appears once the book is open.
-        for (int i = 0; i < 200 && QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(); ++i)
-            QTest::qWait(25);
-        ASSERT_EQ(QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        for (int i = 0; i < 200 && workDirs().isEmpty(); ++i) QTest::qWait(25);
+        ASSERT_EQ(workDirs().size(), 1);
         ::kill(pid_t(reader.processId()), signalNumber);
         ASSERT_TRUE(reader.waitForFinished(10000));
-        EXPECT_TRUE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-            << signalNumber;
+        EXPECT_TRUE(workDirs().isEmpty()) << signalNumber;
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+
+#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,10 +34,8 @@ class FindCaseTest : public ::testing::TestWithParam<FindCase> {};
 
 void PressFindNext(Tmain& w, const QString& text) {
     QLineEdit* edit = w.FindDialog->edit();
-    if (edit->text() != text) {
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
+    // QTest types ASCII only; other text goes in as a paste would.
+    if (edit->text() != text) edit->setText(text);
     QTest::mouseClick(w.FindDialog->findNextButton(), Qt::LeftButton);
 }
 
