@@ -17,21 +17,32 @@ namespace quire {
 
 namespace {
 
+// The mixer reads memory through an int-sized window.
+constexpr size_t kLargestSound = size_t(INT_MAX);
+
 // Reads the whole file into bytes, straight into the vector (one byte more than the size the
 // file reports, so the read that finds the end needs no growth). Returns an empty message on
-// success, else why it failed.
+// success, else why it failed; a file larger than kLargestSound fails before it is read.
 std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
     struct stat status {};
     size_t capacity = 64 * 1024;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        if (uint64_t(status.st_size) > kLargestSound) {
+            ::close(fd);
+            return "the file is too large";
+        }
         capacity = size_t(status.st_size) + 1;
     }
     std::string problem;
     size_t used = 0;
     bytes.resize(capacity);
     for (;;) {
+        if (used > kLargestSound) {
+            problem = "the file is too large";
+            break;
+        }
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
         const ssize_t count = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (count == 0) break;
@@ -43,7 +54,8 @@ std::string ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) 
         used += size_t(count);
     }
     ::close(fd);
-    bytes.resize(used);
+    if (problem.empty() && used > kLargestSound) problem = "the file is too large";
+    bytes.resize(problem.empty() ? used : 0);
     return problem;
 }
 
@@ -104,7 +116,6 @@ void MediaPlayer::Open() {
     if (device->bytes.empty()) fail("the file is empty");
     const SoundFormat format = DetectSoundFormat(device->bytes, fileName_);
     if (format.type == SoundType::kUnknown) fail("the kind of sound is not known");
-    if (format.length > size_t(INT_MAX)) fail("the file is too large");
 
     AudioDevice& audio = AudioDevice::instance();
     if (!audio.ensureOpen()) fail(audio.failure());

@@ -22,7 +22,8 @@ class MediaError : public std::runtime_error {
 // sound's end.
 //
 // The mixer has one music stream per process (see AudioDevice): when two players exist,
-// the one that played last is the one heard. The reader has one.
+// the one that played last is the one heard. The reader has one. A player must be destroyed
+// before main() returns: the audio output itself closes when the process ends.
 class MediaPlayer {
   public:
     MediaPlayer();

@@ -3,6 +3,8 @@
 // What the sounds really put out is shown with the disk driver in audio/.
 #include "platform/MediaPlayer.h"
 
+#include <SDL_mixer.h>
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/AudioDevice.h"
 #include "platform/SoundFileSupport.h"
 
 namespace quire {
@@ -168,6 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlayableCase>& info) {
         return test::TestNameOf(info.param.what);
     });
+
+// The mixer installs its own default font list when the output opens; the General MIDI font
+// Debian installs must be the one in force after it.
+TEST_F(MediaPlayerTest, MidiUsesTheGeneralMidiFontFromDebian) {
+    const std::string font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed";
+    MediaPlayer player;
+    open(player, write("tune.mid", kLongMidi));
+    EXPECT_EQ(AudioDevice::instance().soundFont(), font);
+    ASSERT_NE(Mix_GetSoundFonts(), nullptr);
+    EXPECT_EQ(std::string(Mix_GetSoundFonts()), font);
+}
 
 TEST_F(MediaPlayerTest, StopKeepsTheDeviceOpenAndPlayStartsAgain) {
     MediaPlayer player;
