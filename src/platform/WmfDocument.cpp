@@ -94,7 +94,7 @@ WmfParseResult WmfDocument::Parse(std::vector<uint8_t> bytes) {
     if (!header.ok()) return {nullptr, Status::Corrupt("the metafile header is cut off")};
     if (!PlausibleHeader(header))
         return {nullptr, Status::Corrupt("the metafile header is not a Windows metafile header")};
-    header.seek(12);
+    header.seek(10);  // type, header size, version, file size come first
     doc.objectCount_ = header.u16();
 
     Status status = doc.readRecords(headerStart + kHeaderSize);
