@@ -14,6 +14,13 @@ src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A key typed as a person would, into the given window (no window manager here: the focus is
+# set directly, then the key goes through the XTEST extension).
+press() {
+  xdotool windowfocus --sync "$1"
+  sleep 0.3
+  xdotool key "$2"
+}
 
 "$bin/quire" make "$src/book.toml" -o "$work/book" --reader "$bin/quire-reader"
 cp "$work/book" "$work/broken-book"
@@ -28,7 +35,7 @@ mkdir -p "$TMPDIR"
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^E2E Book$' | head -n 1) \
   || fail "the book's window did not appear"
 [ -n "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "no work directory while the book is open"
-xdotool windowactivate --sync "$win" key Escape 2>/dev/null || xdotool key --window "$win" Escape
+press "$win" Escape
 timeout 20 tail --pid=$reader -f /dev/null || fail "the book did not end after Escape"
 wait $reader && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "good book ended with exit code $code"
@@ -41,7 +48,7 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^File error$' | hea
 if xdotool search --onlyvisible --name '^E2E Book$' >/dev/null 2>&1; then
   fail "the book's window showed for a broken book"
 fi
-xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+press "$box" Return
 timeout 20 tail --pid=$reader -f /dev/null || fail "the broken book did not end"
 wait $reader && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "broken book ended with exit code $code"
