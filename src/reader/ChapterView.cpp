@@ -50,8 +50,7 @@ void Tmain::chaptersClick() {
     WaitCursor hourglass;
 
     ContentsFile.Reset();
-    SkipHeader(ContentsFile);
-    const ChapterRecord record = ReadRecordAt(ContentsFile, index);
+    const ChapterRecord record = RecordIndex.ReadRecord(ContentsFile, index);
 
     Image->hide();
     bevel->hide();

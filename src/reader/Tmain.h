@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "container/ChapterRecordIndex.h"
 #include "container/WorkDirectory.h"
 #include "reader/ChapterText.h"
 #include "runtime/FileContext.h"
@@ -81,6 +82,8 @@ public:
     WorkDirectory Work;
     std::string WorkFilePath(std::string_view name) const { return Work.WorkFilePath(name); }
 
+    // Where each chapter's record begins in "book.$$$", learnt as records are read.
+    ChapterRecordIndex RecordIndex;
     // How the open chapter's bytes map to text box positions.
     ChapterText ShownChapter;
 

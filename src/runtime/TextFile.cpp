@@ -48,6 +48,18 @@ public:
 
     void Take() { ++next_; }
 
+    // Byte offset in the file of the next byte to be read.
+    int64_t Position() const { return base_ + int64_t(next_); }
+
+    // Moves reading to a byte offset; false when the system refuses.
+    bool Seek(int64_t offset) {
+        if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) return false;
+        base_ = offset;
+        next_ = filled_ = 0;
+        atPhysicalEnd_ = false;
+        return true;
+    }
+
     // Takes the bytes up to the next CR, appending at most `keep` of them to line (when not
     // null), then takes the CR and an LF right behind it. Stops without taking anything more at
     // a Ctrl-Z or the end of the text.
@@ -75,6 +87,8 @@ public:
 private:
     bool Fill(FileContext& context) {
         if (atPhysicalEnd_) return false;
+        base_ += int64_t(filled_);
+        next_ = filled_ = 0;
         for (;;) {
             ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
             if (got < 0 && errno == EINTR) continue;
@@ -94,6 +108,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t next_ = 0;
     size_t filled_ = 0;
+    int64_t base_ = 0;  // file offset of buffer_[0]
     bool atPhysicalEnd_ = false;
 };
 
@@ -130,6 +145,18 @@ void TextFile::Close() {
 }
 
 bool TextFile::IsOpen() const { return impl_ != nullptr; }
+
+bool TextFile::ErrorPending() const { return context_->HasPending(); }
+
+int64_t TextFile::Position() const { return impl_ ? impl_->Position() : -1; }
+
+void TextFile::Seek(int64_t offset) {
+    if (!impl_) {
+        context_->Record(kIoFileNotOpen);
+        return;
+    }
+    if (offset < 0 || !impl_->Seek(offset)) context_->Record(kIoDiskRead);
+}
 
 // While an error is pending every read does nothing; a read from a file that is not open
 // records kIoFileNotOpen and does nothing either.

@@ -32,6 +32,14 @@ public:
     void Close();
     bool IsOpen() const;
 
+    // The byte offset of the next character to be read, -1 when the file is not open; and a
+    // move back to such an offset. Reading from an offset taken at a line start gives exactly
+    // what reading on from there gave. Positioning goes ahead while an error is pending.
+    int64_t Position() const;
+    void Seek(int64_t offset);
+    // True while the shared context holds an error, so reads do nothing.
+    bool ErrorPending() const;
+
     // True at the end of the text (physical end or Ctrl-Z), or when an error is pending.
     bool Eof();
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "container/ChapterRecord.h"
+
+namespace quire {
+
+class TextFile;
+
+// Reads the record of a chapter as reading the contents from the top would (the 13 header lines
+// skipped, then records 0 .. index in turn), but remembers where each record it passed began,
+// so that opening the last of 100,000 chapters costs no more than opening the first. The
+// offsets are learnt only while no I/O error is pending; otherwise the contents are read from
+// the top as before. The contents file must not change while the index is in use.
+class ChapterRecordIndex {
+public:
+    // `contents` must be open and at its start.
+    ChapterRecord ReadRecord(TextFile& contents, int index);
+    void Clear() { offsets_.clear(); }
+
+private:
+    std::vector<int64_t> offsets_;  // offsets_[k]: where record k begins
+};
+
+}  // namespace quire
