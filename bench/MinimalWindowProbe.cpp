@@ -1,25 +1,13 @@
 // The baseline for the reader's start-up: a bare Qt Widgets window of fifteen widgets (labels,
 // buttons, a list, a text box), shown, painted once, then quit.
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
-namespace {
-
-class QuitAfterPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return false;
-    }
-};
-
-}  // namespace
+#include "QuitAfterPaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -10,3 +10,8 @@ if(TARGET quire_window)
   add_executable(chapter_bench ChapterBench.cpp)
   target_link_libraries(chapter_bench PRIVATE quire_window Qt6::Test)
 endif()
+if(TARGET quire_window)
+  # Not a benchmark: a picture of the window for a person to look at.
+  add_executable(window_shot WindowShot.cpp)
+  target_link_libraries(window_shot PRIVATE quire_window Qt6::Test)
+endif()

@@ -4,7 +4,7 @@
 
 namespace quire {
 
-std::string JsonWriter::Quote(std::string_view utf8) {
+std::string JsonWriter::Quote(std::string_view utf8, bool escapeDelete) {
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {
@@ -30,7 +30,7 @@ std::string JsonWriter::Quote(std::string_view utf8) {
                 out += "\\f";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (static_cast<unsigned char>(c) < 0x20 || (escapeDelete && c == 0x7F)) {
                     char escape[8];
                     std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(c));
                     out += escape;

@@ -24,7 +24,8 @@ class JsonWriter {
     // The document with a final newline.
     std::string Text() const { return text_ + "\n"; }
 
-    static std::string Quote(std::string_view utf8);
+    // escapeDelete: also write DEL (0x7F) as \u007F, as a TOML basic string needs.
+    static std::string Quote(std::string_view utf8, bool escapeDelete = false);
 
   private:
     void BeforeValue();

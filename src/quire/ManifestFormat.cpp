@@ -1,5 +1,7 @@
 #include "quire/ManifestFormat.h"
 
+#include "quire/JsonWriter.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -18,42 +20,8 @@ void Item(std::ostringstream& out, const char* key, const char* nameKey, const M
 }  // namespace
 
 std::string TomlString(std::string_view utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7F) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(u));
-                    out += escape;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
+    // A TOML basic string escapes what a JSON string does, and DEL too.
+    return JsonWriter::Quote(utf8, /*escapeDelete=*/true);
 }
 
 std::string FormatManifest(const Manifest& m, std::string_view comment,
