@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         book.chapters = {Chapter("Big", text), Chapter("Small", "x")};
         Tmain w(MakeBook(dir, "big.book", book));
         w.show();
-        QTest::qWaitForWindowExposed(&w);
+        if (!QTest::qWaitForWindowExposed(&w)) return 1;
         // Each run comes from another chapter's view, so the text really loads again.
         const double big = MedianMs(runs, [&] { OpenChapter(w, 0); }, [&] { OpenChapter(w, 1); });
         const QString file = dir.path() + "/big.txt";
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             book.chapters.push_back(Chapter("Chapter " + std::to_string(i), "Text of chapter."));
         Tmain w(MakeBook(dir, "many.book", book));
         w.show();
-        QTest::qWaitForWindowExposed(&w);
+        if (!QTest::qWaitForWindowExposed(&w)) return 1;
         const auto toMenu = [&] {
             w.okbuttonClick();
             w.chapters->setCurrentRow(-1);
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         text.shrink_to_fit();
         Tmain w(path);
         w.show();
-        QTest::qWaitForWindowExposed(&w);
+        if (!QTest::qWaitForWindowExposed(&w)) return 1;
         w.chapters->setCurrentRow(0);
         w.findbuttonClick();
         w.FindDialog->setFindText(QStringLiteral("gull rock light"));

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     quire::Tmain window(argv[1]);
     if (window.halted()) return 1;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
     if (argc > 3) window.chapters->setCurrentRow(std::atoi(argv[3]));
     QTest::qWait(100);
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[2]));
