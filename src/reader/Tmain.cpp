@@ -140,7 +140,6 @@ void Tmain::CreateComponents() {
 
     FindDialog = new quire::FindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
-    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
     connect(quitbutton, &QPushButton::clicked, this, [this] { Guarded([this] { quitbuttonClick(); }); });
     connect(okbutton, &QPushButton::clicked, this, [this] { Guarded([this] { okbuttonClick(); }); });
@@ -172,6 +171,11 @@ void Tmain::SetTabOrder() {
     // At the first activation the first component in tab order that can take the focus gets
     // it: the quit button, the clipboard button being hidden.
     quitbutton->setFocus();
+}
+
+QPrinter& Tmain::Printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
 }
 
 void Tmain::CentreOnScreen() {

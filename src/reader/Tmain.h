@@ -59,7 +59,9 @@ public:
     QPushButton* printbutton;
     ChapterList* chapters;
     quire::FindDialog* FindDialog;
-    std::unique_ptr<QPrinter> printer;  // the printer the print dialog chooses
+    // The printer the print dialog chooses; made at the first print, since setting up the
+    // printing system costs as much as the rest of start-up.
+    QPrinter& Printer();
 
     // Reader state.
     std::string BackColourName;
@@ -131,6 +133,7 @@ private:
     void Guarded(Handler handler);
 
     std::string bookPath_;
+    std::unique_ptr<QPrinter> printer_;
     bool halted_ = false;
     bool closed_ = false;
 };

@@ -13,9 +13,11 @@ QFont Make(const QStringList& families, int pixelSize, bool bold) {
     return font;
 }
 
-const QStringList kSerif = {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+// The metric-compatible faces the install script brings come first: matching a family that is
+// missing costs a search of the whole font list at every font, and they draw the same.
+const QStringList kSerif = {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
                             QStringLiteral("DejaVu Serif"), QStringLiteral("serif")};
-const QStringList kSans = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+const QStringList kSans = {QStringLiteral("Liberation Sans"), QStringLiteral("MS Sans Serif"),
                            QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
 
 }  // namespace

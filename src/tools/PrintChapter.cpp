@@ -35,7 +35,7 @@ constexpr qint64 kReadChunk = 64 * 1024;
 
 void Tmain::printbuttonClick() {
     if (!AllowPrint) return;
-    QPrintDialog dialog(printer.get(), this);
+    QPrintDialog dialog(&Printer(), this);
     dialog.setObjectName(QStringLiteral("printdialog"));
     if (dialog.exec() != QDialog::Accepted) return;
     WaitCursor hourglass;
@@ -48,7 +48,7 @@ void Tmain::printbuttonClick() {
     if (!work.open(QIODevice::ReadOnly)) return;
 
     DisabledWhilePrinting busy(this);
-    PrinterTextDevice device(*printer);
+    PrinterTextDevice device(Printer());
     if (device.Open()) {
         device.SetFont(textbox->font());
         PrintLineBuilder lines([&device](std::string_view line) {

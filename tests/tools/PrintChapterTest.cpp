@@ -25,8 +25,8 @@ std::optional<QStringList> PrintChapter(const std::string& text, bool allowPrint
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
     const QString pdf = QString::fromStdString(harness.dir() + "/chapter.pdf");
-    w.printer->setOutputFormat(QPrinter::PdfFormat);
-    w.printer->setOutputFileName(pdf);
+    w.Printer().setOutputFormat(QPrinter::PdfFormat);
+    w.Printer().setOutputFileName(pdf);
     harness.boxes().setAcceptDialogs(true);
     w.printbutton->setEnabled(true);  // so a book that forbids printing still gets the click
     QTest::mouseClick(w.printbutton, Qt::LeftButton);
