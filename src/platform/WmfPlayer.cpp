@@ -69,7 +69,9 @@ void WmfPlayer::play() {
     baseClip_ = QRegion(target_.toAlignedRect());
     if (painter_.hasClipping()) baseClip_ &= painter_.clipRegion();
     painter_.setClipRegion(baseClip_);
-    painter_.setRenderHint(QPainter::Antialiasing, true);
+    // Fills are not antialiased: metafiles build shadings from many abutting polygons, and
+    // blended edges would show every seam between them. Outlines are (see drawPath).
+    painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackgroundMode(Qt::TransparentMode);
 
     for (const WmfRecord& record : document_.records())
@@ -412,10 +414,7 @@ void WmfPlayer::drawPath(const QPainterPath& path, bool fill, bool stroke) {
     if (dc_.rop2 == kRop2White) forced = QColor(Qt::white);
     const auto mode = WmfRasterOps::ForRop2(dc_.rop2);
     const bool mixing = mode && rasterOps_;
-    if (mixing) {
-        painter_.setCompositionMode(*mode);
-        painter_.setRenderHint(QPainter::Antialiasing, false);  // mixing edges twice is wrong
-    }
+    if (mixing) painter_.setCompositionMode(*mode);
     if (fill) {
         QBrush brush = dc_.qtBrush();
         if (brush.style() != Qt::NoBrush) {
@@ -429,6 +428,8 @@ void WmfPlayer::drawPath(const QPainterPath& path, bool fill, bool stroke) {
     if (stroke) {
         QPen pen = dc_.qtPen();
         if (pen.style() != Qt::NoPen) {
+            // Smooth outlines, except when mixing: a blended edge pixel mixed twice is wrong.
+            painter_.setRenderHint(QPainter::Antialiasing, !mixing);
             if (forced) pen.setColor(*forced);
             if (pen.style() != Qt::SolidLine && dc_.opaqueBackground() && !forced) {
                 // Gaps of a styled line are filled with the background colour.
@@ -438,12 +439,10 @@ void WmfPlayer::drawPath(const QPainterPath& path, bool fill, bool stroke) {
                 painter_.strokePath(path, gaps);
             }
             painter_.strokePath(path, pen);
+            painter_.setRenderHint(QPainter::Antialiasing, false);
         }
     }
-    if (mixing) {
-        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter_.setRenderHint(QPainter::Antialiasing, true);
-    }
+    if (mixing) painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void WmfPlayer::text(uint16_t function, ByteReader& reader) {

@@ -468,6 +468,15 @@ TEST(WmfPlayerTest, RegionsClipAndFill) {
     EXPECT_EQ(clipped.pixel(75, 90), kWhite);
 }
 
+// Shadings come as many abutting polygons: at any scale no seam shows between them.
+TEST(WmfPlayerTest, AbuttingPolygonsLeaveNoSeam) {
+    WmfBuilder b = Canvas();
+    Fill(b, kBlue);
+    for (int x = 0; x < 100; x += 7) b.record(kWmfPolygon, {4, x, 10, x + 7, 10, x + 7, 90, x, 90});
+    const QImage image = Play(b, QSize(73, 59));  // a scale that puts edges between pixels
+    for (int x = 0; x < 73; ++x) ASSERT_EQ(image.pixel(x, 30), kBlue) << "x " << x;
+}
+
 // Drawing stays inside the target rectangle and leaves the painter as it found it.
 TEST(WmfPlayerTest, DrawsOnlyInsideTheTarget) {
     WmfBuilder b = Canvas();

@@ -1,0 +1,33 @@
+# libFuzzer targets for the picture decoders: the bitmap decoder and the metafile player.
+# They compile the picture sources themselves, so coverage instrumentation reaches them
+# (clang, -fsanitize=fuzzer on top of the ASan/UBSan options the project adds for fuzzing).
+#
+# Run, from a clang build directory inside the tree (corpus-* folders are ignored by git):
+#   CC=clang CXX=clang++ cmake -S .. -B . -G Ninja -DQUIRE_FUZZ=ON -DQUIRE_TESTS=OFF
+#   ninja fuzz_bitmap_decoder fuzz_wmf_player
+#   ./bin/fuzz_bitmap_decoder -max_total_time=300 -malloc_limit_mb=512 \
+#       ../fuzz/corpus-bitmap ../../shared/testdata/bmp
+#   LSAN_OPTIONS=suppressions=../fuzz/lsan-fontconfig.supp \
+#   ./bin/fuzz_wmf_player -max_total_time=300 -malloc_limit_mb=512 -dict=../fuzz/wmf.dict \
+#       ../fuzz/corpus-wmf ../../shared/testdata/wmf ../fuzz/seeds/wmf
+# fuzz/seeds/wmf holds small hand-made metafiles with the records the shared files lack
+# (bitmaps, pattern brushes, text with advances, regions, mapping modes, palettes).
+file(GLOB quire_fuzz_bitmap_sources CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/src/platform/ByteReader.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/Dib*.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/Rle*.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/BitmapDecoder.cpp)
+file(GLOB quire_fuzz_wmf_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/Wmf*.cpp)
+
+function(quire_picture_fuzzer name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE Qt6::Gui)
+endfunction()
+
+quire_picture_fuzzer(fuzz_bitmap_decoder ${CMAKE_CURRENT_LIST_DIR}/BitmapDecoderFuzz.cpp
+                     ${quire_fuzz_bitmap_sources})
+quire_picture_fuzzer(fuzz_wmf_player ${CMAKE_CURRENT_LIST_DIR}/WmfPlayerFuzz.cpp
+                     ${quire_fuzz_bitmap_sources} ${quire_fuzz_wmf_sources})
