@@ -4,5 +4,5 @@ if(TARGET quire_platform)
   add_executable(bench_sound ${CMAKE_CURRENT_LIST_DIR}/SoundBench.cpp
                  ${PROJECT_SOURCE_DIR}/tests/platform/SoundFileSupport.cpp)
   target_include_directories(bench_sound PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(bench_sound PRIVATE quire_platform benchmark::benchmark)
+  target_link_libraries(bench_sound PRIVATE quire_platform PkgConfig::SDL2_MIXER benchmark::benchmark)
 endif()

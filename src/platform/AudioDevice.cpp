@@ -1,11 +1,10 @@
 #include "platform/AudioDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <array>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/SdlMixerLibrary.h"
 
 namespace quire {
 
@@ -35,27 +34,34 @@ AudioDevice& AudioDevice::instance() {
 
 AudioDevice::~AudioDevice() {
     if (state_ != State::kOpen) return;
-    Mix_HaltMusic();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    lib_->HaltMusic();
+    lib_->CloseAudio();
+    lib_->Quit();
+    lib_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioDevice::ensureOpen() {
     if (state_ == State::kOpen) return true;
     if (state_ == State::kFailed) return false;
 
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        failure_ = std::string("no audio output: ") + SDL_GetError();
+    std::string why;
+    lib_ = SdlMixerLibrary::Get(&why);
+    if (lib_ == nullptr) {
+        failure_ = why;
+        state_ = State::kFailed;
+        return false;
+    }
+    if (lib_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure_ = std::string("no audio output: ") + lib_->GetError();
         state_ = State::kFailed;
         return false;
     }
     // Decoders missing from this build only make their own kind of sound fail to load.
-    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_OPUS);
-    if (Mix_OpenAudio(kFrequency, kSampleFormat, kChannels, kBufferFrames) != 0) {
-        failure_ = std::string("the audio device cannot be opened: ") + Mix_GetError();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    lib_->Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC | MIX_INIT_OPUS);
+    if (lib_->OpenAudio(kFrequency, kSampleFormat, kChannels, kBufferFrames) != 0) {
+        failure_ = std::string("the audio device cannot be opened: ") + lib_->GetError();
+        lib_->Quit();
+        lib_->QuitSubSystem(SDL_INIT_AUDIO);
         state_ = State::kFailed;
         return false;
     }
@@ -70,7 +76,7 @@ void AudioDevice::chooseSoundFont() {
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error)) {
             // Returns 0 only when out of memory; MIDI then falls back to the library's choice.
-            if (Mix_SetSoundFonts(path) != 0) soundFont_ = path;
+            if (lib_->SetSoundFonts(path) != 0) soundFont_ = path;
             return;
         }
     }
@@ -79,7 +85,7 @@ void AudioDevice::chooseSoundFont() {
 std::optional<AudioDevice::Format> AudioDevice::format() const {
     if (state_ != State::kOpen) return std::nullopt;
     Format format;
-    if (Mix_QuerySpec(&format.frequency, &format.sampleFormat, &format.channels) == 0) {
+    if (lib_->QuerySpec(&format.frequency, &format.sampleFormat, &format.channels) == 0) {
         return std::nullopt;
     }
     return format;
@@ -88,8 +94,8 @@ std::optional<AudioDevice::Format> AudioDevice::format() const {
 bool AudioDevice::start(Mix_Music* music) {
     if (state_ != State::kOpen || music == nullptr) return false;
     // Never fades, so starting never waits for a fade-out of the music it replaces.
-    if (Mix_PlayMusic(music, 0) != 0) {
-        lastError_ = Mix_GetError();
+    if (lib_->PlayMusic(music, 0) != 0) {
+        lastError_ = lib_->GetError();
         current_ = nullptr;
         return false;
     }
@@ -99,13 +105,13 @@ bool AudioDevice::start(Mix_Music* music) {
 
 void AudioDevice::halt(Mix_Music* music) {
     if (state_ != State::kOpen || music == nullptr || music != current_) return;
-    Mix_HaltMusic();
+    lib_->HaltMusic();
     current_ = nullptr;
 }
 
 bool AudioDevice::isSounding(Mix_Music* music) const {
     return state_ == State::kOpen && music != nullptr && music == current_ &&
-           Mix_PlayingMusic() != 0;
+           lib_->PlayingMusic() != 0;
 }
 
 }  // namespace quire

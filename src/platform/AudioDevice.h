@@ -61,6 +61,7 @@ class AudioDevice {
     std::string soundFont_;
     std::string lastError_;
     Mix_Music* current_ = nullptr;
+    const struct SdlMixerLibrary* lib_ = nullptr;  // set once the libraries are loaded
 };
 
 }  // namespace quire

@@ -1,7 +1,5 @@
 #include "platform/MediaPlayer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/AudioDevice.h"
+#include "platform/SdlMixerLibrary.h"
 
 namespace quire {
 
@@ -92,7 +91,7 @@ struct MediaPlayer::Device {
     ~Device() {
         if (music == nullptr) return;
         AudioDevice::instance().halt(music);
-        Mix_FreeMusic(music);
+        SdlMixerLibrary::Get()->FreeMusic(music);  // a music exists only once they are loaded
     }
 };
 
@@ -120,13 +119,14 @@ void MediaPlayer::Open() {
     AudioDevice& audio = AudioDevice::instance();
     if (!audio.ensureOpen()) fail(audio.failure());
 
+    const SdlMixerLibrary& sdl = *SdlMixerLibrary::Get();  // loaded, since the output is open
     SDL_RWops* source =
-        SDL_RWFromConstMem(device->bytes.data() + format.offset, static_cast<int>(format.length));
-    if (source == nullptr) fail(SDL_GetError());
+        sdl.RWFromConstMem(device->bytes.data() + format.offset, static_cast<int>(format.length));
+    if (source == nullptr) fail(sdl.GetError());
     // The music takes the reading handle (not the bytes); on failure the mixer closes it.
-    device->music = Mix_LoadMUSType_RW(source, MixerTypeOf(format.type), 1);
+    device->music = sdl.LoadMUSType_RW(source, MixerTypeOf(format.type), 1);
     if (device->music == nullptr) {
-        fail(std::string("no ") + SoundTypeName(format.type) + " sound: " + Mix_GetError());
+        fail(std::string("no ") + SoundTypeName(format.type) + " sound: " + sdl.GetError());
     }
     device->type = format.type;
     device_ = std::move(device);
