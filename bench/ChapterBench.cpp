@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QProcess>

@@ -1,6 +1,5 @@
 // Saves a picture of the reader's window for a person to look at: the menu, or a chapter.
 // Usage: window_shot BOOK OUT.png [CHAPTER]   (offscreen platform unless one is chosen)
-#include <QListWidget>
 #include <QPixmap>
 #include <QTest>
 #include <cstdlib>

@@ -1,7 +1,5 @@
 // Opening the book at start-up and laying out the menu: Tmain::FormCreate and its routines.
 #include <QGuiApplication>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QPalette>
@@ -16,20 +14,16 @@
 #include "container/RangeExtraction.h"
 #include "platform/BitmapResampling.h"
 #include "platform/PictureLoader.h"
+#include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
-#include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
 namespace {
-
-QString FromBook(const std::string& bytes) {
-    return QString::fromStdU16String(DecodeWindows1252(bytes));
-}
 
 QColor ToQColor(uint32_t ref) { return QColor(ColourRed(ref), ColourGreen(ref), ColourBlue(ref)); }
 
@@ -62,7 +56,7 @@ void Tmain::FormCreate() {
 
     BookHeader header;
     header.ReadTitles(ContentsFile);
-    subtitle->setCaption(FromBook(header.subtitle));
+    subtitle->setCaption(BookText(header.subtitle));
     SetBookTitle(header.title);
 
     header.ReadColours(ContentsFile);
@@ -99,7 +93,7 @@ void Tmain::ShowInvalidBookMessage() {
 }
 
 void Tmain::SetBookTitle(const std::string& bookTitle) {
-    title->setCaption(FromBook(CutTo(bookTitle)));
+    title->setCaption(BookText(CutTo(bookTitle)));
     const int outerWidth = frameGeometry().width();
     title->move(CentredLeft(outerWidth, title->width()), kTitleTop);
     subtitle->move(CentredLeft(outerWidth, subtitle->width()), kSubtitleTop);
@@ -170,11 +164,10 @@ void Tmain::FitBitmap(int left, int top, int right, int bottom, int targetWidth,
 }
 
 void Tmain::FillChapterList() {
-    chapters->clear();
     QStringList titles;
     for (const std::string& chapterTitle : ReadChapterTitles(ContentsFile))
-        titles.append(FromBook(chapterTitle));
-    chapters->addItems(titles);
+        titles.append(BookText(chapterTitle));
+    chapters->setTitles(titles);
 }
 
 void Tmain::LayOutMenu() {

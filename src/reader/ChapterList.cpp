@@ -1,14 +1,47 @@
 #include "reader/ChapterList.h"
 
+#include <QStringListModel>
+
 namespace quire {
 
-ChapterList::ChapterList(QWidget* parent) : QListWidget(parent) {}
+ChapterList::ChapterList(QWidget* parent)
+    : QListView(parent), model_(new QStringListModel(this)) {
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ChapterList::selectionChangedByUser);
+}
+
+void ChapterList::setTitles(const QStringList& titles) { model_->setStringList(titles); }
+
+int ChapterList::count() const { return model_->rowCount(); }
+
+QString ChapterList::title(int row) const {
+    return model_->data(model_->index(row), Qt::DisplayRole).toString();
+}
+
+int ChapterList::currentRow() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ChapterList::setCurrentRow(int row) {
+    if (row < 0) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+QRect ChapterList::rowRect(int row) const { return visualRect(model_->index(row)); }
 
 void ChapterList::focusInEvent(QFocusEvent* event) {
     const bool hadCurrent = currentIndex().isValid();
-    QListWidget::focusInEvent(event);
-    if (!hadCurrent && selectedItems().isEmpty()) {
-        QSignalBlocker quiet(this);
+    QListView::focusInEvent(event);
+    if (!hadCurrent && !selectionModel()->hasSelection()) {
+        QSignalBlocker quiet(selectionModel());
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
 }

@@ -1,19 +1,41 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
+#include <QStringList>
+
+class QStringListModel;
 
 namespace quire {
 
-// The chapter list. Unlike a plain Qt list, taking the focus does not make the first entry
-// current: with nothing selected, nothing is current, so the first arrow key selects the first
-// chapter (and opens it) instead of skipping it.
-class ChapterList : public QListWidget {
+// The chapter list: single selection, one line per chapter title, in book order. A list view
+// over a plain string model, so a book of a hundred thousand chapters fills and empties it in
+// a moment (a widget item per entry would cost more than the rest of start-up).
+//
+// Unlike a plain Qt list, taking the focus does not make the first entry current: with nothing
+// selected, nothing is current, so the first arrow key selects the first chapter (and opens it)
+// instead of skipping it.
+class ChapterList : public QListView {
     Q_OBJECT
 public:
     explicit ChapterList(QWidget* parent = nullptr);
 
+    void setTitles(const QStringList& titles);
+    int count() const;
+    QString title(int row) const;
+    // The selected entry, -1 when none; setting -1 clears the selection.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QRect rowRect(int row) const;
+
+signals:
+    // The selection changed (by mouse or keyboard), or an entry was clicked.
+    void selectionChangedByUser();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QStringListModel* model_;
 };
 
 }  // namespace quire

@@ -1,26 +1,13 @@
 #include "reader/ChapterText.h"
 
 #include <algorithm>
-#include <array>
 
 #include "runtime/CodePage.h"
 
 namespace quire {
-namespace {
-
-const std::array<char16_t, 256>& DecodeTable() {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = Windows1252ToUnicode(uint8_t(b));
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace
 
 void ChapterText::Assign(std::string_view bytes) {
-    const auto& table = DecodeTable();
+    const auto& table = Windows1252Table();
     pairedLineFeeds_.clear();
     byteLength_ = int64_t(bytes.size());
     text_ = QString(qsizetype(bytes.size()), Qt::Uninitialized);

@@ -2,8 +2,6 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,13 +11,13 @@
 #include "container/RangeExtraction.h"
 #include "platform/FindDialog.h"
 #include "platform/PictureLoader.h"
+#include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
-#include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -62,7 +60,7 @@ void Tmain::chaptersClick() {
     ExtractRange(BookFile, record.text.start, record.text.end, chapterPath);
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
-    setWindowTitle(QString::fromStdU16String(DecodeWindows1252(record.title)));
+    setWindowTitle(BookText(record.title));
     textbox->clear();
     const QByteArray chapterBytes = ReadWholeFile(chapterPath);
     ShownChapter.Assign(std::string_view(chapterBytes.constData(), size_t(chapterBytes.size())));

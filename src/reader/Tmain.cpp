@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -132,9 +131,7 @@ void Tmain::CreateComponents() {
     chapters = new ChapterList(this);
     chapters->setObjectName(QStringLiteral("chapters"));
     chapters->setAccessibleName(QStringLiteral("Chapters"));
-    chapters->setSelectionMode(QAbstractItemView::SingleSelection);
     chapters->setFont(WindowFonts::ChapterList());
-    chapters->setUniformItemSizes(true);
     chapters->setGeometry(88, 104, 457, 153);
     chapters->hide();
 
@@ -150,11 +147,11 @@ void Tmain::CreateComponents() {
     // The list reports a click whenever its selection changes, by mouse or keyboard, and on a
     // click on the entry already selected. A mouse press that changes the selection opens the
     // chapter at once; the click that follows finds the list hidden and does nothing.
-    connect(chapters, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(chapters, &ChapterList::selectionChangedByUser, this, [this] {
         if (chapters->currentRow() >= 0 && chapters->isVisible())
             Guarded([this] { chaptersClick(); });
     });
-    connect(chapters, &QListWidget::itemClicked, this, [this] {
+    connect(chapters, &ChapterList::clicked, this, [this] {
         if (chapters->isVisible()) Guarded([this] { chaptersClick(); });
     });
 }

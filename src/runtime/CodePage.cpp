@@ -54,6 +54,8 @@ constexpr std::array<Utf8Form, 256> kUtf8 = MakeUtf8Table();
 
 char16_t Windows1252ToUnicode(uint8_t byte) { return kUnicode[byte]; }
 
+const std::array<char16_t, 256>& Windows1252Table() { return kUnicode; }
+
 std::u16string DecodeWindows1252(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 
 #include <utility>
 
@@ -68,8 +69,12 @@ public:
             if (next_ == filled_ && !Fill(context)) return;
             const char* begin = buffer_.get() + next_;
             const char* end = buffer_.get() + filled_;
-            const char* stop = begin;
-            while (stop != end && *stop != kCr && *stop != kCtrlZ) ++stop;
+            // The line runs to the first CR or Ctrl-Z; memchr scans the window at machine
+            // speed, which matters for contents of a hundred thousand chapters.
+            const char* stop = static_cast<const char*>(std::memchr(begin, kCr, size_t(end - begin)));
+            if (stop == nullptr) stop = end;
+            if (const void* ctrlZ = std::memchr(begin, kCtrlZ, size_t(stop - begin)))
+                stop = static_cast<const char*>(ctrlZ);
             if (line != nullptr && line->size() < keep) {
                 size_t room = keep - line->size();
                 size_t span = size_t(stop - begin);

@@ -6,9 +6,9 @@
 
 #include "container/RangeExtraction.h"
 #include "platform/PrinterTextDevice.h"
+#include "reader/BookText.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
-#include "runtime/CodePage.h"
 #include "tools/PrintLineBuilder.h"
 
 namespace quire {
@@ -52,7 +52,7 @@ void Tmain::printbuttonClick() {
     if (device.Open()) {
         device.SetFont(textbox->font());
         PrintLineBuilder lines([&device](std::string_view line) {
-            device.Write(QString::fromStdU16String(DecodeWindows1252(line)));
+            device.Write(BookText(line));
             device.EndLine();
         });
         while (!work.atEnd()) {

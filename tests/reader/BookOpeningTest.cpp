@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -45,7 +43,7 @@ TEST_P(MenuLayoutTest, MenuStateFollowsTheNumberOfChapters) {
     EXPECT_EQ(w.size(), QSize(632, 453));
     EXPECT_EQ(w.chapters->count(), c.chapters);
     for (int i = 0; i < c.chapters; ++i)
-        EXPECT_EQ(w.chapters->item(i)->text(), QString("Chapter %1").arg(i + 1));
+        EXPECT_EQ(w.chapters->title(i), QString("Chapter %1").arg(i + 1));
     EXPECT_EQ(w.instruct->y(), c.instructTop);
     EXPECT_EQ(w.chapters->geometry(), QRect(88, c.chaptersTop, 457, c.chaptersHeight));
     EXPECT_EQ(w.instruct->x(), (632 - w.instruct->width()) / 2);

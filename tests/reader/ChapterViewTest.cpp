@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QProcess>
@@ -158,10 +156,9 @@ QStringList ReaderHarness::WorkFiles() const {
 }
 
 void ReaderHarness::ClickChapter(int index) {
-    QListWidget* list = window_->chapters;
-    QListWidgetItem* item = list->item(index);
-    ASSERT_NE(item, nullptr);
-    const QRect rect = list->visualItemRect(item);
+    ChapterList* list = window_->chapters;
+    ASSERT_LT(index, list->count());
+    const QRect rect = list->rowRect(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 

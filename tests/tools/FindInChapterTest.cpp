@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
-
 #include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>

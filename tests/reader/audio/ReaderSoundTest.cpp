@@ -2,7 +2,6 @@
 // driver: what the output file receives is what a sound card would have played.
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
