@@ -33,7 +33,7 @@ void ChapterRecord::Read(TextFile& contents) {
 }
 
 void SkipHeader(TextFile& contents) {
-    for (int line = 0; line < kHeaderLines; ++line) contents.SkipLine();
+    contents.SkipLines(kHeaderLines);
 }
 
 ChapterRecord ReadRecordAt(TextFile& contents, int index) {
@@ -51,7 +51,7 @@ std::vector<std::string> ReadChapterTitles(TextFile& contents) {
     std::vector<std::string> titles;
     while (!contents.Eof()) {
         titles.push_back(contents.ReadLine(kShortStringMax));
-        for (int line = 1; line < kRecordLines; ++line) contents.SkipLine();
+        contents.SkipLines(kRecordLines - 1);
     }
     return titles;
 }

@@ -19,7 +19,7 @@ ChapterRecord ChapterRecordIndex::ReadRecord(TextFile& contents, int index) {
     const size_t known = std::min(wanted, offsets_.size() - 1);
     contents.Seek(offsets_[known]);
     for (size_t k = known; k < wanted; ++k) {
-        for (int line = 0; line < kRecordLines; ++line) contents.SkipLine();
+        contents.SkipLines(kRecordLines);
         offsets_.push_back(contents.Position());
     }
     if (contents.ErrorPending()) offsets_.resize(known + 1);  // a failed read taught nothing

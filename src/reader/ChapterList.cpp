@@ -10,6 +10,9 @@ ChapterList::ChapterList(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    // Long lists are laid out a batch at a time between paints, so the menu shows at once.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(2000);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ChapterList::selectionChangedByUser);
 }

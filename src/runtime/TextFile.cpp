@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,7 +57,7 @@ public:
     bool Seek(int64_t offset) {
         if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) return false;
         base_ = offset;
-        next_ = filled_ = 0;
+        next_ = filled_ = ctrlZ_ = 0;
         atPhysicalEnd_ = false;
         return true;
     }
@@ -69,12 +70,14 @@ public:
             if (next_ == filled_ && !Fill(context)) return;
             const char* begin = buffer_.get() + next_;
             const char* end = buffer_.get() + filled_;
-            // The line runs to the first CR or Ctrl-Z; memchr scans the window at machine
-            // speed, which matters for contents of a hundred thousand chapters.
-            const char* stop = static_cast<const char*>(std::memchr(begin, kCr, size_t(end - begin)));
-            if (stop == nullptr) stop = end;
-            if (const void* ctrlZ = std::memchr(begin, kCtrlZ, size_t(stop - begin)))
-                stop = static_cast<const char*>(ctrlZ);
+            // The line runs to the first CR, or to the window's first Ctrl-Z (found once per
+            // window); one memchr per line keeps contents of 100,000 chapters quick to read.
+            const char* limit = buffer_.get() + std::min(filled_, ctrlZ_);
+            const char* stop = begin;
+            if (begin < limit) {
+                stop = static_cast<const char*>(std::memchr(begin, kCr, size_t(limit - begin)));
+                if (stop == nullptr) stop = limit;
+            }
             if (line != nullptr && line->size() < keep) {
                 size_t room = keep - line->size();
                 size_t span = size_t(stop - begin);
@@ -82,7 +85,7 @@ public:
             }
             next_ += size_t(stop - begin);
             if (stop == end) continue;  // the line goes on in the next window
-            if (*stop == kCtrlZ) return;
+            if (*stop == kCtrlZ) return;  // stop == limit < end: the Ctrl-Z
             Take();  // the CR
             if (Peek(context) == kLf) Take();
             return;
@@ -105,6 +108,8 @@ private:
             }
             next_ = 0;
             filled_ = size_t(got);
+            const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, filled_);
+            ctrlZ_ = ctrlZ ? size_t(static_cast<const char*>(ctrlZ) - buffer_.get()) : filled_;
             return true;
         }
     }
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t next_ = 0;
     size_t filled_ = 0;
+    size_t ctrlZ_ = 0;  // index of the window's first Ctrl-Z, filled_ when it has none
     int64_t base_ = 0;  // file offset of buffer_[0]
     bool atPhysicalEnd_ = false;
 };
@@ -189,6 +195,11 @@ std::string TextFile::ReadLine(size_t keep) {
 void TextFile::SkipLine() {
     if (ReadsBlocked()) return;
     impl_->TakeLine(*context_, nullptr, 0);
+}
+
+void TextFile::SkipLines(int count) {
+    if (ReadsBlocked()) return;
+    for (int i = 0; i < count; ++i) impl_->TakeLine(*context_, nullptr, 0);
 }
 
 int32_t TextFile::ReadNumberLine() {

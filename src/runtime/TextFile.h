@@ -48,6 +48,8 @@ public:
     std::string ReadLine(size_t keep = 255);
     // Skips to the start of the next line.
     void SkipLine();
+    // Skips `count` lines, as many SkipLine() calls would.
+    void SkipLines(int count);
     // A header number: skips blanks, tabs, line ends and other control characters, takes a
     // token of at most 32 characters up to the next blank or control character, and converts
     // it with ParseInteger. A token that is not an integer records kIoInvalidNumber and gives
