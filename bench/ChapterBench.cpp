@@ -119,8 +119,18 @@ int main(int argc, char** argv) {
             w.chapters->setCurrentRow(-1);
         };
         const double first = MedianMs(runs, [&] { w.chapters->setCurrentRow(0); }, toMenu);
+        // The first time, the chapter's record is found by reading the contents from the top
+        // (and where every record starts is learnt on the way); later openings go straight to it.
+        const double lastCold = MedianMs(1, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
         const double last = MedianMs(runs, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
-        Report("open chapter 100,000 of 100,000", last, "open chapter 1 of 100,000", first, 2.0);
+        if (w.windowTitle() != QStringLiteral("Chapter 99999") || !w.textbox->isVisible()) {
+            std::fprintf(stderr, "the last chapter did not open: %s\n", qPrintable(w.windowTitle()));
+            return 1;
+        }
+        Report("open chapter 100,000 of 100,000, first time", lastCold, "open chapter 1 of 100,000",
+               first, 2.0);
+        Report("open chapter 100,000 of 100,000, again", last, "open chapter 1 of 100,000", first,
+               2.0);
         w.close();
     }
 

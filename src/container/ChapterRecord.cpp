@@ -47,9 +47,11 @@ ChapterRecord ReadRecordAt(TextFile& contents, int index) {
     return record;
 }
 
-std::vector<std::string> ReadChapterTitles(TextFile& contents) {
+std::vector<std::string> ReadChapterTitles(TextFile& contents,
+                                           std::vector<int64_t>* recordOffsets) {
     std::vector<std::string> titles;
     while (!contents.Eof()) {
+        if (recordOffsets) recordOffsets->push_back(contents.Position());
         titles.push_back(contents.ReadLine(kShortStringMax));
         contents.SkipLines(kRecordLines - 1);
     }

@@ -30,6 +30,8 @@ void SkipHeader(TextFile& contents);
 ChapterRecord ReadRecordAt(TextFile& contents, int index);
 // The chapter list: as long as the text has not ended, one title line (255 kept), then nine
 // lines skipped. Call right behind the header.
-std::vector<std::string> ReadChapterTitles(TextFile& contents);
+// recordOffsets, when given, receives where each title line (each record) begins.
+std::vector<std::string> ReadChapterTitles(TextFile& contents,
+                                           std::vector<int64_t>* recordOffsets = nullptr);
 
 }  // namespace quire

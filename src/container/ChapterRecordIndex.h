@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "container/ChapterRecord.h"
@@ -19,6 +20,9 @@ public:
     // `contents` must be open and at its start.
     ChapterRecord ReadRecord(TextFile& contents, int index);
     void Clear() { offsets_.clear(); }
+    // Takes the offsets of records 0, 1, ... already known, such as those found while the
+    // chapter list was read, when that list began exactly 13 lines into the contents.
+    void Seed(std::vector<int64_t> offsets) { offsets_ = std::move(offsets); }
 
 private:
     std::vector<int64_t> offsets_;  // offsets_[k]: where record k begins

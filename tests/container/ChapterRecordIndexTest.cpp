@@ -49,5 +49,26 @@ TEST(ChapterRecordIndex, SameRecordsAsReadingFromTheTop) {
     }
 }
 
+// Offsets learnt while the chapter list is read serve the clicks as they are.
+TEST(ChapterRecordIndex, SeededFromTheChapterList) {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/book.$$$";
+    std::ofstream(path, std::ios::binary) << Contents(50, "");
+    FileContext context;
+    TextFile contents(context);
+    contents.Assign(path);
+    contents.Reset();
+    SkipHeader(contents);
+    std::vector<int64_t> offsets;
+    const std::vector<std::string> titles = ReadChapterTitles(contents, &offsets);
+    ASSERT_EQ(offsets.size(), 50u);
+    ChapterRecordIndex index;
+    index.Seed(offsets);
+    for (int chapter : {49, 0, 17}) {
+        contents.Reset();
+        EXPECT_EQ(index.ReadRecord(contents, chapter).title, titles[size_t(chapter)]);
+    }
+}
+
 }  // namespace
 }  // namespace quire
