@@ -2,7 +2,7 @@
 
 namespace quire {
 
-bool ParseCommand(const std::vector<std::string>& args, const CommandSpec& spec,
+bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syntax,
                   ParsedCommand* parsed, std::string* error) {
     ParsedCommand result;
     bool optionsEnded = false;
@@ -29,16 +29,16 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSpec& spec,
                 arg = arg.substr(0, equals);
                 hasValue = true;
             }
-        } else if (auto it = spec.shortForms.find(arg); it != spec.shortForms.end()) {
+        } else if (auto it = syntax.shortForms.find(arg); it != syntax.shortForms.end()) {
             arg = it->second;
         }
-        if (spec.flags.count(arg)) {
+        if (syntax.flags.count(arg)) {
             if (hasValue) {
                 *error = "option " + arg + " takes no value";
                 return false;
             }
             result.flags.insert(arg);
-        } else if (spec.valueOptions.count(arg)) {
+        } else if (syntax.valueOptions.count(arg)) {
             if (!hasValue) {
                 if (i + 1 >= args.size()) {
                     *error = "option " + arg + " needs a value";
@@ -56,8 +56,8 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSpec& spec,
             return false;
         }
     }
-    if (!result.help && result.positionals.size() != spec.positionals) {
-        *error = result.positionals.size() < spec.positionals ? "missing arguments"
+    if (!result.help && result.positionals.size() != syntax.positionals) {
+        *error = result.positionals.size() < syntax.positionals ? "missing arguments"
                                                               : "too many arguments";
         return false;
     }

@@ -10,7 +10,7 @@ namespace quire {
 // What one command accepts: options that take a value ("--output", with "-o" as its short
 // form) and flags ("--json"). "--name=value" and "--name value" both work; "--" ends the
 // options, so later arguments are positional even when they start with "-".
-struct CommandSpec {
+struct CommandSyntax {
     std::set<std::string> valueOptions;
     std::set<std::string> flags;
     std::map<std::string, std::string> shortForms;  // "-o" -> "--output"
@@ -32,7 +32,7 @@ struct ParsedCommand {
 
 // Parses args (the words after the command name). On a usage error returns false and says
 // why in *error.
-bool ParseCommand(const std::vector<std::string>& args, const CommandSpec& spec,
+bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syntax,
                   ParsedCommand* parsed, std::string* error);
 
 }  // namespace quire

@@ -45,7 +45,7 @@ Exit status: 0 success, 1 a problem with the book or manifest (find: nothing fou
 )";
 
 struct Command {
-    CommandSpec spec;
+    CommandSyntax syntax;
     const char* help;
     std::function<int(const ParsedCommand&, std::ostream&, std::ostream&)> run;
 };
@@ -262,7 +262,7 @@ int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::o
         ParsedCommand parsed;
         std::string error;
         std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (!ParseCommand(rest, command.spec, &parsed, &error)) {
+        if (!ParseCommand(rest, command.syntax, &parsed, &error)) {
             err << "quire " << name << ": " << error << "\n" << command.help;
             return kExitUsage;
         }
