@@ -14,6 +14,7 @@
 
 #include "platform/FindDialog.h"
 #include "platform/MediaPlayer.h"
+#include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
 #include "reader/ErrorBox.h"
@@ -134,6 +135,8 @@ void Tmain::CreateComponents() {
     chapters->setFont(WindowFonts::ChapterList());
     chapters->setGeometry(88, 104, 457, 153);
     chapters->hide();
+
+    scroller = new AutoScroller(this);
 
     FindDialog = new quire::FindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));

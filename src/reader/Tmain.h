@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace quire {
 
+class AutoScroller;
 class CaptionLabel;
 class ChapterList;
 class FindDialog;
@@ -62,6 +63,9 @@ public:
     // The printer the print dialog chooses; made at the first print, since setting up the
     // printing system costs as much as the rest of start-up.
     QPrinter& Printer();
+
+    // Scroll bars for components that reach past the client area's right or bottom edge.
+    AutoScroller* scroller;
 
     // Reader state.
     std::string BackColourName;

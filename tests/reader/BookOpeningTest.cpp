@@ -8,9 +8,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ReaderTestSupport.h"
+#include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/PictureBox.h"
 #include "reader/Tmain.h"
@@ -120,6 +122,28 @@ TEST(BookOpening, TitlesAreCentredOnTheOuterWidth) {
     EXPECT_LT(w.title->x(), 0);
     EXPECT_EQ(w.title->x(), (outer - w.title->width()) / 2);
     EXPECT_EQ(w.subtitle->x(), (outer - w.subtitle->width()) / 2);
+}
+
+TEST(BookOpening, ComponentsPastTheRightEdgeGiveAScrollBar) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    Tmain& plain = harness.OpenBook(book);
+    QTest::qWait(0);
+    EXPECT_FALSE(plain.scroller->horizontal()->isVisible());
+    EXPECT_FALSE(plain.scroller->vertical()->isVisible());
+
+    book.title = std::string(120, 'W');
+    Tmain& w = harness.OpenBook(book);
+    QTest::qWait(0);
+    QScrollBar* bar = w.scroller->horizontal();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_FALSE(w.scroller->vertical()->isVisible());
+    // Scrolling moves the components; back at 0 they stand where they were placed.
+    const QPoint quitAt = w.quitbutton->pos();
+    bar->setValue(100);
+    EXPECT_EQ(w.quitbutton->pos(), quitAt - QPoint(100, 0));
+    bar->setValue(0);
+    EXPECT_EQ(w.quitbutton->pos(), quitAt);
 }
 
 TEST(BookOpening, AmpersandInTitleMarksAnAccelerator) {

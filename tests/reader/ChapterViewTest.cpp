@@ -6,9 +6,11 @@
 #include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ReaderTestSupport.h"
+#include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/PictureBox.h"
 #include "reader/Tmain.h"
@@ -68,6 +70,12 @@ TEST_P(ChapterPictureTest, PictureAndFrameGeometry) {
     EXPECT_EQ(w.textbox->geometry(), QRect(32, 180, 553, 200));
     EXPECT_EQ(w.Image->picture().bitmap().size(), QSize(c.imageWidth, 150));
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+    // A picture reaching past the right edge gives the window a horizontal scroll bar.
+    QTest::qWait(0);
+    EXPECT_EQ(w.scroller->horizontal()->isVisible(), c.imageLeft + c.imageWidth > 632);
+    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_FALSE(w.scroller->horizontal()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChapterPictureTest,
