@@ -1,5 +1,9 @@
 #include "runtime/SystemError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "runtime/FileContext.h"
@@ -17,6 +21,21 @@ int IoCodeForOpenError(int error, bool creating) {
         default:
             return kIoAccessDenied;
     }
+}
+
+int OpenExistingFile(const char* path, int flags, int* ioCode) {
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd < 0) {
+        *ioCode = IoCodeForOpenError(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        *ioCode = kIoAccessDenied;
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace quire

@@ -131,15 +131,10 @@ void TextFile::Assign(std::string path) { path_ = std::move(path); }
 
 void TextFile::Reset() {
     impl_.reset();
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int ioCode = kIoOk;
+    const int fd = OpenExistingFile(path_.c_str(), O_RDONLY, &ioCode);
     if (fd < 0) {
-        context_->Record(IoCodeForOpenError(errno));
-        return;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        context_->Record(kIoAccessDenied);
+        context_->Record(ioCode);
         return;
     }
     impl_ = std::make_unique<Impl>(fd);

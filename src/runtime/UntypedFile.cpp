@@ -28,16 +28,10 @@ void UntypedFile::Assign(std::string path) { path_ = std::move(path); }
 
 void UntypedFile::Reset(bool readOnly) {
     if (fd_ >= 0) Close();
-    int fd = ::open(path_.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    int ioCode = kIoOk;
+    const int fd = OpenExistingFile(path_.c_str(), readOnly ? O_RDONLY : O_RDWR, &ioCode);
     if (fd < 0) {
-        context_->Record(IoCodeForOpenError(errno));
-        return;
-    }
-    // A directory opens on POSIX but holds no bytes; the old run-time refused it.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        context_->Record(kIoAccessDenied);
+        context_->Record(ioCode);
         return;
     }
     fd_ = fd;

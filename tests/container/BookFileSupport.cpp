@@ -21,15 +21,6 @@ std::string BookBytes(std::string_view front, std::string_view contents) {
     return std::string(front) + std::string(contents) + Trailer(uint32_t(contents.size()));
 }
 
-std::string PatternBytes(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = char(seed >> 23);
-    }
-    return bytes;
-}
-
 ContentsFixture::ContentsFixture(std::string_view contents) {
     const std::string path = dir_.File("book.$$$");
     WriteFileBytes(path, contents);

@@ -21,8 +21,6 @@ std::string CrLfLines(const std::vector<std::string>& lines);
 std::string Trailer(uint32_t contentsLength);
 // front, then the contents block, then its trailer.
 std::string BookBytes(std::string_view front, std::string_view contents);
-// Bytes that differ from offset to offset, so a misplaced range shows.
-std::string PatternBytes(size_t size, uint32_t seed = 1);
 
 // A text file open on a copy of `contents`, as the reader reads "book.$$$".
 class ContentsFixture {

@@ -12,30 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "runtime/TempFilesSupport.h"
+
 namespace quire {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// Bytes that differ from position to position, so a misplaced range shows.
-std::string Pattern(size_t size, uint32_t seed) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = char(seed >> 23);
-    }
-    return bytes;
-}
 
 // The parts of a written book as a reader finds them from the end.
 struct WrittenBook {
@@ -46,7 +28,7 @@ struct WrittenBook {
 
 WrittenBook Parse(const fs::path& path) {
     WrittenBook book;
-    book.bytes = ReadAll(path);
+    book.bytes = test::ReadFileBytes(path);
     const std::string& b = book.bytes;
     EXPECT_GE(b.size(), 8u);
     EXPECT_EQ(b.substr(b.size() - 4), "jjjj");
@@ -71,7 +53,7 @@ class BookWriterTest : public ::testing::Test {
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         program_ = dir_ / "reader";
-        WriteAll(program_, Pattern(kProgramSize, 1));
+        test::WriteFileBytes(program_, test::PatternBytes(kProgramSize, 1));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -92,9 +74,9 @@ class BookWriterTest : public ::testing::Test {
 // One chapter, a 700-byte text and a 2000-byte bitmap picture, nothing else: the layout of
 // the worked example, 23 lines with every offset counted from the program's end E.
 TEST_F(BookWriterTest, LaysOutOneChapterWithTextAndPictureAsWritten) {
-    std::string text = Pattern(700, 2);
-    std::string picture = Pattern(2000, 3);
-    WriteAll(dir_ / "KEEPER.BMP", picture);
+    std::string text = test::PatternBytes(700, 2);
+    std::string picture = test::PatternBytes(2000, 3);
+    test::WriteFileBytes(dir_ / "KEEPER.BMP", picture);
 
     BookSource source;
     source.title = "The Lighthouse";
@@ -132,7 +114,7 @@ TEST_F(BookWriterTest, LaysOutOneChapterWithTextAndPictureAsWritten) {
     size_t blockLength = 0;
     for (const std::string& line : expected) blockLength += line.size() + 2;
     EXPECT_EQ(book.bytes.size(), e + 2700 + blockLength + 8);
-    EXPECT_EQ(book.bytes.substr(0, e), ReadAll(program_));
+    EXPECT_EQ(book.bytes.substr(0, e), test::ReadFileBytes(program_));
     EXPECT_EQ(book.bytes.substr(e, 700), text);
     EXPECT_EQ(book.bytes.substr(e + 700, 2000), picture);
 }
@@ -194,8 +176,8 @@ TEST_F(BookWriterTest, WritesOnlyTheHeaderForABookWithoutChaptersOrProgram) {
 // Items larger than the copy buffer, taken from part of a file, arrive whole and in place,
 // and the book keeps the run bit.
 TEST_F(BookWriterTest, StreamsLargeItemsAndSlicesOfFiles) {
-    std::string big = Pattern(300 * 1024 + 17, 4);
-    WriteAll(dir_ / "big.wav", big);
+    std::string big = test::PatternBytes(300 * 1024 + 17, 4);
+    test::WriteFileBytes(dir_ / "big.wav", big);
     BookSource source;
     source.background.name = "COVER.BMP";
     source.background.filePath = dir_ / "big.wav";
@@ -222,7 +204,7 @@ TEST_F(BookWriterTest, StreamsLargeItemsAndSlicesOfFiles) {
 
 // Every refusal leaves the old file (if any) untouched and no temporary file behind.
 TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
-    WriteAll(dir_ / "small.bmp", "BM12");
+    test::WriteFileBytes(dir_ / "small.bmp", "BM12");
     struct Case {
         const char* what;
         void (*damage)(BookSource&, const fs::path& dir);
@@ -259,14 +241,14 @@ TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(dir_ / "book", "old book");
+        test::WriteFileBytes(dir_ / "book", "old book");
         BookSource source;
         source.chapters.resize(1);
         c.damage(source, dir_);
         Status status = WriteBook(program_, source, dir_ / "book");
         EXPECT_FALSE(status.ok());
         EXPECT_NE(status.message().find(c.messagePart), std::string::npos) << status.message();
-        EXPECT_EQ(ReadAll(dir_ / "book"), "old book");
+        EXPECT_EQ(test::ReadFileBytes(dir_ / "book"), "old book");
         EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"book", "reader", "small.bmp"}));
     }
 }
@@ -275,7 +257,7 @@ TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
 // written. The item is a sparse file, so the test needs no real disk space.
 TEST_F(BookWriterTest, RefusesABookLargerThanItsOffsetsCanAddress) {
     fs::path huge = dir_ / "huge.wav";
-    WriteAll(huge, "");
+    test::WriteFileBytes(huge, "");
     fs::resize_file(huge, uint64_t(kMaxBookSize) - kProgramSize - 10);
     BookSource source;
     BookChapterSource chapter;

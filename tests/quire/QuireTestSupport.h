@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/BookWriter.h"
+#include "runtime/TempFilesSupport.h"
 
 namespace quire::test {
 
@@ -14,8 +15,6 @@ namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& bytes);
-// Bytes that differ from place to place, so a misplaced range shows.
-std::string PatternBytes(size_t size, uint32_t seed);
 
 // What a run of the built `quire` program gave.
 struct ToolRun {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,17 @@ inline void WriteFileBytes(const std::string& path, std::string_view bytes) {
 inline std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Bytes that differ from position to position (a fixed pseudo-random sequence per seed), so a
+// misplaced or shifted range shows.
+inline std::string PatternBytes(size_t size, uint32_t seed = 1) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes[i] = char(seed >> 23);
+    }
+    return bytes;
 }
 
 inline bool FileExists(const std::string& path) {
