@@ -28,8 +28,8 @@ inline double MedianMs(int runs, const std::function<void()>& body,
 inline void Report(const std::string& what, double ms, const std::string& baseline,
                    double baselineMs, double goal) {
     const double ratio = ms / baselineMs;
-    std::printf("%-44s %9.2f ms | %-34s %9.2f ms | ratio %.2f (goal %.2f) %s\n", what.c_str(),
-                ms, baseline.c_str(), baselineMs, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+    std::printf("%-44s %9.2f ms | %-34s %9.2f ms | ratio %.2f (goal %.2f) %s\n", what.c_str(), ms,
+                baseline.c_str(), baselineMs, ratio, goal, ratio <= goal ? "met" : "NOT MET");
 }
 
 }  // namespace quire::bench

@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include "reader/ChapterList.h"
 
 #include "BenchTiming.h"
 #include "container/BookWriter.h"
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         w.show();
         if (!QTest::qWaitForWindowExposed(&w)) return 1;
         // Each run comes from another chapter's view, so the text really loads again.
-        const double big = MedianMs(runs, [&] { OpenChapter(w, 0); }, [&] { OpenChapter(w, 1); });
+        const double big = MedianMs(
+            runs, [&] { OpenChapter(w, 0); }, [&] { OpenChapter(w, 1); });
         const QString file = dir.path() + "/big.txt";
         {
             QFile out(file);
@@ -95,14 +96,17 @@ int main(int argc, char** argv) {
         QPlainTextEdit bare;
         bare.resize(553, 356);
         bare.show();
-        const double baseline = MedianMs(runs, [&] {
-            QFile in(file);
-            in.open(QIODevice::ReadOnly);
-            const QByteArray bytes = in.readAll();
-            bare.setPlainText(QString::fromStdU16String(
-                DecodeWindows1252(std::string_view(bytes.constData(), size_t(bytes.size())))));
-            QCoreApplication::processEvents();
-        }, [&] { bare.setPlainText(QString()); });
+        const double baseline = MedianMs(
+            runs,
+            [&] {
+                QFile in(file);
+                in.open(QIODevice::ReadOnly);
+                const QByteArray bytes = in.readAll();
+                bare.setPlainText(QString::fromStdU16String(
+                    DecodeWindows1252(std::string_view(bytes.constData(), size_t(bytes.size())))));
+                QCoreApplication::processEvents();
+            },
+            [&] { bare.setPlainText(QString()); });
         Report("open a 10 MiB chapter", big, "read file + bare QPlainTextEdit", baseline, 1.3);
         w.close();
     }
@@ -118,13 +122,17 @@ int main(int argc, char** argv) {
             w.okbuttonClick();
             w.chapters->setCurrentRow(-1);
         };
-        const double first = MedianMs(runs, [&] { w.chapters->setCurrentRow(0); }, toMenu);
+        const double first = MedianMs(
+            runs, [&] { w.chapters->setCurrentRow(0); }, toMenu);
         // The first time, the chapter's record is found by reading the contents from the top
         // (and where every record starts is learnt on the way); later openings go straight to it.
-        const double lastCold = MedianMs(1, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
-        const double last = MedianMs(runs, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
+        const double lastCold = MedianMs(
+            1, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
+        const double last = MedianMs(
+            runs, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
         if (w.windowTitle() != QStringLiteral("Chapter 99999") || !w.textbox->isVisible()) {
-            std::fprintf(stderr, "the last chapter did not open: %s\n", qPrintable(w.windowTitle()));
+            std::fprintf(stderr, "the last chapter did not open: %s\n",
+                         qPrintable(w.windowTitle()));
             return 1;
         }
         Report("open chapter 100,000 of 100,000, first time", lastCold, "open chapter 1 of 100,000",

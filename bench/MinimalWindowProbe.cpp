@@ -13,9 +13,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(632, 453);
-    for (int i = 0; i < 6; ++i) (new QLabel(QStringLiteral("Label %1").arg(i), &window))->move(10, 20 * i);
+    for (int i = 0; i < 6; ++i)
+        (new QLabel(QStringLiteral("Label %1").arg(i), &window))->move(10, 20 * i);
     for (int i = 0; i < 7; ++i)
-        (new QPushButton(QStringLiteral("Button %1").arg(i), &window))->setGeometry(10 + 85 * i, 392, 80, 25);
+        (new QPushButton(QStringLiteral("Button %1").arg(i), &window))
+            ->setGeometry(10 + 85 * i, 392, 80, 25);
     auto* list = new QListWidget(&window);
     list->setGeometry(88, 104, 457, 153);
     list->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});

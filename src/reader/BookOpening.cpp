@@ -1,10 +1,10 @@
 // Opening the book at start-up and laying out the menu: Tmain::FormCreate and its routines.
 #include <QGuiApplication>
-#include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include "reader/ChapterList.h"
 
 #include "container/BookHeader.h"
 #include "container/BookTrailer.h"
@@ -148,15 +148,15 @@ void Tmain::ShowBackground(const ItemEntry& background) {
     DeleteWorkFile(path);
 }
 
-void Tmain::FitBitmap(int left, int top, int right, int bottom, int targetWidth,
-                      int targetHeight, bool background) {
+void Tmain::FitBitmap(int left, int top, int right, int bottom, int targetWidth, int targetHeight,
+                      bool background) {
     PictureBox* box = background ? backimage : Image;
     Picture picture = box->picture();
     if (picture.bitmap().isNull()) return;  // no bitmap behind the picture
     try {
         picture.setBitmap(ResampleNearest(picture.bitmap(),
-                                          QRect(left, top, right - left, bottom - top),
-                                          targetWidth, targetHeight));
+                                          QRect(left, top, right - left, bottom - top), targetWidth,
+                                          targetHeight));
         box->setPicture(std::move(picture));
     } catch (const std::exception&) {
         // A bitmap of the target size that cannot be made leaves the old picture.

@@ -22,8 +22,10 @@ QString CaptionLabel::shownText() const {
     QString shown;
     shown.reserve(caption_.size());
     for (qsizetype i = 0; i < caption_.size(); ++i) {
-        if (caption_[i] == u'&' && i + 1 < caption_.size()) ++i;
-        else if (caption_[i] == u'&') continue;
+        if (caption_[i] == u'&' && i + 1 < caption_.size())
+            ++i;
+        else if (caption_[i] == u'&')
+            continue;
         shown += caption_[i];
     }
     return shown;
@@ -45,8 +47,8 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(colour_);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine |
-                                 Qt::TextShowMnemonic, caption_);
+    painter.drawText(
+        rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, caption_);
 }
 
 void CaptionLabel::changeEvent(QEvent* event) {

@@ -4,8 +4,7 @@
 
 namespace quire {
 
-ChapterList::ChapterList(QWidget* parent)
-    : QListView(parent), model_(new QStringListModel(this)) {
+ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

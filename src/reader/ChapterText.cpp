@@ -34,8 +34,9 @@ void ChapterText::Clear() {
 
 int64_t ChapterText::PositionOf(int64_t byteOffset) const {
     byteOffset = std::clamp<int64_t>(byteOffset, 0, byteLength_);
-    auto mergedBefore = std::lower_bound(pairedLineFeeds_.begin(), pairedLineFeeds_.end(),
-                                         byteOffset) - pairedLineFeeds_.begin();
+    auto mergedBefore =
+        std::lower_bound(pairedLineFeeds_.begin(), pairedLineFeeds_.end(), byteOffset) -
+        pairedLineFeeds_.begin();
     return byteOffset - mergedBefore;
 }
 
@@ -44,8 +45,10 @@ int64_t ChapterText::ByteOffsetOf(int64_t position) const {
     position = std::clamp<int64_t>(position, 0, int64_t(text_.size()));
     int64_t offset = position;
     for (int64_t lf : pairedLineFeeds_) {
-        if (lf <= offset) ++offset;
-        else break;
+        if (lf <= offset)
+            ++offset;
+        else
+            break;
     }
     return offset;
 }

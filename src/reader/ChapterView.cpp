@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
-#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include "reader/ChapterList.h"
 
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"
@@ -75,8 +75,10 @@ void Tmain::chaptersClick() {
 }
 
 void Tmain::ShowChapterState(bool withPicture) {
-    if (withPicture) backimage->hide();
-    else if (HasBackground) backimage->show();
+    if (withPicture)
+        backimage->hide();
+    else if (HasBackground)
+        backimage->show();
     Place(textbox, TextBoxRect(withPicture));
     textbox->show();
     textbox->setFocus();

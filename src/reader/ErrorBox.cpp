@@ -13,8 +13,9 @@ QString ApplicationTitle(const QString& programPath) {
 }
 
 void ShowErrorBox(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                    message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical,
+                    ApplicationTitle(QCoreApplication::applicationFilePath()), message,
+                    QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("errorbox"));
     box.exec();
 }

@@ -17,8 +17,7 @@ std::optional<int> ChapterPictureWidth(int32_t pictureWidth, int32_t pictureHeig
 }
 
 PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth) {
-    const Rect image{CentredLeft(clientWidth, imageWidth), kPictureTop, imageWidth,
-                     kPictureHeight};
+    const Rect image{CentredLeft(clientWidth, imageWidth), kPictureTop, imageWidth, kPictureHeight};
     return {image, Rect{image.left - 3, image.top - 3, image.width + 6, image.height + 6}};
 }
 

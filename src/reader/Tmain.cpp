@@ -141,12 +141,17 @@ void Tmain::CreateComponents() {
     FindDialog = new quire::FindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
 
-    connect(quitbutton, &QPushButton::clicked, this, [this] { Guarded([this] { quitbuttonClick(); }); });
-    connect(okbutton, &QPushButton::clicked, this, [this] { Guarded([this] { okbuttonClick(); }); });
-    connect(findbutton, &QPushButton::clicked, this, [this] { Guarded([this] { findbuttonClick(); }); });
-    connect(printbutton, &QPushButton::clicked, this, [this] { Guarded([this] { printbuttonClick(); }); });
-    connect(clipbutton, &QPushButton::clicked, this, [this] { Guarded([this] { clipbuttonClick(); }); });
-    connect(FindDialog, &FindDialog::find, this, [this] { Guarded([this] { FindDialogFind(); }); });
+    // Every handler runs guarded: an error that escapes it is shown in the error box.
+    const auto bind = [this](auto* sender, auto signal, void (Tmain::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(quitbutton, &QPushButton::clicked, &Tmain::quitbuttonClick);
+    bind(okbutton, &QPushButton::clicked, &Tmain::okbuttonClick);
+    bind(findbutton, &QPushButton::clicked, &Tmain::findbuttonClick);
+    bind(printbutton, &QPushButton::clicked, &Tmain::printbuttonClick);
+    bind(clipbutton, &QPushButton::clicked, &Tmain::clipbuttonClick);
+    bind(FindDialog, &FindDialog::find, &Tmain::FindDialogFind);
     // The list reports a click whenever its selection changes, by mouse or keyboard, and on a
     // click on the entry already selected. A mouse press that changes the selection opens the
     // chapter at once; the click that follows finds the list hidden and does nothing.
@@ -162,7 +167,8 @@ void Tmain::CreateComponents() {
 void Tmain::SetTabOrder() {
     // Tab order as designed: clipbutton, quitbutton, (player), findbutton, textbox, okbutton,
     // printbutton, chapters. Hidden or disabled components are passed over.
-    QWidget* order[] = {clipbutton, quitbutton, findbutton, textbox, okbutton, printbutton, chapters};
+    QWidget* order[] = {clipbutton, quitbutton,  findbutton, textbox,
+                        okbutton,   printbutton, chapters};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : {static_cast<QWidget*>(Image), static_cast<QWidget*>(backimage),
                        static_cast<QWidget*>(bevel), static_cast<QWidget*>(title),

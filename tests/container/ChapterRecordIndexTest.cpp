@@ -4,8 +4,8 @@
 
 #include "container/ChapterRecordIndex.h"
 #include "runtime/FileContext.h"
-#include "runtime/TextFile.h"
 #include "runtime/TempFilesSupport.h"
+#include "runtime/TextFile.h"
 
 namespace quire {
 namespace {
@@ -25,7 +25,8 @@ std::string Contents(int chapters, const std::string& tail) {
 // clicks, past the end and for an incomplete last record.
 TEST(ChapterRecordIndex, SameRecordsAsReadingFromTheTop) {
     for (const std::string& tail : {std::string(), std::string("Last\r\nonly two lines"),
-                                    std::string("x\r\n\x1A" "after end\r\n")}) {
+                                    std::string("x\r\n\x1A"
+                                                "after end\r\n")}) {
         test::TempDir dir;
         const std::string path = dir.path() + "/book.$$$";
         std::ofstream(path, std::ios::binary) << Contents(300, tail);

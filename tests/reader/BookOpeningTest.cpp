@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include "reader/ChapterList.h"
 
 #include "ReaderTestSupport.h"
 #include "reader/AutoScroller.h"
@@ -153,7 +153,8 @@ TEST(BookOpening, AmpersandInTitleMarksAnAccelerator) {
     Tmain& w = harness.OpenBook(book);
     EXPECT_EQ(w.title->shownText(), "Salt & Pepper Co");
     EXPECT_EQ(w.windowTitle(), "Salt && Pepper &Co");
-    EXPECT_EQ(w.title->width(), QFontMetrics(w.title->font()).horizontalAdvance("Salt & Pepper Co"));
+    EXPECT_EQ(w.title->width(),
+              QFontMetrics(w.title->font()).horizontalAdvance("Salt & Pepper Co"));
 }
 
 TEST(BookOpening, EmptyTitleGivesAnEmptyCaption) {
@@ -260,9 +261,9 @@ TEST(Keyboard, ArrowKeysInTheListOpenChapters) {
 TEST(Window, ComponentsCarryAccessibleNames) {
     ReaderHarness harness;
     Tmain& w = harness.OpenBook(ThreeChapterBook());
-    for (QWidget* widget : {(QWidget*)w.chapters, (QWidget*)w.textbox, (QWidget*)w.quitbutton,
-                            (QWidget*)w.okbutton, (QWidget*)w.findbutton,
-                            (QWidget*)w.printbutton, (QWidget*)w.clipbutton})
+    for (QWidget* widget :
+         {(QWidget*)w.chapters, (QWidget*)w.textbox, (QWidget*)w.quitbutton, (QWidget*)w.okbutton,
+          (QWidget*)w.findbutton, (QWidget*)w.printbutton, (QWidget*)w.clipbutton})
         EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
     EXPECT_EQ(w.title->accessibleName(), "The Lighthouse");
 }

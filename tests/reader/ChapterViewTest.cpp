@@ -3,11 +3,11 @@
 
 #include <QApplication>
 #include <QFrame>
-#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include "reader/ChapterList.h"
 
 #include "ReaderTestSupport.h"
 #include "reader/AutoScroller.h"
@@ -120,9 +120,9 @@ TEST(ChapterView, ReturnToMenuKeepsTheSelection) {
     for (QWidget* shown : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
                            (QWidget*)w.chapters, (QWidget*)w.backimage})
         EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
-    for (QWidget* hidden : {(QWidget*)w.textbox, (QWidget*)w.okbutton, (QWidget*)w.printbutton,
-                            (QWidget*)w.findbutton, (QWidget*)w.clipbutton, (QWidget*)w.Image,
-                            (QWidget*)w.bevel})
+    for (QWidget* hidden :
+         {(QWidget*)w.textbox, (QWidget*)w.okbutton, (QWidget*)w.printbutton,
+          (QWidget*)w.findbutton, (QWidget*)w.clipbutton, (QWidget*)w.Image, (QWidget*)w.bevel})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     // The same chapter again reads the contents from the top and gives the same view.
@@ -137,7 +137,8 @@ TEST(ChapterView, LastRecordOfALongBookIsFound) {
     BookSource book = ThreeChapterBook();
     book.chapters.clear();
     for (int i = 0; i < 300; ++i)
-        book.chapters.push_back(TextChapter("Chapter " + std::to_string(i), "Text " + std::to_string(i)));
+        book.chapters.push_back(
+            TextChapter("Chapter " + std::to_string(i), "Text " + std::to_string(i)));
     Tmain& w = harness.OpenBook(book);
     w.chapters->setCurrentRow(299);
     EXPECT_EQ(w.windowTitle(), "Chapter 299");

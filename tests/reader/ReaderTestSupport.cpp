@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include "reader/ChapterList.h"
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <cmath>
+#include "reader/ChapterList.h"
 
 #include "reader/Tmain.h"
 
@@ -32,8 +32,13 @@ std::string WavFileBytes(int milliseconds) {
     const uint32_t rate = 22050;
     const uint32_t samples = rate * uint32_t(milliseconds) / 1000;
     std::string out;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { out.push_back(char(v)); out.push_back(char(v >> 8)); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        out.push_back(char(v));
+        out.push_back(char(v >> 8));
+    };
     out += "RIFF";
     put32(36 + samples * 2);
     out += "WAVEfmt ";
@@ -106,8 +111,10 @@ void ModalWatcher::Poll() {
     } else {
         boxes_.append({modal->windowTitle(), QString(), -1});
         auto* dialog = qobject_cast<QDialog*>(modal);
-        if (dialog && acceptDialogs_) dialog->accept();
-        else modal->close();
+        if (dialog && acceptDialogs_)
+            dialog->accept();
+        else
+            modal->close();
     }
 }
 

@@ -40,7 +40,8 @@ TEST(CopyToClipboard, SelectionOrWholeChapter) {
 
     Select(w, 0, 0);
     QTest::mouseClick(w.clipbutton, Qt::LeftButton);
-    EXPECT_EQ(clipboard->text(), QString("abcdef\nsecond line\n") + QString::fromStdString(longLine));
+    EXPECT_EQ(clipboard->text(),
+              QString("abcdef\nsecond line\n") + QString::fromStdString(longLine));
     EXPECT_EQ(w.textbox->textCursor().selectedText().size(), 6 + 1 + 11 + 1 + 300);
 
     Select(w, 19, 300);  // more than a short string holds
@@ -83,8 +84,9 @@ TEST(Shutdown, ClosingRemovesEveryWorkFileAndTheDirectory) {
 TEST(Shutdown, SignalsRemoveTheWorkDirectory) {
     ReaderHarness harness;
     const std::string book = harness.dir() + "/signal-book";
-    ASSERT_EQ(WriteBook(std::string(QUIRE_BIN_DIR) + "/quire-reader", ThreeChapterBook(), book).ok(),
-              true);
+    ASSERT_EQ(
+        WriteBook(std::string(QUIRE_BIN_DIR) + "/quire-reader", ThreeChapterBook(), book).ok(),
+        true);
     const QString tmp = QString::fromStdString(harness.dir() + "/tmp");
     QDir().mkpath(tmp);
     // Other libraries may make folders of their own there; the reader's is quire-*.

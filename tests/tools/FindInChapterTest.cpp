@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include "reader/ChapterList.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include "reader/ChapterList.h"
 
 #include "ReaderTestSupport.h"
 #include "platform/FindDialog.h"

@@ -53,7 +53,8 @@ std::optional<QStringList> PrintChapter(const std::string& text, bool allowPrint
 
 std::string Words(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string("word") + char('a' + i % 26);
+    for (int i = 0; i < count; ++i)
+        text += (i ? " " : "") + std::string("word") + char('a' + i % 26);
     return text;
 }
 
@@ -82,11 +83,11 @@ TEST(PrintChapter, LineRules) {
     const QString x81(81, 'x');
     const QString y80(80, 'y');
     const std::vector<Case> cases = {
-        {"81 without a space print whole", std::string(81, 'x') + "tail",
-         {x81, "tail"}},
+        {"81 without a space print whole", std::string(81, 'x') + "tail", {x81, "tail"}},
         {"exactly 80 do not break", std::string(80, 'y') + "\r\nnext", {y80, "next"}},
         {"CR LF CR LF gives a blank line", "one\r\n\r\ntwo", {"one", "", "two"}},
-        {"lone CR drops a control character after it", "one\rtwo\r\tthree\r\rfour",
+        {"lone CR drops a control character after it",
+         "one\rtwo\r\tthree\r\rfour",
          {"one", "two", "three", "four"}},
         {"last line without a line end", "first\r\nlast", {"first", "last"}},
     };

@@ -18,7 +18,9 @@ namespace {
 
 using test::DiskAudioOutput;
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // A WAV in the output's own format (44.1 kHz, stereo, 16-bit), so it reaches the output
 // byte for byte and can be found there.
@@ -29,9 +31,7 @@ std::vector<uint8_t> OutputFormatTone(double hz, int milliseconds) {
 
 // Waits until the output holds loud samples behind `from`.
 bool SoundsAfter(const DiskAudioOutput& output, size_t from) {
-    return test::WaitUntil([&] {
-        return test::CountLoudSamples(output.readFrom(from)) > 1000;
-    });
+    return test::WaitUntil([&] { return test::CountLoudSamples(output.readFrom(from)) > 1000; });
 }
 
 BookSource MusicBook(std::vector<uint8_t> music, const std::string& musicName) {
