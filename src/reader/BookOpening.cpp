@@ -164,11 +164,8 @@ void Tmain::FitBitmap(int left, int top, int right, int bottom, int targetWidth,
 }
 
 void Tmain::FillChapterList() {
-    QStringList titles;
     std::vector<int64_t> recordOffsets;
-    for (const std::string& chapterTitle : ReadChapterTitles(ContentsFile, &recordOffsets))
-        titles.append(BookText(chapterTitle));
-    chapters->setTitles(titles);
+    chapters->setTitles(ReadChapterTitles(ContentsFile, &recordOffsets));
     // When the list began where a chapter click looks for record 0 (13 lines in, as in every
     // well-formed book), the list's record starts are the click's too: learn them now.
     if (!recordOffsets.empty() && !ContentsFile.ErrorPending()) {

@@ -1,10 +1,34 @@
 #include "reader/ChapterList.h"
 
-#include <QStringListModel>
+#include <QAbstractListModel>
+
+#include "reader/BookText.h"
 
 namespace quire {
 
-ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this)) {
+class ChapterList::TitleModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setTitles(std::vector<std::string> titles) {
+        beginResetModel();
+        titles_ = std::move(titles);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(titles_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || size_t(index.row()) >= titles_.size()) return {};
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+        return BookText(titles_[size_t(index.row())]);
+    }
+
+private:
+    std::vector<std::string> titles_;
+};
+
+ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new TitleModel(this)) {
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -16,7 +40,9 @@ ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new QStrin
             &ChapterList::selectionChangedByUser);
 }
 
-void ChapterList::setTitles(const QStringList& titles) { model_->setStringList(titles); }
+void ChapterList::setTitles(std::vector<std::string> titles) {
+    model_->setTitles(std::move(titles));
+}
 
 int ChapterList::count() const { return model_->rowCount(); }
 

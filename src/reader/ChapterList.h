@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QListView>
-#include <QStringList>
-
-class QStringListModel;
+#include <string>
+#include <vector>
 
 namespace quire {
 
 // The chapter list: single selection, one line per chapter title, in book order. A list view
-// over a plain string model, so a book of a hundred thousand chapters fills and empties it in
-// a moment (a widget item per entry would cost more than the rest of start-up).
+// over a model that keeps the titles as the book's bytes and decodes only the rows it shows,
+// so a book of a hundred thousand chapters fills and empties it in a moment (a widget item, or
+// even a string, per entry would cost more than the rest of start-up).
 //
 // Unlike a plain Qt list, taking the focus does not make the first entry current: with nothing
 // selected, nothing is current, so the first arrow key selects the first chapter (and opens it)
@@ -19,7 +19,8 @@ class ChapterList : public QListView {
 public:
     explicit ChapterList(QWidget* parent = nullptr);
 
-    void setTitles(const QStringList& titles);
+    // Titles as the book's Windows-1252 bytes.
+    void setTitles(std::vector<std::string> titles);
     int count() const;
     QString title(int row) const;
     // The selected entry, -1 when none; setting -1 clears the selection.
@@ -35,7 +36,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    QStringListModel* model_;
+    class TitleModel;
+    TitleModel* model_;
 };
 
 }  // namespace quire
