@@ -92,6 +92,26 @@ public:
         }
     }
 
+    // Skips `count` lines as `count` TakeLine calls without a line would, with the per-line
+    // work cut to one memchr: a contents block may hold a million lines.
+    void SkipLines(FileContext& context, int count) {
+        while (count > 0) {
+            if (next_ == filled_ && !Fill(context)) return;
+            const char* base = buffer_.get();
+            const size_t limit = std::min(filled_, ctrlZ_);
+            const void* cr =
+                next_ < limit ? std::memchr(base + next_, kCr, limit - next_) : nullptr;
+            if (cr == nullptr) {
+                next_ = limit;
+                if (limit < filled_) return;  // a Ctrl-Z ends the text
+                continue;                     // the line goes on in the next window
+            }
+            next_ = size_t(static_cast<const char*>(cr) - base) + 1;
+            --count;
+            if (Peek(context) == kLf) Take();
+        }
+    }
+
 private:
     bool Fill(FileContext& context) {
         if (atPhysicalEnd_) return false;
@@ -194,7 +214,7 @@ void TextFile::SkipLine() {
 
 void TextFile::SkipLines(int count) {
     if (ReadsBlocked()) return;
-    for (int i = 0; i < count; ++i) impl_->TakeLine(*context_, nullptr, 0);
+    impl_->SkipLines(*context_, count);
 }
 
 int32_t TextFile::ReadNumberLine() {

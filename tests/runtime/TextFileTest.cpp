@@ -253,3 +253,36 @@ TEST(TextFile, ResetOpensAgainFromTheStart) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// Skipping many lines at once must leave reading exactly where as many single skips would,
+// across buffer windows, CR LF pairs split between windows, lone CRs and LFs, and a Ctrl-Z.
+TEST(TextFile, SkipLinesMatchesSingleSkips) {
+    test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 40000; ++i) {
+        text += "line " + std::to_string(i);
+        text += (i % 7 == 0) ? "\r" : (i % 11 == 0) ? "\n\r\n" : "\r\n";
+    }
+    text += "tail\x1A" "after\r\n";
+    const std::string path = dir.path() + "/lines.txt";
+    test::WriteFileBytes(path, text);
+    FileContext context;
+    TextFile bulk(context), single(context);
+    bulk.Assign(path);
+    single.Assign(path);
+    bulk.Reset();
+    single.Reset();
+    for (int step : {1, 13, 999, 4096, 20000, 50000}) {
+        bulk.SkipLines(step);
+        for (int i = 0; i < step; ++i) single.SkipLine();
+        EXPECT_EQ(bulk.Position(), single.Position()) << step;
+        EXPECT_EQ(bulk.Eof(), single.Eof()) << step;
+    }
+    EXPECT_EQ(context.Fetch(), 0);
+}
+
+}  // namespace
+}  // namespace quire
