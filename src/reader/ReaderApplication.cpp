@@ -3,10 +3,15 @@
 #include <exception>
 
 #include "reader/ErrorBox.h"
+#include "reader/WindowFonts.h"
 
 namespace quire {
 
-ReaderApplication::ReaderApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ReaderApplication::ReaderApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The window's own font is the application's: the style then measures with the face the
+    // window draws with, instead of loading the system's default face as well.
+    setFont(WindowFonts::Window());
+}
 
 bool ReaderApplication::notify(QObject* receiver, QEvent* event) {
     try {
