@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +20,14 @@ namespace quire {
 namespace {
 
 constexpr const char* kTemplateName = "quire-XXXXXX";
+constexpr std::string_view kNamePrefix = "quire-";
+constexpr size_t kNameLength = 12;  // the prefix and mkdtemp's six characters
+
+// The directory every run of this user makes its work directory under.
+std::string ParentDirectory() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    return tmpdir != nullptr && tmpdir[0] != '\0' ? std::string(tmpdir) : std::string("/tmp");
+}
 
 // mkdtemp under dir; empty when it fails (errno set).
 std::string MakePrivateDirectory(const std::string& dir) {
@@ -61,12 +71,19 @@ int RemoveEntries(int dirFd) {
 }  // namespace
 
 WorkDirectory::WorkDirectory() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    if (tmpdir != nullptr && tmpdir[0] != '\0') path_ = MakePrivateDirectory(tmpdir);
+    path_ = MakePrivateDirectory(ParentDirectory());
     if (path_.empty()) path_ = MakePrivateDirectory("/tmp");
     if (path_.empty()) {
         status_ = Status::IoError(std::string("cannot make a work directory under /tmp: ") +
                                   std::strerror(errno));
+        return;
+    }
+    // Locked before it is marked: a sweeping run that sees the mark always finds the lock held.
+    lockFd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        const int mark = ::openat(lockFd_, kOwnerMarkName,
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (mark >= 0) ::close(mark);
     }
 }
 
@@ -78,10 +95,54 @@ std::string WorkDirectory::WorkFilePath(std::string_view name) const {
     size_t separator = name.find_last_of("\\:/");
     std::string_view component =
         separator == std::string_view::npos ? name : name.substr(separator + 1);
-    return path_ + "/" + SafeWorkFileName(CutTo(component, kShortStringMax));
+    std::string safe = SafeWorkFileName(CutTo(component, kShortStringMax));
+    // The owner mark is never a work file: deleting one would unmark the directory.
+    if (safe == kOwnerMarkName) safe.insert(0, "_");
+    return path_ + "/" + safe;
 }
 
-void WorkDirectory::Remove() { RemoveFromSignalHandler(); }
+void WorkDirectory::Remove() {
+    RemoveFromSignalHandler();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+int WorkDirectory::RemoveAbandoned(const std::string& parent) {
+    const std::string dir = parent.empty() ? ParentDirectory() : parent;
+    const int parentFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) return 0;
+    DIR* listing = ::fdopendir(::dup(parentFd));
+    if (listing == nullptr) {
+        ::close(parentFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != kNameLength || !name.starts_with(kNamePrefix)) continue;
+        // O_NOFOLLOW and fstat on what was opened: a symbolic link or another user's directory
+        // planted under the name is never entered.
+        const int fd =
+            ::openat(parentFd, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat info {};
+        const bool ours = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() &&
+                          (info.st_mode & 077) == 0 &&
+                          ::faccessat(fd, kOwnerMarkName, F_OK, AT_EACCESS) == 0;
+        // The lock is free only when no process holds the directory open and locked.
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            for (int pass = 0; pass < 16; ++pass) {
+                if (::lseek(fd, 0, SEEK_SET) != 0) break;
+                if (RemoveEntries(fd) == 0) break;
+            }
+            if (::unlinkat(parentFd, entry->d_name, AT_REMOVEDIR) == 0) ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+    ::close(parentFd);
+    return removed;
+}
 
 void WorkDirectory::RemoveFromSignalHandler() const noexcept {
     if (path_.empty()) return;

@@ -11,6 +11,11 @@ namespace quire {
 // system's temporary directory, and removed with whatever it still holds when the object is
 // destroyed or Remove() is called. Two readers never share one, and no name from a book can
 // reach outside it (WorkFilePath keeps only a safe final component).
+//
+// While it exists the directory is marked as this process's own: it holds the empty file
+// kOwnerMarkName, and the process holds an exclusive flock on the directory itself. The lock
+// goes with the process however it ends (SIGKILL, power loss), so a later run tells an
+// abandoned directory (marked, lock free) from one in use and RemoveAbandoned() removes it.
 class WorkDirectory {
 public:
     // Makes a new directory; on failure path() is empty and status() says why.
@@ -33,9 +38,20 @@ public:
     void Remove();
     void RemoveFromSignalHandler() const noexcept;
 
+    // The marker file's name; a work file of that name is given another (WorkFilePath).
+    static constexpr char kOwnerMarkName[] = ".quire-owner";
+
+    // Removes the work directories under parent (TMPDIR, else /tmp, when empty) that an
+    // ended run left: directories named quire-XXXXXX, not symbolic links, owned by this user,
+    // holding the owner mark, whose lock no live process holds. Directories of other users,
+    // unmarked ones (made by other programs or older runs) and those in use are left alone.
+    // Returns how many were removed.
+    static int RemoveAbandoned(const std::string& parent = {});
+
 private:
     std::string path_;
     Status status_;
+    int lockFd_ = -1;
 };
 
 }  // namespace quire

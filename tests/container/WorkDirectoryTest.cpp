@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "runtime/TempFilesSupport.h"
@@ -132,6 +135,75 @@ TEST(WorkDirectory, RemoveFromSignalHandlerRunsInsideAHandler) {
     ::sigaction(SIGUSR1, &previous, nullptr);
     gSignalled = nullptr;
     EXPECT_FALSE(FileExists(dir));
+}
+
+// A work directory whose process ended without removing it (SIGKILL, power loss): a child
+// makes one, fills it and ends at once, as if killed. Returns its path.
+std::string AbandonedWorkDirectory(const std::string& tmpdir) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        auto* work = new WorkDirectory;  // never destroyed: the child ends as if killed
+        WriteFileBytes(work->WorkFilePath("book.$$$"), "contents");
+        WriteFileBytes(work->WorkFilePath("chapter.$$$"), "text");
+        const std::string& path = work->path();
+        (void)!::write(channel[1], path.data(), path.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string path;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        path.append(buffer, size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return path;
+}
+
+TEST(WorkDirectory, RemoveAbandonedTakesOnlyMarkedDirectoriesNoProcessHolds) {
+    TempDir base;
+    TmpdirOverride tmpdir(base.path());
+    const std::string abandoned = AbandonedWorkDirectory(base.path());
+    const std::string secondAbandoned = AbandonedWorkDirectory(base.path());
+    ASSERT_TRUE(FileExists(abandoned + "/book.$$$"));
+    WorkDirectory live;  // this process's own, in use
+    WriteFileBytes(live.WorkFilePath("book.$$$"), "contents");
+    // Look-alikes that are not this program's work directories of an ended run.
+    const std::string unmarked = base.path() + "/quire-AbCd12";  // another program, older run
+    ASSERT_EQ(::mkdir(unmarked.c_str(), 0700), 0);
+    WriteFileBytes(unmarked + "/book.$$$", "x");
+    const std::string target = base.path() + "/precious";
+    ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+    WriteFileBytes(target + "/" + WorkDirectory::kOwnerMarkName, "");
+    WriteFileBytes(target + "/keep", "x");
+    const std::string link = base.path() + "/quire-Link99";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string shared = base.path() + "/quire-Open77";  // marked, but not private
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    WriteFileBytes(shared + "/" + WorkDirectory::kOwnerMarkName, "");
+
+    EXPECT_EQ(WorkDirectory::RemoveAbandoned(), 2);
+    EXPECT_FALSE(FileExists(abandoned));
+    EXPECT_FALSE(FileExists(secondAbandoned));
+    EXPECT_TRUE(FileExists(live.WorkFilePath("book.$$$")));
+    EXPECT_TRUE(FileExists(unmarked + "/book.$$$"));
+    EXPECT_TRUE(FileExists(target + "/keep"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(FileExists(shared));
+    EXPECT_EQ(WorkDirectory::RemoveAbandoned(), 0);
+}
+
+TEST(WorkDirectory, AWorkFileNeverTakesTheOwnerMark) {
+    TempDir base;
+    TmpdirOverride tmpdir(base.path());
+    WorkDirectory work;
+    const std::string mark = work.path() + "/" + WorkDirectory::kOwnerMarkName;
+    ASSERT_TRUE(FileExists(mark));
+    for (const char* name : {".quire-owner", "C:\\SOUNDS\\.quire-owner", "x/.quire-owner"})
+        EXPECT_NE(work.WorkFilePath(name), mark) << name;
 }
 
 }  // namespace
