@@ -1,6 +1,9 @@
-// The metafile player on any bytes: parse, then draw at a small size and at a wide target
-// at a fractional offset reaching past the image (painters on images, as the reader's
-// picture control uses).
+// The metafile player on any bytes: parse, then draw at the sizes the reader shows pictures
+// at (a chapter picture, 145 by 150, and a background filling the 632 by 453 window) and at a
+// wide target at a fractional offset reaching past the image (painters on images, as the
+// reader's picture control uses). At these sizes clip regions and paths cost what they cost
+// in the reader, so a flood of them shows up as a slow input (scripts/fuzz sets a timeout
+// and an input size that lets such floods be written).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -28,11 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QSize pictureSize = parsed.document->size();
     if (pictureSize.width() < 1 || pictureSize.height() < 1) std::abort();
-    QImage image(96, 72, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    parsed.document->draw(painter, QRectF(0, 0, 96, 72));
-    parsed.document->draw(painter, QRectF(10.5, 5.25, 400, 20));
+    QImage chapterPicture(145, 150, QImage::Format_ARGB32_Premultiplied);
+    chapterPicture.fill(Qt::transparent);
+    QPainter painter(&chapterPicture);
+    parsed.document->draw(painter, QRectF(0, 0, 145, 150));
+    painter.end();
+    QImage background(632, 453, QImage::Format_ARGB32_Premultiplied);
+    background.fill(Qt::transparent);
+    painter.begin(&background);
+    parsed.document->draw(painter, QRectF(0, 0, 632, 453));
+    parsed.document->draw(painter, QRectF(10.5, 5.25, 1400, 20));
     painter.end();
     return 0;
 }

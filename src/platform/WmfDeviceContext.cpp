@@ -75,7 +75,8 @@ QPointF WmfDeviceContext::toLogical(QPointF device) const {
 QColor WmfDeviceContext::colour(uint32_t colorRef) const {
     if ((colorRef >> 24) == 0x01) {
         const uint32_t index = colorRef & 0xFFFF;
-        return index < palette.colours.size() ? QColor(palette.colours[index]) : QColor(Qt::black);
+        const std::span<const QRgb> entries = palette.entries();
+        return index < entries.size() ? QColor(entries[index]) : QColor(Qt::black);
     }
     return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
 }

@@ -117,6 +117,7 @@ Status WmfDocument::readRecords(size_t start) {
             truncated_ = false;
             break;
         }
+        if (records_.size() >= kMaxRecords) break;  // the rest could never be played
         records_.push_back(WmfRecord{function, at + kRecordHeaderSize, size});
         reader.skip(size);
     }

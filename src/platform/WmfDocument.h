@@ -37,8 +37,12 @@ struct WmfParseResult {
 // the end stops the record list there (the records before it still play, and truncated()
 // says so). A placeable header whose checksum is wrong is accepted: the bounding box still
 // gives a usable frame, and writers are known to get the sum wrong; checksumValid() tells.
+//
+// At most kMaxRecords records are kept (the player's work budget would end a play before
+// more ran anyway); a longer list is cut there and counts as truncated.
 class WmfDocument {
-  public:
+public:
+    static constexpr size_t kMaxRecords = size_t{1} << 21;
     static constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
     // True for a placeable key, or a plain header of type 1 or 2, 9 words long, version
@@ -68,7 +72,7 @@ class WmfDocument {
     // state is as it was when this returns.
     void draw(QPainter& painter, const QRectF& target) const;
 
-  private:
+private:
     Status readRecords(size_t start);
     Status findPlainFrame();
 

@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QRegion>
 #include <QRgb>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -57,7 +59,10 @@ struct WmfFont {
 };
 
 struct WmfPalette {
-    std::vector<QRgb> colours;
+    // Implicitly shared: a saved drawing state refers to the same entries as the current one
+    // until either changes them, so saving a state never copies a 65,535-entry palette.
+    QList<QRgb> colours;
+    std::span<const QRgb> entries() const { return {colours.constData(), size_t(colours.size())}; }
 };
 
 // A region in logical units.

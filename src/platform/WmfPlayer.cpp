@@ -74,8 +74,10 @@ void WmfPlayer::play() {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackgroundMode(Qt::TransparentMode);
 
-    for (const WmfRecord& record : document_.records())
+    for (const WmfRecord& record : document_.records()) {
+        if (!spend(1)) break;
         dispatch(record.function, document_.parameters(record));
+    }
     painter_.restore();
 }
 
@@ -124,7 +126,7 @@ bool WmfPlayer::playObject(uint16_t function, std::span<const uint8_t> parameter
         }
         case kWmfDibCreatePatternBrush: {
             auto brush =
-                WmfObjectDecoder::DibPatternBrush(parameters, dc_.palette.colours, budgetLeft_);
+                WmfObjectDecoder::DibPatternBrush(parameters, dc_.palette.entries(), budgetLeft_);
             if (brush) takeBudget(uint64_t(brush->pattern.width()) * brush->pattern.height());
             addObject(brush ? WmfGdiObject(*brush) : WmfGdiObject());
             return true;
@@ -145,11 +147,15 @@ bool WmfPlayer::playObject(uint16_t function, std::span<const uint8_t> parameter
             // Changes entries of the selected palette in place.
             const uint16_t start = reader.u16();
             const uint16_t count = reader.u16();
+            // Changing entries a saved state shares copies them: that copy is work too.
             auto& colours = dc_.palette.colours;
+            if (!colours.isDetached() && !spend(uint64_t(colours.size()) * sizeof(QRgb)))
+                return true;
             for (uint32_t i = 0; i < count && reader.has(4); ++i) {
                 const uint8_t red = reader.u8(), green = reader.u8(), blue = reader.u8();
                 reader.u8();
-                if (start + i < colours.size()) colours[start + i] = qRgb(red, green, blue);
+                if (qsizetype(start + i) < colours.size())
+                    colours[start + i] = qRgb(red, green, blue);
             }
             return true;
         }
@@ -168,6 +174,9 @@ void WmfPlayer::selectObject(uint16_t index) {
     if (auto font = std::get_if<WmfFont>(object)) dc_.font = *font;
     if (auto palette = std::get_if<WmfPalette>(object)) dc_.palette = *palette;
     if (auto region = std::get_if<WmfRegion>(object)) {
+        // Made rectangle by rectangle: each union costs about the rectangles so far.
+        if (!spend(uint64_t(region->region.rectCount()) * uint64_t(region->region.rectCount())))
+            return;
         QRegion device;
         for (const QRect& rect : region->region)
             device += deviceRegion(
@@ -177,6 +186,7 @@ void WmfPlayer::selectObject(uint16_t index) {
 }
 
 void WmfPlayer::saveState() {
+    // The copy shares the palette, brush pattern, font face and clip with the current state.
     if (saved_.size() < kMaxSavedStates) saved_.push_back(dc_);
 }
 
@@ -208,6 +218,8 @@ QRegion WmfPlayer::deviceRegion(const QRectF& rect) const {
 }
 
 void WmfPlayer::setClip(std::optional<QRegion> clip) {
+    // Every clip change costs the painter work in proportion to the region's rectangles.
+    if (clip && !spend(uint64_t(clip->rectCount()))) return;
     dc_.clip = std::move(clip);
     applyClip();
 }
@@ -252,6 +264,15 @@ bool WmfPlayer::playClip(uint16_t function, ByteReader& reader) {
         default:
             return false;
     }
+}
+
+bool WmfPlayer::spend(uint64_t units) {
+    if (units > workLeft_) {
+        workLeft_ = 0;
+        return false;
+    }
+    workLeft_ -= units;
+    return true;
 }
 
 uint64_t WmfPlayer::takeBudget(uint64_t wanted) {
@@ -408,6 +429,7 @@ void WmfPlayer::arcShape(uint16_t function, ByteReader& reader) {
 }
 
 void WmfPlayer::drawPath(const QPainterPath& path, bool fill, bool stroke) {
+    if (!spend(uint64_t(path.elementCount()))) return;
     if (dc_.rop2 == kRop2Nop) return;
     std::optional<QColor> forced;
     if (dc_.rop2 == kRop2Black) forced = QColor(Qt::black);
@@ -539,7 +561,7 @@ void WmfPlayer::bitmap(uint16_t function, ByteReader& reader) {
             const DibColourUse use =
                 colourUse == 1 ? DibColourUse::kPaletteIndices : DibColourUse::kRgb;
             BitmapDecodeResult decoded =
-                BitmapDecoder::DecodePackedDib(data, use, dc_.palette.colours, budgetLeft_);
+                BitmapDecoder::DecodePackedDib(data, use, dc_.palette.entries(), budgetLeft_);
             if (!decoded.status.ok()) return;
             takeBudget(uint64_t(decoded.image.width()) * uint64_t(decoded.image.height()));
             blit.image = std::move(decoded.image);
@@ -555,6 +577,7 @@ void WmfPlayer::bitmap(uint16_t function, ByteReader& reader) {
 void WmfPlayer::region(uint16_t function, ByteReader& reader) {
     const WmfGdiObject* object = objects_.find(reader.u16());
     if (object == nullptr || !std::holds_alternative<WmfRegion>(*object)) return;
+    if (!spend(uint64_t(std::get<WmfRegion>(*object).region.rectCount()) * 4)) return;
     QPainterPath path;
     for (const QRect& rect : std::get<WmfRegion>(*object).region)
         path.addRect(dc_.toDevice(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));

@@ -27,15 +27,24 @@ struct WmfRecord;
 // their parameters are skipped as a whole. Decoded bitmaps (pattern brushes and bitmap
 // records together) may hold at most kDecodeBudgetPixels per play, so a small hostile file
 // cannot make the player decode without end; past the budget, bitmaps are left out.
+//
+// Every other kind of work is paid from one budget of kWorkBudget units per play: a record
+// costs one unit, a clip change the rectangles of the new clip, a region made into a clip
+// the square of its rectangles, a path drawn its elements, and changing a palette a saved
+// state shares the bytes of the copy that makes (so saved palettes hold at most that much). When the budget is spent the play ends there, with what was
+// drawn so far: a well-made picture uses a small part of it, while a flood of clip or
+// state records (hundreds of thousands of region selections, palettes copied per save)
+// stops after a bounded time instead of holding the reader for minutes.
 class WmfPlayer {
-  public:
+public:
     static constexpr uint64_t kDecodeBudgetPixels = uint64_t{1} << 27;
+    static constexpr uint64_t kWorkBudget = uint64_t{1} << 25;
     static constexpr size_t kMaxSavedStates = 4096;
 
     WmfPlayer(const WmfDocument& document, QPainter& painter, const QRectF& target);
     void play();
 
-  private:
+private:
     void dispatch(uint16_t function, std::span<const uint8_t> parameters);
     bool playState(uint16_t function, ByteReader& reader);
     bool playObject(uint16_t function, std::span<const uint8_t> parameters);
@@ -60,6 +69,8 @@ class WmfPlayer {
     void drawPath(const QPainterPath& path, bool fill, bool stroke);
 
     uint64_t takeBudget(uint64_t wanted);
+    // Takes units from the work budget; false (and the budget emptied) when too few are left.
+    bool spend(uint64_t units);
 
     const WmfDocument& document_;
     QPainter& painter_;
@@ -69,6 +80,7 @@ class WmfPlayer {
     std::vector<WmfDeviceContext> saved_;
     WmfObjectTable objects_;
     uint64_t budgetLeft_ = kDecodeBudgetPixels;
+    uint64_t workLeft_ = kWorkBudget;
     bool rasterOps_ = false;
 };
 
