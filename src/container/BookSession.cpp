@@ -12,21 +12,35 @@
 
 namespace quire {
 
-namespace {}  // namespace
+namespace {
 
-// Anything but a regular file is refused before it is opened: a FIFO would block the open.
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+// The file is opened once, without waiting (a FIFO swapped in for the book never blocks the
+// open), and what was opened is judged: anything but a regular file is refused.
 Status OpenBookFile(const std::string& path, UntypedFile& book) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        const int error = errno;
-        return Status::NotFound(path + ": " + std::strerror(error));
-    }
-    if (!S_ISREG(info.st_mode)) return Status::InvalidArgument(path + ": not a regular file");
     book.Assign(path);
     book.Reset(/*readOnly=*/true);
     if (!book.IsOpen()) {
+        const int code = book.context().Fetch();
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            const int error = errno;
+            return Status::NotFound(path + ": " + std::strerror(error));
+        }
+        if (S_ISDIR(info.st_mode)) return Status::InvalidArgument(path + ": not a regular file");
         return Status::IoError(path + ": cannot open for reading (I/O error " +
-                               std::to_string(book.context().Fetch()) + ")");
+                               std::to_string(code) + ")");
+    }
+    if (!book.IsRegularFile()) {
+        book.Close();
+        book.context().Fetch();
+        return Status::InvalidArgument(path + ": not a regular file");
     }
     return Status::Ok();
 }
@@ -145,6 +159,10 @@ Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
     WorkFile work = ExtractChapterText(text);
     const bool read = ReadWholeFile(work.path(), bytes);
     const int code = files_.Fetch();
+    if (code == kIoDiskWrite) {
+        return Status::IoError("the chapter's work file could not be written whole in " +
+                               ParentOf(work.path()) + " (is the disk full?).");
+    }
     if (code != kIoOk || !read) {
         return Status::IoError(path_ + ": cannot read bytes " + std::to_string(text.start) +
                                " to " + std::to_string(text.end));

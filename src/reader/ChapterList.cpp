@@ -65,6 +65,13 @@ void ChapterList::setCurrentRow(int row) {
 
 QRect ChapterList::rowRect(int row) const { return visualRect(model_->index(row)); }
 
+void ChapterList::mousePressEvent(QMouseEvent* event) {
+    const int before = currentRow();
+    pressChangedSelection_ = false;
+    QListView::mousePressEvent(event);
+    pressChangedSelection_ = currentRow() != before;
+}
+
 void ChapterList::focusInEvent(QFocusEvent* event) {
     const bool hadCurrent = currentIndex().isValid();
     QListView::focusInEvent(event);

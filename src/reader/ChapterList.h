@@ -27,6 +27,9 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
     QRect rowRect(int row) const;
+    // True when the last mouse press changed the selection: the click its release completes
+    // is that same choice, not a second click on the entry.
+    bool lastPressChangedSelection() const { return pressChangedSelection_; }
 
 signals:
     // The selection changed (by mouse or keyboard), or an entry was clicked.
@@ -34,10 +37,12 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     class TitleModel;
     TitleModel* model_;
+    bool pressChangedSelection_ = false;
 };
 
 }  // namespace quire

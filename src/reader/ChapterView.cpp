@@ -35,22 +35,36 @@ void Tmain::chaptersClick() {
     WaitCursor hourglass;
 
     const ChapterRecord record = session_.ReadRecord(index);
+    // Read before anything changes: a chapter that cannot be shown whole leaves the menu as it
+    // was and says why in the error box.
+    const std::string bytes = ReadWholeChapter(record.text);
     Image->hide();
     bevel->hide();
     title->hide();
     subtitle->hide();
     instruct->hide();
-    ShowChapterText(record);
+    ShowChapterText(record, bytes);
     chapters->hide();
     ShowChapterState(record.picture.present());
     PlayChapterSound(record.sound);
     if (record.picture.present()) ShowChapterPicture(record.picture);
 }
 
-void Tmain::ShowChapterText(const ChapterRecord& record) {
-    // A failed extraction shows what it wrote, as the old reader did: no message.
+std::string Tmain::ReadWholeChapter(const ItemRange& text) {
+    const int64_t length = int64_t(text.end) - int64_t(text.start);
+    if (length > kLargestShownChapter) {
+        throw ToolkitError("This chapter is too large to show: " + std::to_string(length) +
+                           " bytes, and the reader shows chapters of up to " +
+                           std::to_string(kLargestShownChapter / (1024 * 1024)) + " MiB.");
+    }
     std::string bytes;
-    session_.ReadChapterText(record.text, &bytes);
+    // Part of a chapter is never shown as if it were the whole of it.
+    if (const Status read = session_.ReadChapterText(text, &bytes); !read.ok())
+        throw ToolkitError("This chapter cannot be shown whole: " + read.message());
+    return bytes;
+}
+
+void Tmain::ShowChapterText(const ChapterRecord& record, const std::string& bytes) {
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
     setWindowTitle(BookText(record.title));

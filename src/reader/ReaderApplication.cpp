@@ -1,5 +1,7 @@
 #include "reader/ReaderApplication.h"
 
+#include <unistd.h>
+
 #include <exception>
 
 #include "reader/ErrorBox.h"
@@ -11,6 +13,12 @@ ReaderApplication::ReaderApplication(int& argc, char** argv) : QApplication(argc
     // The window's own font is the application's: the style then measures with the face the
     // window draws with, instead of loading the system's default face as well.
     setFont(WindowFonts::Window());
+}
+
+std::string ReaderApplication::BookFile() {
+    constexpr char kOwnProgram[] = "/proc/self/exe";
+    if (::access(kOwnProgram, R_OK) == 0) return kOwnProgram;
+    return applicationFilePath().toStdString();
 }
 
 bool ReaderApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <string>
 
 namespace quire {
 
@@ -11,6 +12,11 @@ class ReaderApplication : public QApplication {
 public:
     ReaderApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The file that carries the book: the running program itself through /proc/self/exe,
+    // which names the executed file however its path is changed after the start (a FIFO
+    // or another file put in its place); the program's path where /proc is not mounted.
+    static std::string BookFile();
 };
 
 }  // namespace quire

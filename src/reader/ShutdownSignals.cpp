@@ -1,13 +1,18 @@
 #include "reader/ShutdownSignals.h"
 
-#include <csignal>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 
 #include "container/WorkDirectory.h"
 
 namespace quire {
 namespace {
 
-const WorkDirectory* volatile g_work = nullptr;
+// The book's work directory and Qt's runtime directory.
+constexpr int kDirectorySlots = 2;
+std::atomic<const WorkDirectory*> g_work[kDirectorySlots];
 constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 sigset_t ShutdownSignalSet() {
@@ -18,23 +23,52 @@ sigset_t ShutdownSignalSet() {
 }
 
 extern "C" void RemoveAndEnd(int signalNumber) {
-    if (const WorkDirectory* work = g_work) work->RemoveFromSignalHandler();
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    for (auto& slot : g_work)
+        if (const WorkDirectory* work = slot.load()) work->RemoveFromSignalHandler();
+    // Ends the process with the signal's own default action, so the parent sees what ended it.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(signalNumber, &defaultAction, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    raise(signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 }  // namespace
 
 void BlockShutdownSignals() {
     const sigset_t set = ShutdownSignalSet();
-    sigprocmask(SIG_BLOCK, &set, nullptr);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void RemoveWorkDirectoryOnSignals(const WorkDirectory& work) {
-    g_work = &work;
-    for (int signalNumber : kShutdownSignals) std::signal(signalNumber, RemoveAndEnd);
+void RemoveWorkDirectoryOnSignals(const WorkDirectory& work, bool letSignalsThrough) {
     const sigset_t set = ShutdownSignalSet();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    for (auto& slot : g_work) {
+        const WorkDirectory* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, &work) || expected == &work) break;
+    }
+    struct sigaction action {};
+    action.sa_handler = RemoveAndEnd;
+    // While one shutdown signal is handled the others wait: the directory is removed once.
+    action.sa_mask = set;
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : kShutdownSignals) sigaction(signalNumber, &action, nullptr);
+    if (letSignalsThrough) pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void ForgetWorkDirectoryOnSignals(const WorkDirectory& work) {
+    const sigset_t set = ShutdownSignalSet();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &set, &previous);
+    for (auto& slot : g_work) {
+        const WorkDirectory* expected = &work;
+        slot.compare_exchange_strong(expected, nullptr);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace quire

@@ -20,6 +20,7 @@
 #include "reader/ErrorBox.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
+#include "reader/ShutdownSignals.h"
 #include "reader/WindowFonts.h"
 
 namespace quire {
@@ -47,10 +48,15 @@ Tmain::Tmain(std::string bookPath, QWidget* parent)
     setObjectName(QStringLiteral("main"));
     CreateComponents();
     SetTabOrder();
+    // The work directory exists and is still empty: from here on a shutdown signal removes it,
+    // even while a start-up error box waits for an answer.
+    RemoveWorkDirectoryOnSignals(session_.workDirectory());
     Guarded([this] { FormCreate(); });
 }
 
 Tmain::~Tmain() {
+    session_.Close();
+    ForgetWorkDirectoryOnSignals(session_.workDirectory());
     if (main == this) main = nullptr;
 }
 
@@ -159,8 +165,11 @@ void Tmain::CreateComponents() {
         if (chapters->currentRow() >= 0 && chapters->isVisible())
             Guarded([this] { chaptersClick(); });
     });
+    // A chapter the view refused leaves the list shown: the release of the press that chose
+    // it is not a second click.
     connect(chapters, &ChapterList::clicked, this, [this] {
-        if (chapters->isVisible()) Guarded([this] { chaptersClick(); });
+        if (chapters->isVisible() && !chapters->lastPressChangedSelection())
+            Guarded([this] { chaptersClick(); });
     });
 }
 

@@ -115,7 +115,8 @@ private:
     void ShowBackground(WorkFile background);
     void LayOutMenu();
     void ShowChapterPicture(const ItemEntry& picture);
-    void ShowChapterText(const ChapterRecord& record);
+    std::string ReadWholeChapter(const ItemRange& text);
+    void ShowChapterText(const ChapterRecord& record, const std::string& bytes);
     void ShowChapterState(bool withPicture);
     void ShowInvalidBookMessage();
     // Runs a handler; an error that escapes it is shown in the error box and the window stays
@@ -128,6 +129,11 @@ private:
     bool halted_ = false;
     bool closed_ = false;
 };
+
+// The largest chapter the text box is given. Its document keeps a text block and a layout per
+// line besides two bytes per character: a chapter of N bytes of ordinary lines costs about
+// 12 N of memory, so this bound keeps a chapter view within a few hundred MiB.
+inline constexpr int64_t kLargestShownChapter = int64_t(16) * 1024 * 1024;
 
 // The one window, set before its construction begins.
 extern Tmain* main;

@@ -24,7 +24,9 @@ int IoCodeForOpenError(int error, bool creating) {
 }
 
 int OpenExistingFile(const char* path, int flags, int* ioCode) {
-    const int fd = ::open(path, flags | O_CLOEXEC);
+    // Opened without waiting: a FIFO with no writer must not hang the open. Reads and writes
+    // then wait as usual.
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *ioCode = IoCodeForOpenError(errno);
         return -1;
@@ -35,6 +37,7 @@ int OpenExistingFile(const char* path, int flags, int* ioCode) {
         *ioCode = kIoAccessDenied;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

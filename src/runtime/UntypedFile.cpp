@@ -38,6 +38,11 @@ void UntypedFile::Reset(bool readOnly) {
     position_ = 0;
 }
 
+bool UntypedFile::IsRegularFile() const {
+    struct stat info {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void UntypedFile::Rewrite() {
     if (fd_ >= 0) Close();
     // Work files are private to this user: 0600.

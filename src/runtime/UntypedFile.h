@@ -30,6 +30,8 @@ public:
     void Rewrite();
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // True when the open file is a regular file (not a FIFO, device or socket).
+    bool IsRegularFile() const;
 
     // Absolute byte position; a negative position records an error and leaves the position.
     void Seek(int64_t position);

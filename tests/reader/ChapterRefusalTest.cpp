@@ -1,0 +1,90 @@
+// Chapters the view does not show: one cut short because TMPDIR filled while it was
+// extracted, and one too large for the text box. Either is said in the error box and the
+// menu stays as it was; no part of a chapter is shown as if it were the whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ReaderTestSupport.h"
+#include "reader/ChapterList.h"
+#include "reader/Tmain.h"
+
+namespace quire {
+namespace {
+
+// Work files may grow to at most limit bytes while this object lives: a write past it fails
+// as on a full disk (EFBIG instead of ENOSPC, with SIGXFSZ ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t previous_ = SIG_DFL;
+};
+
+void ExpectMenuStillShown(Tmain& w) {
+    EXPECT_TRUE(w.chapters->isVisible());
+    EXPECT_FALSE(w.textbox->isVisible());
+    EXPECT_TRUE(w.textbox->toPlainText().isEmpty());
+    EXPECT_FALSE(w.okbutton->isVisible());
+}
+
+TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    std::string lines;
+    while (lines.size() < 300 * 1024) lines += std::string(78, 'w') + "\r\n";
+    book.chapters[1].text.bytes = lines;
+    Tmain& w = harness.OpenBook(book);
+    {
+        const FileSizeLimit full(64 * 1024);
+        harness.ClickChapter(1);
+    }
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const QString text = harness.boxes().boxes().front().text;
+    EXPECT_TRUE(text.contains("cannot be shown whole")) << text.toStdString();
+    EXPECT_TRUE(text.contains("disk full")) << text.toStdString();
+    ExpectMenuStillShown(w);
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+    // With room again the same chapter opens whole.
+    harness.ClickChapter(0);
+    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    harness.ClickChapter(1);
+    EXPECT_EQ(w.ShownChapter.byteLength(), int64_t(lines.size()));
+}
+
+TEST(ChapterRefusal, ChapterAboveTheShownSizeIsRefusedBeforeItIsExtracted) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.chapters[0].text.bytes = std::string(size_t(kLargestShownChapter) + 1, 'x');
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const QString text = harness.boxes().boxes().front().text;
+    EXPECT_TRUE(text.contains("too large")) << text.toStdString();
+    EXPECT_TRUE(text.contains("16 MiB")) << text.toStdString();
+    ExpectMenuStillShown(w);
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+    // Another chapter still opens.
+    harness.ClickChapter(2);
+    EXPECT_EQ(harness.boxes().boxes().size(), 1);
+    EXPECT_EQ(w.textbox->toPlainText(), "A light on the water.");
+}
+
+}  // namespace
+}  // namespace quire
