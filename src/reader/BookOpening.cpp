@@ -26,8 +26,7 @@ QColor ToQColor(uint32_t ref) { return QColor(ColourRed(ref), ColourGreen(ref), 
 }  // namespace
 
 void Tmain::FormCreate() {
-    FindPosition = 0;
-    LastFindText.clear();
+    find_.Reset();
     PlayerOpen = false;
     CentreOnScreen();
 

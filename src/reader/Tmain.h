@@ -7,6 +7,7 @@
 
 #include "container/BookSession.h"
 #include "reader/ChapterText.h"
+#include "tools/ChapterFind.h"
 
 class QFrame;
 class QPlainTextEdit;
@@ -49,7 +50,7 @@ public:
     bool playerOpen() const { return PlayerOpen; }
     bool soundPlaying() const;
     ItemRange shownChapterRange() const { return {ChapterStart, ChapterEnd}; }
-    int32_t findPosition() const { return FindPosition; }
+    int32_t findPosition() const { return find_.position(); }
 
     // Handlers, bound to their components' signals in one place.
     void FormCreate();
@@ -83,6 +84,7 @@ private:
     void ShowChapterText(const ChapterRecord& record);
     void ShowChapterState(bool withPicture);
     void ShowChapterPicture(const ItemEntry& picture);
+    void SelectFound(int64_t offset, int64_t length);
 
     // Sound.
     void SoundStartSequence(const std::string& path);
@@ -125,8 +127,7 @@ private:
     bool PlayerOpen = false;
     int32_t ChapterStart = 0;
     int32_t ChapterEnd = 0;
-    int32_t FindPosition = 0;
-    std::string LastFindText;
+    ChapterFind find_;
     // How the open chapter's bytes map to text box positions.
     ChapterText ShownChapter;
 
