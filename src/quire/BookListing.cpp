@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "container/BookWriter.h"
 #include "quire/JsonWriter.h"
 #include "quire/ReaderView.h"
 #include "runtime/CodePage.h"
@@ -24,7 +25,13 @@ std::string ItemLine(const ItemEntry& item) {
 
 void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
     json.Key(key).BeginObject();
-    json.Key("name").String(Utf8(item.name));
+    // The name the writer gives an absent item is no name: null. Any other name stays, even
+    // of an item the reader takes as absent, since that is what the book holds.
+    if (item.name == kAbsentName) {
+        json.Key("name").Null();
+    } else {
+        json.Key("name").String(Utf8(item.name));
+    }
     json.Key("start").Integer(item.range.start);
     json.Key("end").Integer(item.range.end);
     json.Key("present").Boolean(item.present());
@@ -68,6 +75,7 @@ std::string ListJson(const ReaderView& book) {
     const BookHeader& h = book.header();
     JsonWriter json;
     json.BeginObject();
+    json.Key("format").Integer(kListJsonFormat);
     json.Key("title").String(Utf8(h.title));
     json.Key("subtitle").String(Utf8(h.subtitle));
     json.Key("window_colour").String(Utf8(h.backColourName));
@@ -78,9 +86,11 @@ std::string ListJson(const ReaderView& book) {
     json.Key("allow_print").Boolean(h.allowPrint);
     json.Key("show_instruction").Boolean(h.showInstruction);
     json.Key("chapters").BeginArray();
+    int number = 0;
     for (const ReaderChapter& chapter : book.chapters()) {
         const ChapterRecord& r = chapter.record;
         json.BeginObject();
+        json.Key("number").Integer(++number);
         json.Key("title").String(Utf8(chapter.listTitle));
         json.Key("source").String(Utf8(r.source));
         json.Key("text").BeginObject();
