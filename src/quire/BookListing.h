@@ -4,14 +4,14 @@
 
 namespace quire {
 
-class ReaderView;
+class BookSession;
 
 // The version of the layout of `quire list --json`: raised when a member changes meaning or
 // goes away, not when one is added.
 inline constexpr int kListJsonFormat = 1;
 
-// `quire list`: what the reader reads from an opened book, for people (one field a line) or
-// as one JSON object:
+// `quire list`: what the reader reads from a book the session has read (ReadBook), for people
+// (one field a line) or as one JSON object:
 //   {"format": kListJsonFormat, "title", "subtitle", "window_colour", "text_colour",
 //    "background": {"name", "start", "end", "present"}, "music": {...},
 //    "allow_copy", "allow_print", "show_instruction",
@@ -20,7 +20,7 @@ inline constexpr int kListJsonFormat = 1;
 // Strings are decoded from Windows-1252; numbers are JSON integers; the name of an item the
 // writer marked absent ("[none]") is null. A chapter's title is its entry in the chapter list,
 // its number its 1-based place there.
-std::string ListText(const ReaderView& book);
-std::string ListJson(const ReaderView& book);
+std::string ListText(BookSession& book);
+std::string ListJson(BookSession& book);
 
 }  // namespace quire

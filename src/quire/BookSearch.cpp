@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "container/BookSession.h"
 #include "container/RangeSearch.h"
 #include "quire/JsonWriter.h"
-#include "quire/ReaderView.h"
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -86,11 +86,12 @@ private:
 
 Status ForEachChapter(const std::string& bookPath,
                       const std::function<bool(const SearchedChapter&)>& visit) {
-    ReaderView book(bookPath);
+    BookSession book(bookPath);
     if (Status s = book.Open(); !s.ok()) return s;
-    int number = 0;
-    for (const ReaderChapter& chapter : book.chapters()) {
-        if (!visit(SearchedChapter{++number, chapter.listTitle, chapter.record.text})) break;
+    book.ReadBook();
+    const std::vector<std::string>& titles = book.chapterTitles();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (!visit(SearchedChapter{int(i) + 1, titles[i], book.ReadRecord(int(i)).text})) break;
     }
     return Status::Ok();
 }

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "container/BookSession.h"
 #include "quire/BookListing.h"
 #include "quire/BookMaking.h"
 #include "quire/BookRehosting.h"
@@ -18,7 +19,6 @@
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
 #include "quire/OutputGuard.h"
-#include "quire/ReaderView.h"
 #include "quire/Suggestion.h"
 #include "quire/TextEncoding.h"
 
@@ -101,8 +101,9 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
 }
 
 int RunList(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
-    ReaderView book(parsed.positionals[0]);
+    BookSession book(parsed.positionals[0]);
     if (Status s = book.Open(); !s.ok()) return Fail(err, "list", s.message());
+    book.ReadBook();
     out << (parsed.Has("--json") ? ListJson(book) : ListText(book));
     return kExitOk;
 }
