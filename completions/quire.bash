@@ -22,6 +22,7 @@ _quire() {
         rehost) options+=" --output --reader" ;;
         list) options+=" --json" ;;
         find) options+=" --json --max-count" ;;
+        check | unpack) ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return
