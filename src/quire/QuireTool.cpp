@@ -13,6 +13,7 @@
 #include "quire/BookRehosting.h"
 #include "quire/BookSearch.h"
 #include "quire/BookUnpacking.h"
+#include "quire/BridgeCommands.h"
 #include "quire/CommandLine.h"
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
@@ -37,6 +38,9 @@ commands:
   unpack BOOK DIR                        write the items and a manifest that rebuilds the book
   rehost OLD -o NEW [--reader PATH]      move a book onto our reader program
   find BOOK TEXT [--json]                every place TEXT occurs, in every chapter
+  export BOOK -o OUT.epub                write the book as an EPUB for other readers
+  import IN.epub -o BOOK.toml            turn an EPUB into a manifest for make
+  open FILE                              show the book behind any program in the reader
 
 `quire COMMAND --help` tells more about one command.
 The reader program is quire-reader beside quire unless --reader gives another.
@@ -223,6 +227,9 @@ find: the letters a-z match A-Z, every other character only itself; hits may ove
 Exits 1 when TEXT is nowhere, as grep does. Use -- before a TEXT that starts with "-".
 )",
           RunFind}},
+        {"export", {kExportSyntax, kExportHelp, RunExport}},
+        {"import", {kImportSyntax, kImportHelp, RunImport}},
+        {"open", {kOpenSyntax, kOpenHelp, RunOpen}},
     };
     return commands;
 }
