@@ -31,7 +31,7 @@ std::string ColourList() {
 // Turns the manifest's UTF-8 into the book's Windows-1252, with messages that say which
 // manifest line and which field could not be converted.
 class Converter {
-public:
+  public:
     Converter(const Manifest& manifest, std::ostream& warnings)
         : manifest_(manifest), warnings_(warnings) {}
 
@@ -127,7 +127,7 @@ public:
         return Status::Ok();
     }
 
-private:
+  private:
     std::string At(int line) const {
         return manifest_.path + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
     }

@@ -72,7 +72,7 @@ Status PrepareDirectory(const std::string& directory) {
 }
 
 class Unpacker {
-public:
+  public:
     Unpacker(UntypedFile& book, std::string directory)
         : book_(book), directory_(std::move(directory)) {
         names_.Reserve(kManifestName);
@@ -94,7 +94,7 @@ public:
         return CopyRange(book_, chapter.text, directory_ + "/" + out->text.path);
     }
 
-private:
+  private:
     UntypedFile& book_;
     std::string directory_;
     ItemFileNames names_;

@@ -58,7 +58,7 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syn
     }
     if (!result.help && result.positionals.size() != syntax.positionals) {
         *error = result.positionals.size() < syntax.positionals ? "missing arguments"
-                                                                : "too many arguments";
+                                                              : "too many arguments";
         return false;
     }
     *parsed = std::move(result);

@@ -39,7 +39,7 @@ std::string RangeText(const ItemRange& range) {
 
 // Walks the physical lines in their roles and collects problems.
 class Checker {
-public:
+  public:
     Checker(UntypedFile& book, CheckedContents& out) : lines_(book, out.location), out_(out) {}
 
     void Run() {
@@ -58,7 +58,7 @@ public:
     bool allCrLf() const { return allCrLf_; }
     bool numbersPlain() const { return numbersPlain_; }
 
-private:
+  private:
     void Report(int line, std::string message, bool blocking = true) {
         out_.problems.push_back(ContentsProblem{line, std::move(message), blocking});
     }

@@ -25,7 +25,7 @@ inline constexpr size_t kContentsLineKeep = 1 << 20;
 // ends at a CR, an LF right behind the CR belongs to the line end, a lone LF is part of the
 // line, and a Ctrl-Z ends the block (the bytes in front of it on its line still form a line).
 class ContentsLineReader {
-public:
+  public:
     ContentsLineReader(UntypedFile& book, const ContentsLocation& where);
 
     // The next line; false at the end of the block, at a Ctrl-Z, or when the file cannot be read.
@@ -37,7 +37,7 @@ public:
     int64_t bytesBehindCtrlZ() const { return bytesBehindCtrlZ_; }
     bool readFailed() const { return readFailed_; }
 
-private:
+  private:
     bool Get(char* c);
     bool Peek(char* c);
 

@@ -20,7 +20,7 @@ std::string Place(const std::string& path, const toml::source_region& where) {
 
 // Reads the keys of one table, each once, and reports keys nobody asked for.
 class TableReader {
-public:
+  public:
     TableReader(const std::string& path, const toml::table& table, std::string where)
         : path_(path), table_(table), where_(std::move(where)) {}
 
@@ -82,7 +82,7 @@ public:
         return Status::Ok();
     }
 
-private:
+  private:
     Status Wrong(const toml::node& node, const char* key, const char* expected) const {
         return Status::InvalidArgument(Place(path_, node.source()) + ": '" + key + "' in " +
                                        where_ + " must be " + expected);

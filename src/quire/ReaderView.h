@@ -25,7 +25,7 @@ struct ReaderChapter {
 // background picture or music performs, which ends a failed state), the chapter list, and each
 // chapter's record as a click reads it. The book file is only read.
 class ReaderView {
-public:
+  public:
     explicit ReaderView(std::string bookPath);
 
     // Opens the book and reads everything above. Fails (naming the file) when the file cannot
@@ -41,7 +41,7 @@ public:
     // nothing when the end lies before the start.
     Status ReadItem(const ItemRange& range, std::string* bytes);
 
-private:
+  private:
     std::string path_;
     FileContext context_;
     UntypedFile book_;
