@@ -117,6 +117,15 @@ void Importer::ReadChapters() {
     std::map<std::string, std::vector<size_t>> tocByPage;
     for (size_t i = 0; i < package_.toc.size(); ++i) tocByPage[package_.toc[i].path].push_back(i);
     std::vector<bool> used(package_.toc.size(), false);
+
+    // First every page of the reading order as text, so that it is known whether the table
+    // of contents names any place with text at all.
+    struct Page {
+        std::string path;
+        std::vector<FlatSegment> segments;
+    };
+    std::vector<Page> pages;
+    bool tocNamesText = false;
     std::string pageBytes;
     for (const std::string& id : package_.spine) {
         const EpubItem& item = package_.items.at(id);
@@ -132,46 +141,60 @@ void Importer::ReadChapters() {
         for (size_t index : tocByPage[item.path]) {
             if (!package_.toc[index].fragment.empty()) anchors.insert(package_.toc[index].fragment);
         }
-        std::vector<FlatSegment> segments = FlattenXhtml(pageBytes, anchors);
-        if (segments.empty()) {
+        Page page{item.path, FlattenXhtml(pageBytes, anchors)};
+        if (page.segments.empty()) {
             Report(item.path + ": neither XHTML nor HTML: page left out");
             continue;
         }
         const std::string base = DirectoryOf(item.path);
         if (item.path == package_.navPath) {
             // The contents page is no chapter; a sound on it is the book's music.
-            for (const FlatSegment& segment : segments) {
+            for (const FlatSegment& segment : page.segments) {
                 if (musicPath_.empty() && !segment.sounds.empty()) {
                     musicPath_ = ResolveHref(base, segment.sounds.front()).path;
                 }
             }
             continue;
         }
-        for (FlatSegment& segment : segments) {
-            const EpubTocEntry* entry = nullptr;
+        for (const FlatSegment& segment : page.segments) {
             for (size_t index : tocByPage[item.path]) {
+                tocNamesText = tocNamesText || (!segment.blocks.empty() &&
+                                                package_.toc[index].fragment == segment.anchor);
+            }
+        }
+        pages.push_back(std::move(page));
+    }
+
+    for (Page& page : pages) {
+        const std::string base = DirectoryOf(page.path);
+        for (FlatSegment& segment : page.segments) {
+            const EpubTocEntry* entry = nullptr;
+            for (size_t index : tocByPage[page.path]) {
                 if (!used[index] && package_.toc[index].fragment == segment.anchor) {
                     used[index] = true;
                     if (!entry) entry = &package_.toc[index];
                 }
             }
-            if (!entry && chapters_.empty()) {
-                if (segment.blocks.empty()) {
-                    if (!segment.pictures.empty() && coverCandidate_.empty()) {
-                        coverCandidate_ = ResolveHref(base, segment.pictures.front()).path;
-                    }
-                    if (!segment.pictures.empty() || !segment.sounds.empty()) {
-                        Report(item.path +
-                               ": a page without text before the first chapter "
-                               "(a cover or title page) left out");
-                    }
-                    continue;
+            // A page without text before the first chapter is a cover or title page.
+            if (chapters_.empty() && segment.blocks.empty()) {
+                if (!segment.pictures.empty() && coverCandidate_.empty()) {
+                    coverCandidate_ = ResolveHref(base, segment.pictures.front()).path;
                 }
+                if (!segment.pictures.empty() || !segment.sounds.empty()) {
+                    Report(page.path +
+                           ": a page without text before the first chapter "
+                           "(a cover or title page) left out");
+                }
+                continue;
             }
-            if (entry || chapters_.empty()) {
+            // Without a table of contents that names text, a page that opens with a heading
+            // opens a chapter.
+            bool opensWithHeading = !tocNamesText && segment.anchor.empty() &&
+                                    !segment.blocks.empty() && segment.blocks.front().heading;
+            if (entry || chapters_.empty() || opensWithHeading) {
                 ImportedChapter chapter;
-                chapter.source = item.path;
-                if (entry) {
+                chapter.source = page.path;
+                if (entry && !entry->title.empty()) {
                     chapter.title = entry->title;
                 } else {
                     for (const FlatBlock& block : segment.blocks) {
