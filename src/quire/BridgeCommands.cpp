@@ -90,8 +90,8 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
 int RunOpen(const ParsedCommand& parsed, std::ostream&, std::ostream& err) {
     const std::string& file = parsed.positionals[0];
     // The reader would say so in a box; a command line hears it here, before a window opens.
-    ReaderView book(file);
-    if (Status s = book.Open(); !s.ok()) {
+    // The view (and its work directory) is gone before the reader replaces this process.
+    if (Status s = ReaderView(file).Open(); !s.ok()) {
         err << "quire open: " << s.message() << "\n";
         return kExitProblem;
     }
