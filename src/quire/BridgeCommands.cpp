@@ -30,7 +30,8 @@ the chapter titles, one page per chapter with its text line for line, its pictur
 its sound, the background picture as the cover, the book's colours in the style sheet.
 WAV, Ogg, FLAC and MP3 sounds go as they are; MIDI is rendered to Ogg with FluidSynth where it
 and a General MIDI sound font are installed (--soundfont FILE picks one), and is otherwise
-left out with a warning. Pictures are drawn by quire-picture beside quire.
+left out with a warning. Pictures are drawn by quire-picture beside quire (or
+--picture-tool PATH).
 A book that forbids copying or printing is exported only with --ignore-permissions.
 --language gives the book's language as a BCP 47 tag (default "und", undetermined).
 )";
@@ -42,7 +43,8 @@ pictures and sounds in BOOK-items/ beside it: chapters in reading order, titled 
 table of contents; text as paragraphs with a blank line between them; a chapter's first
 picture (as BMP) and first sound; the cover as the background. What cannot be carried over
 (tables, footnotes, fonts, further pictures, ...) is listed on standard error and in
-BOOK-items/import-report.txt.
+BOOK-items/import-report.txt. Pictures are converted by quire-picture beside quire (or
+--picture-tool PATH).
 )";
 
 const char kOpenHelp[] = R"(usage: quire open FILE [--reader PATH]

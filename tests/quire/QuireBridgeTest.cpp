@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -268,6 +269,27 @@ TEST_F(QuireBridgeTest, MidiWithoutASoundFontIsLeftOutWithAWarning) {
     EpubContents epub = ReadEpub(Path("out.epub"));
     for (const auto& [path, type] : epub.mediaTypes) EXPECT_NE(type, "audio/ogg") << path;
     EXPECT_EQ(epub.mediaTypes.count("OEBPS/sounds/chapter-001.wav"), 1u);
+
+    EpubArchive archive;
+    ASSERT_TRUE(archive.OpenFile(Path("out.epub").string()).ok());
+    // The book's colours (teal window, yellow text) are the style sheet's.
+    std::string css;
+    ASSERT_TRUE(archive.Read("OEBPS/style.css", &css).ok());
+    EXPECT_NE(css.find("body { background-color: #008080; color: #ffff00; }"), std::string::npos)
+        << css;
+    // The metafile is drawn at its natural size: its placeable frame at 96 pixels per inch.
+    std::string wmf = ReadFile(kShared + "/wmf/lo74-svg-shapes.wmf");
+    auto word = [&](size_t at) { return int(uint8_t(wmf[at]) | uint8_t(wmf[at + 1]) << 8); };
+    const double inch = word(14);
+    std::string png;
+    ASSERT_TRUE(archive.Read("OEBPS/images/chapter-001.png", &png).ok());
+    auto big = [&](size_t at) {
+        return int(uint8_t(png[at]) << 24 | uint8_t(png[at + 1]) << 16 | uint8_t(png[at + 2]) << 8 |
+                   uint8_t(png[at + 3]));
+    };
+    ASSERT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(big(16), std::lround((word(10) - word(6)) * 96 / inch));
+    EXPECT_EQ(big(20), std::lround((word(12) - word(8)) * 96 / inch));
 }
 
 // make -> export -> import -> make gives every chapter its text back byte for byte, whatever
