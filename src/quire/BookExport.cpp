@@ -93,7 +93,7 @@ std::string IdentifierFor(std::string_view contents, uint64_t fileSize) {
 class Exporter {
 public:
     Exporter(ReaderView& book, const ExportOptions& options, std::ostream& messages)
-        : book_(book), options_(options), messages_(messages) {
+        : book_(book), messages_(messages) {
         pictureTool_ =
             options.pictureTool.empty() ? ProgramBesideSelf(kPictureToolName) : options.pictureTool;
         if (!IsFile(pictureTool_)) pictureTool_.clear();
@@ -116,13 +116,11 @@ private:
     bool RenderMidi(const std::string& midi, std::string* ogg, std::string* why);
 
     ReaderView& book_;
-    const ExportOptions& options_;
     std::ostream& messages_;
     std::string pictureTool_;
     std::string fluidsynth_;
     std::string soundFont_;
     WorkDirectory work_;
-    std::vector<EpubResource>* resources_ = nullptr;
     std::vector<std::pair<std::string, std::string>>* files_ = nullptr;
     bool pictureToolNoted_ = false;
 };
@@ -216,7 +214,6 @@ std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
 Status Exporter::Build(EpubBook* epub, std::vector<std::pair<std::string, std::string>>* files) {
     if (!work_.status().ok())
         return Status::IoError("no work directory: " + work_.status().message());
-    resources_ = &epub->resources;
     files_ = files;
     const BookHeader& header = book_.header();
     epub->title = LineForEpub(header.title);
