@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         argc > 1 ? std::string(argv[1]) : QCoreApplication::applicationFilePath().toStdString();
     quire::BlockShutdownSignals();
     auto* window = new quire::Tmain(bookPath);
-    quire::RemoveWorkDirectoryOnSignals(window->Work);
+    quire::RemoveWorkDirectoryOnSignals(window->session().workDirectory());
     int exitCode = 0;
     if (!window->halted()) {
         window->show();
