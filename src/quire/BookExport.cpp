@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 
+#include "container/BookSession.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
 #include "container/ReplacingFile.h"
@@ -15,7 +17,6 @@
 #include "quire/EpubDocuments.h"
 #include "quire/EpubText.h"
 #include "quire/ProgramRun.h"
-#include "quire/ReaderView.h"
 #include "quire/SoundKind.h"
 #include "quire/ZipWriter.h"
 
@@ -92,7 +93,7 @@ std::string IdentifierFor(std::string_view contents, uint64_t fileSize) {
 // and the tools for pictures and MIDI.
 class Exporter {
 public:
-    Exporter(ReaderView& book, const ExportOptions& options, std::ostream& messages)
+    Exporter(BookSession& book, const ExportOptions& options, std::ostream& messages)
         : book_(book), messages_(messages) {
         pictureTool_ =
             options.pictureTool.empty() ? ProgramBesideSelf(kPictureToolName) : options.pictureTool;
@@ -115,7 +116,7 @@ private:
                          std::string* mediaType);
     bool RenderMidi(const std::string& midi, std::string* ogg, std::string* why);
 
-    ReaderView& book_;
+    BookSession& book_;
     std::ostream& messages_;
     std::string pictureTool_;
     std::string fluidsynth_;
@@ -134,20 +135,19 @@ bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const 
         }
         return false;
     }
-    std::string bytes;
-    if (Status s = book_.ReadItem(item.range, &bytes); !s.ok() || bytes.empty()) {
+    // Extracted as the reader extracts it: the work file keeps the name's extension, which
+    // tells a metafile from a bitmap.
+    WorkFile input = book_.ExtractChapterPicture(item);
+    std::error_code error;
+    if (!input || std::filesystem::file_size(input.path(), error) == 0 || error) {
         Note(what + " left out: its stored bytes are empty or cannot be read");
         return false;
     }
-    // The work file keeps the name's extension, which tells a metafile from a bitmap.
-    std::string input = work_.WorkFilePath(PictureWorkName(item.name));
     std::string output = work_.WorkFilePath("picture.png");
     std::string png;
     std::string errors;
-    Status s = WriteWholeFile(input, bytes);
-    if (s.ok()) s = RunProgram(pictureTool_, {"png", input, output}, &errors);
+    Status s = RunProgram(pictureTool_, {"png", input.path(), output}, &errors);
     if (s.ok()) s = ReadWholeFile(output, &png);
-    std::remove(input.c_str());
     std::remove(output.c_str());
     if (!s.ok()) {
         Note(what + " left out: " + s.message());
@@ -184,10 +184,12 @@ bool Exporter::RenderMidi(const std::string& midi, std::string* ogg, std::string
 std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
                                const std::string& what, std::string* mediaType) {
     std::string bytes;
-    if (Status s = book_.ReadItem(item.range, &bytes); !s.ok() || bytes.empty()) {
+    WorkFile file = book_.ExtractChapterSound(item);
+    if (!file || !ReadWholeFile(file.path(), &bytes).ok() || bytes.empty()) {
         Note(what + " left out: its stored bytes are empty or cannot be read");
         return {};
     }
+    file.Delete();
     SoundKind kind = SoundKindOf(bytes);
     if (!kind.known()) {
         Note(what + " left out: not a WAV, Ogg, FLAC, MP3 or MIDI sound");
@@ -236,15 +238,15 @@ Status Exporter::Build(EpubBook* epub, std::vector<std::pair<std::string, std::s
         epub->musicHref = AddSound(header.music, "music", "the background music", &type);
         if (!epub->musicHref.empty()) addResource("music", epub->musicHref, type, "");
     }
-    const std::vector<ReaderChapter>& chapters = book_.chapters();
-    for (size_t i = 0; i < chapters.size(); ++i) {
-        const ChapterRecord& record = chapters[i].record;
+    const std::vector<std::string>& titles = book_.chapterTitles();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const ChapterRecord record = book_.ReadRecord(int(i));
         std::string number = std::to_string(i + 1);
         std::string what = "chapter " + number;
         EpubChapter page;
-        page.title = LineForEpub(chapters[i].listTitle);
+        page.title = LineForEpub(titles[i]);
         std::string text;
-        if (Status s = book_.ReadItem(record.text, &text); !s.ok()) return s;
+        if (Status s = book_.ReadChapterText(record.text, &text); !s.ok()) return s;
         EpubTextLines lines = SplitTextForEpub(text);
         page.lines = std::move(lines.lines);
         if (lines.controlsLeftOut > 0) {
@@ -279,8 +281,9 @@ Status Exporter::Build(EpubBook* epub, std::vector<std::pair<std::string, std::s
 
 Status ExportBook(const std::string& bookPath, const std::string& epubPath,
                   const ExportOptions& options, std::ostream& messages) {
-    ReaderView book(bookPath);
+    BookSession book(bookPath);
     if (Status s = book.Open(); !s.ok()) return s;
+    book.ReadBook();
     const BookHeader& header = book.header();
     std::string forbidden = !header.allowCopy && !header.allowPrint ? "copying and printing"
                             : !header.allowCopy                     ? "copying"
@@ -300,7 +303,7 @@ Status ExportBook(const std::string& bookPath, const std::string& epubPath,
     epub.language = options.language;
     std::string contents;
     ItemRange contentsRange{int32_t(book.contents().start), int32_t(book.contents().end)};
-    if (Status s = book.ReadItem(contentsRange, &contents); !s.ok()) return s;
+    if (Status s = book.ReadChapterText(contentsRange, &contents); !s.ok()) return s;
     struct stat info {};
     if (::stat(bookPath.c_str(), &info) != 0) return Status::IoError(bookPath + ": cannot stat");
     epub.identifier = IdentifierFor(contents, uint64_t(info.st_size));

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <ostream>
 
+#include "container/BookSession.h"
 #include "quire/BookExport.h"
 #include "quire/BookImport.h"
 #include "quire/ProgramRun.h"
 #include "quire/QuireTool.h"
-#include "quire/ReaderView.h"
 
 namespace quire {
 
@@ -93,7 +93,7 @@ int RunOpen(const ParsedCommand& parsed, std::ostream&, std::ostream& err) {
     const std::string& file = parsed.positionals[0];
     // The reader would say so in a box; a command line hears it here, before a window opens.
     // The view (and its work directory) is gone before the reader replaces this process.
-    if (Status s = ReaderView(file).Open(); !s.ok()) {
+    if (Status s = BookSession(file).Open(); !s.ok()) {
         err << "quire open: " << s.message() << "\n";
         return kExitProblem;
     }

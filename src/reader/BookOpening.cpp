@@ -85,7 +85,7 @@ void Tmain::ShowInvalidBookMessage() {
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("bookerror"));
     box.setInformativeText(
-        InvalidBookAdvice(bookPath_, QCoreApplication::applicationFilePath().toStdString()));
+        InvalidBookAdvice(session_.path(), QCoreApplication::applicationFilePath().toStdString()));
     box.exec();
 }
 

@@ -8,9 +8,9 @@
 #include <map>
 
 #include "QuireTestSupport.h"
+#include "container/BookSession.h"
 #include "quire/EpubArchive.h"
 #include "quire/EpubPackage.h"
-#include "quire/ReaderView.h"
 #include "quire/ZipWriter.h"
 #include "runtime/CodePage.h"
 
@@ -28,15 +28,16 @@ struct BookTexts {
 
 BookTexts ReadBookTexts(const fs::path& book) {
     BookTexts texts;
-    ReaderView view(book.string());
+    BookSession view(book.string());
     Status status = view.Open();
     EXPECT_TRUE(status.ok()) << status.message();
     if (!status.ok()) return texts;
+    view.ReadBook();
     texts.title = view.header().title;
-    for (const ReaderChapter& chapter : view.chapters()) {
+    for (size_t i = 0; i < view.chapterTitles().size(); ++i) {
         std::string bytes;
-        EXPECT_TRUE(view.ReadItem(chapter.record.text, &bytes).ok());
-        texts.chapters.emplace_back(chapter.listTitle, bytes);
+        EXPECT_TRUE(view.ReadChapterText(view.ReadRecord(int(i)).text, &bytes).ok());
+        texts.chapters.emplace_back(view.chapterTitles()[i], bytes);
     }
     return texts;
 }
