@@ -221,6 +221,22 @@ TEST(BookOpening, WrongTrailerShowsTheMessageAndHalts) {
     EXPECT_EQ(box.caption, "File error");
     EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
     EXPECT_EQ(box.icon, int(QMessageBox::NoIcon));
+    EXPECT_EQ(box.informative,
+              QString::fromStdString("No book was found behind \"" + path + "\"."));
+}
+
+// The reader's own file without a book behind it (a bare reader): the same message, and under
+// it how to make a book or open one.
+TEST(BookOpening, BareReaderSaysHowToMakeOrOpenABook) {
+    ReaderHarness harness;
+    Tmain& w = harness.Open(QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_TRUE(w.halted());
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const auto& box = harness.boxes().boxes()[0];
+    EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
+    EXPECT_TRUE(box.informative.contains("quire make MANIFEST -o BOOK"))
+        << box.informative.toStdString();
+    EXPECT_TRUE(box.informative.contains("quire-reader BOOK")) << box.informative.toStdString();
 }
 
 TEST(BookOpening, MissingBookFileIsAWrongTrailer) {

@@ -142,10 +142,10 @@ void ModalWatcher::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes_.append({box->windowTitle(), box->text(), int(box->icon())});
+        boxes_.append({box->windowTitle(), box->text(), int(box->icon()), box->informativeText()});
         box->done(QMessageBox::Ok);
     } else {
-        boxes_.append({modal->windowTitle(), QString(), -1});
+        boxes_.append({modal->windowTitle(), QString(), -1, QString()});
         auto* dialog = qobject_cast<QDialog*>(modal);
         if (dialog && acceptDialogs_)
             dialog->accept();

@@ -62,7 +62,8 @@ public:
     struct Box {
         QString caption;
         QString text;
-        int icon;  // QMessageBox::Icon, -1 for a window that is not a message box
+        int icon;             // QMessageBox::Icon, -1 for a window that is not a message box
+        QString informative;  // the line under the text
     };
     const QList<Box>& boxes() const { return boxes_; }
     // Dialogs other than message boxes (the print dialog) are accepted instead of closed.
