@@ -5,17 +5,18 @@
 
 namespace quire {
 
+// A sound that cannot be opened or played is passed over without a word: the reader goes on.
 void Tmain::SoundStartSequence(const std::string& path) {
     PlayerOpen = true;
+    player->setFileName(path);
     try {
-        player->setFileName(path);
-        try {
-            player->Open();
-        } catch (...) {
-            PlayerOpen = false;
-        }
+        player->Open();
+    } catch (const MediaError&) {
+        PlayerOpen = false;
+    }
+    try {
         player->Play();  // raises when no device is open
-    } catch (...) {
+    } catch (const MediaError&) {
         PlayerOpen = false;
     }
 }
@@ -24,13 +25,11 @@ void Tmain::SoundStopSequence() {
     if (PlayerOpen) {
         try {
             player->Stop();
-        } catch (...) {
+        } catch (const MediaError&) {
+            // No device open: nothing was playing.
         }
     }
-    try {
-        player->Close();
-    } catch (...) {
-    }
+    player->Close();
 }
 
 void Tmain::PlayBackgroundMusic(const WorkFile& music) {
