@@ -1,6 +1,6 @@
 // Driving the hidden media player: the sound start and stop sequences and the two ways a
 // stored sound reaches them.
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "reader/Tmain.h"
 
 namespace quire {
