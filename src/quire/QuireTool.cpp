@@ -15,6 +15,7 @@
 #include "quire/BookRehosting.h"
 #include "quire/BookSearch.h"
 #include "quire/BookUnpacking.h"
+#include "quire/BridgeCommands.h"
 #include "quire/CommandLine.h"
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
@@ -282,6 +283,12 @@ overlap. The book is searched in place, without work files. Stops after N hits (
 starts with "-".
 )",
          RunFind},
+        {"export", "BOOK -o OUT.epub [--ignore-permissions]",
+         "write the book as an EPUB for other readers", kExportSyntax, kExportHelp, RunExport},
+        {"import", "IN.epub -o BOOK.toml", "turn an EPUB into a manifest for make", kImportSyntax,
+         kImportHelp, RunImport},
+        {"open", "FILE [--reader PATH]", "show the book behind any program in the reader",
+         kOpenSyntax, kOpenHelp, RunOpen},
     };
     return commands;
 }
