@@ -22,7 +22,8 @@ _quire() {
         rehost) options+=" --output --reader" ;;
         list) options+=" --json" ;;
         find) options+=" --json --max-count" ;;
-        check | unpack) ;;
+        check) ;;
+        unpack) ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return
