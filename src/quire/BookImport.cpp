@@ -80,7 +80,7 @@ public:
           items_(std::move(itemsDirectory)),
           prefix_(std::move(itemsPrefix)) {
         pictureTool_ =
-            options.pictureTool.empty() ? ProgramBesideSelf(kPictureToolName) : options.pictureTool;
+            options.pictureTool.empty() ? CompanionProgram(kPictureToolName) : options.pictureTool;
         std::error_code error;
         if (!fs::is_regular_file(pictureTool_, error)) pictureTool_.clear();
     }
