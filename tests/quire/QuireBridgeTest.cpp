@@ -350,6 +350,8 @@ TEST_F(QuireBridgeTest, SampleBookRoundTripKeepsTextsPicturesAndSounds) {
     BookTexts after = ReadBookTexts(Path("back"));
     EXPECT_EQ(after.chapters, before.chapters);
     ToolRun list = Quire({"list", "back"});
+    EXPECT_NE(list.out.find("window colour: \"navy\""), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("text colour:   \"white\""), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("background:    \"back-items/cover.bmp\""), std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("music:         \"back-items/music."), std::string::npos) << list.out;
