@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "container/BookWriter.h"
-#include "platform/WmfDocument.h"
-#include "platform/WmfFunction.h"
+#include "platform/pictures/metafile/WmfDocument.h"
+#include "platform/pictures/metafile/WmfFunction.h"
 #include "reader/ChapterList.h"
 #include "reader/Tmain.h"
 
@@ -94,7 +94,8 @@ std::vector<uint8_t> FloodMetafile(const std::string& kind, int64_t count) {
     std::vector<uint8_t> out = {1, 0, 9, 0, 0, 3, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
     Record(out, kWmfSetWindowExt, {100, 100});
     if (kind == "clip") {
-        std::vector<uint16_t> region = {0, 6, 0, 0, uint16_t(22 + 10 * 100), 100, 2, 0, 0, 100, 100};
+        std::vector<uint16_t> region = {0, 6, 0,   0,  uint16_t(22 + 10 * 100), 100, 2,
+                                        0, 0, 100, 100};
         for (uint16_t i = 0; i < 100; ++i) {
             const uint16_t left = i % 2 == 0 ? 0 : 50;
             region.insert(region.end(), {2, i, uint16_t(i + 1), left, uint16_t(left + 40), 2});

@@ -27,7 +27,7 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     book.Assign(path);
     book.Reset(/*readOnly=*/true);
     if (!book.IsOpen()) {
-        const int code = book.context().Fetch();
+        const int code = book.context().TakePending();
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             const int error = errno;
@@ -39,7 +39,7 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     }
     if (!book.IsRegularFile()) {
         book.Close();
-        book.context().Fetch();
+        book.context().TakePending();
         return Status::InvalidArgument(path + ": not a regular file");
     }
     return Status::Ok();
@@ -89,7 +89,7 @@ Status BookSession::Open() {
     ExtractRange(book_, int32_t(contents_.start), int32_t(contents_.end), contentsPath);
     contentsFile_.Assign(contentsPath);
     contentsFile_.Reset();
-    if (const int code = files_.Fetch(); code != kIoOk) {
+    if (const int code = files_.TakePending(); code != kIoOk) {
         return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
                                std::to_string(code) + ")");
     }
@@ -158,7 +158,7 @@ WorkFile BookSession::ExtractChapterSound(const ItemEntry& sound) {
 Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
     WorkFile work = ExtractChapterText(text);
     const bool read = ReadWholeFile(work.path(), bytes);
-    const int code = files_.Fetch();
+    const int code = files_.TakePending();
     if (code == kIoDiskWrite) {
         return Status::IoError("the chapter's work file could not be written whole in " +
                                ParentOf(work.path()) + " (is the disk full?).");
@@ -173,11 +173,11 @@ Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
 void BookSession::Close() {
     if (closed_) return;
     closed_ = true;
-    files_.Fetch();
+    files_.DiscardPending();
     book_.Close();
     if (contentsFile_.IsOpen()) contentsFile_.Close();
     if (!contentsFile_.path().empty()) EraseFile(files_, contentsFile_.path());
-    files_.Fetch();
+    files_.DiscardPending();
     // Nothing of this run outlives it: the private work directory goes too.
     work_.Remove();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "container/ItemName.h"
+#include "container/SignalCleanup.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -38,6 +39,10 @@ std::string MakePrivateDirectory(const std::string& dir) {
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) return {};  // made with mode 0700
     return std::string(buffer.data());
+}
+
+void RemoveOnSignal(const void* directory) {
+    static_cast<const WorkDirectory*>(directory)->RemoveFromSignalHandler();
 }
 
 bool IsDotOrDotDot(const char* name) {
@@ -78,6 +83,7 @@ WorkDirectory::WorkDirectory() {
                                   std::strerror(errno));
         return;
     }
+    cleanup_ = SignalCleanup::Add(RemoveOnSignal, this);
     // Locked before it is marked: a sweeping run that sees the mark always finds the lock held.
     lockFd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
@@ -103,6 +109,8 @@ std::string WorkDirectory::WorkFilePath(std::string_view name) const {
 
 void WorkDirectory::Remove() {
     RemoveFromSignalHandler();
+    SignalCleanup::Drop(cleanup_);
+    cleanup_ = -1;
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
 }

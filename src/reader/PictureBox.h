@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 namespace quire {
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "container/WorkDirectory.h"
-#include "reader/ShutdownSignals.h"
 
 namespace quire {
 
@@ -15,14 +14,9 @@ RuntimeDirectory::RuntimeDirectory() {
         directory_.reset();
         return;
     }
-    RemoveWorkDirectoryOnSignals(*directory_, /*letSignalsThrough=*/false);
     ::setenv("XDG_RUNTIME_DIR", directory_->path().c_str(), 1);
 }
 
-RuntimeDirectory::~RuntimeDirectory() {
-    if (!directory_) return;
-    directory_->Remove();
-    ForgetWorkDirectoryOnSignals(*directory_);
-}
+RuntimeDirectory::~RuntimeDirectory() = default;
 
 }  // namespace quire

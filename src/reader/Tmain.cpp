@@ -13,14 +13,13 @@
 #include <exception>
 
 #include "platform/FindDialog.h"
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
 #include "reader/ErrorBox.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
-#include "reader/ShutdownSignals.h"
 #include "reader/WindowFonts.h"
 
 namespace quire {
@@ -48,15 +47,10 @@ Tmain::Tmain(std::string bookPath, QWidget* parent)
     setObjectName(QStringLiteral("main"));
     CreateComponents();
     SetTabOrder();
-    // The work directory exists and is still empty: from here on a shutdown signal removes it,
-    // even while a start-up error box waits for an answer.
-    RemoveWorkDirectoryOnSignals(session_.workDirectory());
     Guarded([this] { FormCreate(); });
 }
 
 Tmain::~Tmain() {
-    session_.Close();
-    ForgetWorkDirectoryOnSignals(session_.workDirectory());
     if (main == this) main = nullptr;
 }
 
@@ -143,6 +137,7 @@ void Tmain::CreateComponents() {
     chapters->hide();
 
     scroller = new AutoScroller(this);
+    scroller->setObjectName(QStringLiteral("scroller"));
 
     FindDialog = new quire::FindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
@@ -187,6 +182,8 @@ void Tmain::SetTabOrder() {
     // it: the quit button, the clipboard button being hidden.
     quitbutton->setFocus();
 }
+
+bool Tmain::soundPlaying() const { return player->isPlaying(); }
 
 QPrinter& Tmain::Printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -1,4 +1,5 @@
-// The reader's entry: the running program's own file is the book.
+// The reader's entry: the running program's own file is the book, or the one file named as
+// its argument (a book behind any other program, read in place and never written).
 #include <QIcon>
 
 #include "container/WorkDirectory.h"
@@ -8,14 +9,19 @@
 #include "reader/Tmain.h"
 
 int main(int argc, char** argv) {
-    // Before any thread exists, so that only the main thread ever takes a shutdown signal.
+    // Before any thread exists and any file is made: only the main thread ever takes a
+    // shutdown signal, and its handler removes whatever work directory exists then.
     quire::BlockShutdownSignals();
     // What runs that were killed outright left behind.
     quire::WorkDirectory::RemoveAbandoned();
     const quire::RuntimeDirectory runtimeDirectory;
     quire::ReaderApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
-    auto* window = new quire::Tmain(quire::ReaderApplication::BookFile());
+    quire::LetShutdownSignalsThrough();
+    // The application has taken its own options out of argv; what is left is ours.
+    const std::string bookPath =
+        argc > 1 ? std::string(argv[1]) : quire::ReaderApplication::BookFile();
+    auto* window = new quire::Tmain(bookPath);
     int exitCode = 0;
     if (!window->halted()) {
         window->show();

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "platform/PictureTestSupport.h"
-#include "platform/WmfDocument.h"
-#include "platform/WmfFunction.h"
-#include "platform/WmfPlayer.h"
+#include "platform/pictures/metafile/WmfDocument.h"
+#include "platform/pictures/metafile/WmfFunction.h"
+#include "platform/pictures/metafile/WmfPlayer.h"
 
 namespace quire {
 namespace {
@@ -52,7 +52,7 @@ void DrawMarker(WmfBuilder& b, int brushSlot) {
 
 struct Flood {
     const char* name;
-    int repeats;  // the flood's size; 1 for the picture without it
+    int repeats;                                  // the flood's size; 1 for the picture without it
     std::function<void(WmfBuilder&, int)> write;  // writes the flood, then the marker
 };
 

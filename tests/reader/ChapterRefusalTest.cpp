@@ -37,11 +37,13 @@ private:
     sighandler_t previous_ = SIG_DFL;
 };
 
+QPlainTextEdit* TextBox(Tmain& w) { return w.findChild<QPlainTextEdit*>("textbox"); }
+
 void ExpectMenuStillShown(Tmain& w) {
-    EXPECT_TRUE(w.chapters->isVisible());
-    EXPECT_FALSE(w.textbox->isVisible());
-    EXPECT_TRUE(w.textbox->toPlainText().isEmpty());
-    EXPECT_FALSE(w.okbutton->isVisible());
+    EXPECT_TRUE(w.findChild<ChapterList*>("chapters")->isVisible());
+    EXPECT_FALSE(TextBox(w)->isVisible());
+    EXPECT_TRUE(TextBox(w)->toPlainText().isEmpty());
+    EXPECT_FALSE(w.findChild<QPushButton*>("okbutton")->isVisible());
 }
 
 TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
@@ -63,9 +65,10 @@ TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
     // With room again the same chapter opens whole.
     harness.ClickChapter(0);
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton*>("okbutton"), Qt::LeftButton);
     harness.ClickChapter(1);
-    EXPECT_EQ(w.ShownChapter.byteLength(), int64_t(lines.size()));
+    // One character per byte, a CR LF pair one line break.
+    EXPECT_EQ(TextBox(w)->toPlainText().size(), qsizetype(lines.size() - lines.size() / 80));
 }
 
 TEST(ChapterRefusal, ChapterAboveTheShownSizeIsRefusedBeforeItIsExtracted) {
@@ -83,7 +86,7 @@ TEST(ChapterRefusal, ChapterAboveTheShownSizeIsRefusedBeforeItIsExtracted) {
     // Another chapter still opens.
     harness.ClickChapter(2);
     EXPECT_EQ(harness.boxes().boxes().size(), 1);
-    EXPECT_EQ(w.textbox->toPlainText(), "A light on the water.");
+    EXPECT_EQ(TextBox(w)->toPlainText(), "A light on the water.");
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// Find in the open chapter: Tmain::findbuttonClick and FindDialogFind, which step through the
+// chapter with ChapterFind.
+#include <QFile>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "platform/FindDialog.h"
+#include "reader/Tmain.h"
+#include "reader/WaitCursor.h"
+#include "runtime/CodePage.h"
+#include "runtime/ShortString.h"
+#include "tools/ChapterFind.h"
+
+namespace quire {
+namespace {
+
+// The find text as the book's bytes (Windows-1252), cut to a short string. A text holding a
+// character Windows-1252 has no form for can match nothing in a book: no bytes.
+std::optional<std::string> ToBookBytes(const QString& text) {
+    std::string bytes;
+    for (char32_t codePoint : text.toUcs4()) {
+        const auto byte = UnicodeToWindows1252(codePoint);
+        if (!byte) return std::nullopt;
+        bytes.push_back(char(*byte));
+    }
+    return CutTo(bytes);
+}
+
+}  // namespace
+
+void Tmain::findbuttonClick() { FindDialog->Execute(); }
+
+void Tmain::FindDialogFind() {
+    // The dialog may stay open over the menu; with no chapter shown there is nothing to find.
+    if (!textbox->isVisible()) return;
+    const auto findText = ToBookBytes(FindDialog->findText());
+    if (!findText || findText->empty()) return;
+
+    const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
+    QFile work(QString::fromStdString(chapter.path()));
+    if (!work.open(QIODevice::ReadOnly)) return;  // nothing happens, not even the cursor
+    WaitCursor hourglass;
+    // The work file is mapped, not read: a chapter may be tens of megabytes.
+    const qint64 size = work.size();
+    const uchar* mapped = size > 0 ? work.map(0, size) : nullptr;
+    const std::string_view text(reinterpret_cast<const char*>(mapped), mapped ? size_t(size) : 0);
+    if (const std::optional<int64_t> hit = find_.FindNext(text, *findText))
+        SelectFound(*hit, int64_t(findText->size()));
+}
+
+// Selects the bytes [offset, offset + length) of the open chapter in the text box.
+void Tmain::SelectFound(int64_t offset, int64_t length) {
+    textbox->setFocus();
+    QTextCursor cursor = textbox->textCursor();
+    cursor.setPosition(int(ShownChapter.PositionOf(offset)));
+    cursor.setPosition(int(ShownChapter.PositionOf(offset + length)), QTextCursor::KeepAnchor);
+    textbox->setTextCursor(cursor);
+    textbox->ensureCursorVisible();
+}
+
+}  // namespace quire
