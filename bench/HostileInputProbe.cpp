@@ -66,7 +66,7 @@ int ChapterProbe(const std::string& mode, int64_t mib) {
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     if (mode == "chapter") {
-        window.chapters->setCurrentRow(0);
+        window.findChild<ChapterList*>(QStringLiteral("chapters"))->setCurrentRow(0);
         try {
             window.chaptersClick();
         } catch (const std::exception& refused) {

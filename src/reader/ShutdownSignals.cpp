@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <initializer_list>
+
 #include "container/SignalCleanup.h"
 
 namespace quire {
