@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -170,10 +171,16 @@ Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
                                ParentOf(work.path()) + " (is the disk full?).");
     }
     if (code != kIoOk || !read) {
-        return Status::IoError(path_ + ": cannot read bytes " + std::to_string(text.start) +
+        return Status::Corrupt(path_ + ": cannot read bytes " + std::to_string(text.start) +
                                " to " + std::to_string(text.end));
     }
     return Status::Ok();
+}
+
+int64_t BookSession::HeldBytes(const ItemRange& range) {
+    const int64_t size = book_.IsOpen() ? book_.Size() : 0;
+    const int64_t end = std::min<int64_t>(range.end, size);
+    return std::max<int64_t>(0, end - range.start);
 }
 
 void BookSession::Close() {

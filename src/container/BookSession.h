@@ -80,8 +80,12 @@ public:
     WorkFile ExtractChapterSound(const ItemEntry& sound);
     // The chapter text's bytes as the chapter view shows them: extracted, read whole and
     // deleted again. The bytes are whatever the extraction wrote, even when it failed part way;
-    // the status says whether it failed.
+    // the status says whether it failed: kIoError when the work file could not be written
+    // whole (TMPDIR full), kCorrupt when the book's range could not be read.
     Status ReadChapterText(const ItemRange& text, std::string* bytes);
+    // How many bytes of range the book file really holds: a range reaching past its end is
+    // read up to the end only.
+    int64_t HeldBytes(const ItemRange& range);
 
     // Discards whatever I/O error is pending.
     void DiscardPendingError() { files_.DiscardPending(); }

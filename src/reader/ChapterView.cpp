@@ -51,7 +51,7 @@ void Tmain::chaptersClick() {
 }
 
 std::string Tmain::ReadWholeChapter(const ItemRange& text) {
-    const int64_t length = int64_t(text.end) - int64_t(text.start);
+    const int64_t length = session_.HeldBytes(text);
     if (length > kLargestShownChapter) {
         throw ToolkitError("This chapter is too large to show: " + std::to_string(length) +
                            " bytes, and the reader shows chapters of up to " +
@@ -59,7 +59,9 @@ std::string Tmain::ReadWholeChapter(const ItemRange& text) {
     }
     std::string bytes;
     // Part of a chapter is never shown as if it were the whole of it.
-    if (const Status read = session_.ReadChapterText(text, &bytes); !read.ok())
+    // A damaged range shows what it holds, as it always has; a work file that could not be
+    // written whole is never shown as if it were the chapter.
+    if (const Status read = session_.ReadChapterText(text, &bytes); read.code() == Status::kIoError)
         throw ToolkitError("This chapter cannot be shown whole: " + read.message());
     return bytes;
 }

@@ -89,7 +89,8 @@ TEST(Shutdown, SignalsRemoveTheWorkDirectory) {
         true);
     const QString tmp = QString::fromStdString(harness.dir() + "/tmp");
     QDir().mkpath(tmp);
-    // Other libraries may make folders of their own there; the reader's is quire-*.
+    // Other libraries may make folders of their own there; the reader's are quire-* (the
+    // book's work directory, and Qt's runtime directory when the session has none).
     const auto workDirs = [&] {
         return QDir(tmp).entryList({"quire-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
     };
@@ -104,7 +105,7 @@ TEST(Shutdown, SignalsRemoveTheWorkDirectory) {
         ASSERT_TRUE(reader.waitForStarted());
         // The work directory appears once the book is open.
         for (int i = 0; i < 200 && workDirs().isEmpty(); ++i) QTest::qWait(25);
-        ASSERT_EQ(workDirs().size(), 1);
+        ASSERT_FALSE(workDirs().isEmpty());
         ::kill(pid_t(reader.processId()), signalNumber);
         ASSERT_TRUE(reader.waitForFinished(10000));
         EXPECT_TRUE(workDirs().isEmpty()) << signalNumber;
