@@ -1,6 +1,7 @@
 // The reader's entry: the running program's own file is the book.
 #include <QIcon>
 
+#include "reader/AboutEntry.h"
 #include "reader/ReaderApplication.h"
 #include "reader/ShutdownSignals.h"
 #include "reader/Tmain.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     quire::BlockShutdownSignals();
     auto* window = new quire::Tmain(bookPath);
     quire::RemoveWorkDirectoryOnSignals(window->Work);
+    quire::AboutEntry::InstallOn(window);
     int exitCode = 0;
     if (!window->halted()) {
         window->show();
