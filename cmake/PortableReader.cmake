@@ -1,0 +1,97 @@
+# The portable reader: Qt 6, SDL2 and SDL2_mixer, libstdc++ and libgcc linked in, so that a book
+# needs only what every X11 desktop has (glibc, the core X11/xcb client libraries, fontconfig,
+# FreeType). scripts/build-portable builds the static toolkit and sound libraries and passes
+# their prefixes in CMAKE_PREFIX_PATH.
+#
+# Defines the interface target quire_portable_platform, which src/platform links: the sound
+# libraries, the Qt plugins a static build has to name, and QUIRE_SOUND_LINKED.
+
+# Qt's printing support calls the CUPS client library directly. A portable book must open where
+# CUPS is absent, so Qt's CUPS dependency is pointed at our own forwarding functions, which load
+# the library at run time (src/portable/CupsOnDemand.cpp). Made before Qt's package looks for
+# CUPS, so that its finder keeps this target.
+add_library(Cups::Cups INTERFACE IMPORTED)
+set_property(TARGET Cups::Cups PROPERTY INTERFACE_LINK_LIBRARIES quire_cups_on_demand)
+
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport Test)
+get_target_property(quire_qt_type Qt6::Core TYPE)
+if(NOT quire_qt_type STREQUAL "STATIC_LIBRARY")
+  message(FATAL_ERROR "QUIRE_PORTABLE needs a static Qt (scripts/build-portable builds one); "
+                      "found ${quire_qt_type} at ${Qt6_DIR}")
+endif()
+
+# Libraries that only Qt uses and that a bare desktop (GTK 3 without Qt) lacks: their static
+# archives take the place of the shared ones. libxkbcommon-x11 has no static archive in Debian;
+# scripts/build-portable builds one into the prefix it passes.
+set(QUIRE_PORTABLE_STATIC_LIBRARIES
+    xcb-icccm xcb-image xcb-keysyms xcb-randr xcb-render-util xcb-sync xcb-xfixes xcb-shape
+    xcb-xkb xcb-xinerama xcb-util xcb-xinput xkbcommon-x11
+    CACHE STRING "Libraries linked from their static archives into the portable reader")
+
+function(quire_static_archive_for path out)
+  set(${out} "" PARENT_SCOPE)
+  get_filename_component(file "${path}" NAME)
+  foreach(name IN LISTS QUIRE_PORTABLE_STATIC_LIBRARIES)
+    if(file MATCHES "^lib${name}\\.so(\\.[0-9.]+)?$")
+      find_library(quire_archive_${name} NAMES lib${name}.a NO_CACHE REQUIRED)
+      set(${out} "${quire_archive_${name}}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# Rewrites every imported target made while Qt's package was found: a shared library from the
+# list above becomes its static archive, in the target's location and in its link interface.
+get_property(quire_imported DIRECTORY PROPERTY IMPORTED_TARGETS)
+foreach(target IN LISTS quire_imported)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    foreach(property IMPORTED_LOCATION IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION_NOCONFIG)
+      get_target_property(location ${target} ${property})
+      if(location)
+        quire_static_archive_for("${location}" archive)
+        if(archive)
+          set_target_properties(${target} PROPERTIES ${property} "${archive}"
+                                                     IMPORTED_NO_SONAME FALSE)
+        endif()
+      endif()
+    endforeach()
+  endif()
+  get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  if(links)
+    set(rewritten "")
+    foreach(item IN LISTS links)
+      if(item MATCHES "^/.*\\.so")
+        quire_static_archive_for("${item}" archive)
+        if(archive)
+          set(item "${archive}")
+        endif()
+      endif()
+      list(APPEND rewritten "${item}")
+    endforeach()
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${rewritten}")
+  endif()
+endforeach()
+
+# SDL with audio only and SDL2_mixer with built-in decoders, both static.
+find_path(QUIRE_SDL2_INCLUDE_DIR SDL_mixer.h PATH_SUFFIXES SDL2 REQUIRED NO_CMAKE_SYSTEM_PATH
+          NO_SYSTEM_ENVIRONMENT_PATH)
+find_library(QUIRE_SDL2_MIXER_ARCHIVE libSDL2_mixer.a REQUIRED NO_CMAKE_SYSTEM_PATH
+             NO_SYSTEM_ENVIRONMENT_PATH)
+find_library(QUIRE_SDL2_ARCHIVE libSDL2.a REQUIRED NO_CMAKE_SYSTEM_PATH
+             NO_SYSTEM_ENVIRONMENT_PATH)
+set(SDL2_MIXER_INCLUDE_DIRS ${QUIRE_SDL2_INCLUDE_DIR})
+set(SDL2_MIXER_CFLAGS_OTHER -D_REENTRANT)
+
+find_package(Threads REQUIRED)
+add_library(quire_portable_platform INTERFACE)
+target_compile_definitions(quire_portable_platform INTERFACE QUIRE_SOUND_LINKED)
+# The platforms: xcb for desktops, offscreen for the reader's own tests. GIF and JPEG pictures
+# and CUPS printers are plugins too.
+target_link_libraries(
+  quire_portable_platform
+  INTERFACE Qt6::QXcbIntegrationPlugin Qt6::QOffscreenIntegrationPlugin Qt6::QGifPlugin
+            Qt6::QJpegPlugin Qt6::QCupsPrinterSupportPlugin ${QUIRE_SDL2_MIXER_ARCHIVE}
+            ${QUIRE_SDL2_ARCHIVE} ${CMAKE_DL_LIBS} Threads::Threads m)
+
+add_link_options(-static-libstdc++ -static-libgcc)
