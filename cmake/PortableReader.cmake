@@ -94,4 +94,6 @@ target_link_libraries(
             Qt6::QJpegPlugin Qt6::QCupsPrinterSupportPlugin ${QUIRE_SDL2_MIXER_ARCHIVE}
             ${QUIRE_SDL2_ARCHIVE} ${CMAKE_DL_LIBS} Threads::Threads m)
 
-add_link_options(-static-libstdc++ -static-libgcc)
+# The C++ run-time goes in too; a shared library whose functions end up unused (the
+# accessibility headers' own library, say) is not named.
+add_link_options(-static-libstdc++ -static-libgcc -Wl,--as-needed)

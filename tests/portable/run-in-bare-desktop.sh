@@ -23,9 +23,12 @@ if [ ! -f "$bare/.complete" ]; then
   command -v debootstrap >/dev/null || apt-get install -y -qq --no-install-recommends debootstrap
   rm -rf "$bare"
   echo "bare desktop: debootstrap into $bare (once)"
-  debootstrap --variant=minbase \
-    --include=libgtk-3-0,fonts-dejavu-core,libasound2,libpulse0 bookworm "$bare" "$mirror" \
-    >"$cache/bare-desktop.log" 2>&1 || { tail -20 "$cache/bare-desktop.log"; fail "debootstrap"; }
+  debootstrap --variant=minbase bookworm "$bare" "$mirror" >"$cache/bare-desktop.log" 2>&1 ||
+    { tail -20 "$cache/bare-desktop.log"; fail "debootstrap"; }
+  # apt inside the root resolves what debootstrap cannot (GTK's session bus is a virtual package).
+  chroot "$bare" /usr/bin/env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+    --no-install-recommends libgtk-3-0 fonts-dejavu-core libasound2 libpulse0 \
+    >>"$cache/bare-desktop.log" 2>&1 || { tail -20 "$cache/bare-desktop.log"; fail "apt-get in the root"; }
   touch "$bare/.complete"
 fi
 for absent in libQt6Core.so.6 libSDL2-2.0.so.0 libSDL2_mixer-2.0.so.0; do
