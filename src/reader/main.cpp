@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const std::string bookPath = QCoreApplication::applicationFilePath().toStdString();
     quire::BlockShutdownSignals();
     auto* window = new quire::Tmain(bookPath);
-    quire::RemoveWorkDirectoryOnSignals(window->Work);
+    quire::RemoveWorkDirectoryOnSignals(window->session().workDirectory());
     quire::AboutEntry::InstallOn(window);
     int exitCode = 0;
     if (!window->halted()) {
