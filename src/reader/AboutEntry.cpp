@@ -3,11 +3,12 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "reader/NoticeText.h"
 
 namespace quire {
 
@@ -16,15 +17,12 @@ AboutEntry::AboutEntry(QWidget* window) : QObject(window), window_(window) {}
 void AboutEntry::InstallOn(QWidget* window) { window->installEventFilter(new AboutEntry(window)); }
 
 QString AboutEntry::AboutText() {
-    QFile notice(QStringLiteral(":/quire/NOTICE"));
-    const QString parts =
-        notice.open(QIODevice::ReadOnly) ? QString::fromUtf8(notice.readAll()) : QString();
     return QStringLiteral(
                "Quire reader %1\n"
                "This program is free software under the GNU General Public License, version 3 "
                "or later (GPL-3.0-or-later); it comes with no warranty.\n\n")
                .arg(QStringLiteral(QUIRE_VERSION)) +
-           parts;
+           QString::fromUtf8(kNoticeText);
 }
 
 bool AboutEntry::eventFilter(QObject* watched, QEvent* event) {

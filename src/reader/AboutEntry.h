@@ -16,7 +16,7 @@ class AboutEntry : public QObject {
 public:
     static void InstallOn(QWidget* window);
 
-    // The text the About box shows: a line for the program and its licence, then NOTICE.
+    // The text the About box shows: a line for the program and its licence, then the NOTICE.
     static QString AboutText();
 
 protected:
