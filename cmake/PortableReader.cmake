@@ -28,13 +28,24 @@ set(QUIRE_PORTABLE_STATIC_LIBRARIES
     xcb-xkb xcb-xinerama xcb-util xcb-xinput xkbcommon-x11
     CACHE STRING "Libraries linked from their static archives into the portable reader")
 
+# A static archive names none of the libraries it needs; these are the ones among them that are
+# static too, linked right behind it.
+set(quire_archive_needs_xcb-image xcb-util)
+set(quire_archive_needs_xkbcommon-x11 xcb-xkb)
+
+# Sets `out` to the static archive (followed by the archives it needs) standing in for the
+# shared library at `path`, or to "" when that library stays shared.
 function(quire_static_archive_for path out)
   set(${out} "" PARENT_SCOPE)
   get_filename_component(file "${path}" NAME)
   foreach(name IN LISTS QUIRE_PORTABLE_STATIC_LIBRARIES)
     if(file MATCHES "^lib${name}\\.so(\\.[0-9.]+)?$")
-      find_library(quire_archive_${name} NAMES lib${name}.a NO_CACHE REQUIRED)
-      set(${out} "${quire_archive_${name}}" PARENT_SCOPE)
+      set(archives "")
+      foreach(part IN ITEMS ${name} ${quire_archive_needs_${name}})
+        find_library(quire_archive_${part} NAMES lib${part}.a NO_CACHE REQUIRED)
+        list(APPEND archives "${quire_archive_${part}}")
+      endforeach()
+      set(${out} "${archives}" PARENT_SCOPE)
       return()
     endif()
   endforeach()
@@ -49,10 +60,11 @@ foreach(target IN LISTS quire_imported)
     foreach(property IMPORTED_LOCATION IMPORTED_LOCATION_RELEASE IMPORTED_LOCATION_NOCONFIG)
       get_target_property(location ${target} ${property})
       if(location)
-        quire_static_archive_for("${location}" archive)
-        if(archive)
-          set_target_properties(${target} PROPERTIES ${property} "${archive}"
-                                                     IMPORTED_NO_SONAME FALSE)
+        quire_static_archive_for("${location}" archives)
+        if(archives)
+          list(POP_FRONT archives archive)
+          set_target_properties(${target} PROPERTIES ${property} "${archive}")
+          set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${archives})
         endif()
       endif()
     endforeach()
@@ -62,9 +74,9 @@ foreach(target IN LISTS quire_imported)
     set(rewritten "")
     foreach(item IN LISTS links)
       if(item MATCHES "^/.*\\.so")
-        quire_static_archive_for("${item}" archive)
-        if(archive)
-          set(item "${archive}")
+        quire_static_archive_for("${item}" archives)
+        if(archives)
+          set(item "${archives}")
         endif()
       endif()
       list(APPEND rewritten "${item}")
@@ -92,8 +104,11 @@ target_link_libraries(
   quire_portable_platform
   INTERFACE Qt6::QXcbIntegrationPlugin Qt6::QOffscreenIntegrationPlugin Qt6::QGifPlugin
             Qt6::QJpegPlugin Qt6::QCupsPrinterSupportPlugin ${QUIRE_SDL2_MIXER_ARCHIVE}
-            ${QUIRE_SDL2_ARCHIVE} ${CMAKE_DL_LIBS} Threads::Threads m)
+            ${QUIRE_SDL2_ARCHIVE} ${CMAKE_DL_LIBS} Threads::Threads m
+            $<TARGET_OBJECTS:quire_older_glibc_math>)
+target_link_options(quire_portable_platform INTERFACE -Wl,--wrap=hypot -Wl,--wrap=hypotf)
 
-# The C++ run-time goes in too; a shared library whose functions end up unused (the
-# accessibility headers' own library, say) is not named.
-add_link_options(-static-libstdc++ -static-libgcc -Wl,--as-needed)
+# The C++ run-time goes in too. libgcc stays shared: its static unwinder asks for glibc 2.35
+# (_dl_find_object), while libgcc_s.so.1 is on every Linux system. A shared library whose
+# functions end up unused (the accessibility headers' own library, say) is not named.
+add_link_options(-static-libstdc++ -Wl,--as-needed)
