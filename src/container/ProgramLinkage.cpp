@@ -51,7 +51,7 @@ struct Segment {
 bool ProgramLinkage::portable() const {
     if (format != Format::kElf) return false;
     for (const std::string& name : needed) {
-        for (std::string_view prefix : {"libQt", "libSDL2", "libstdc++", "libgcc_s"})
+        for (std::string_view prefix : {"libQt", "libSDL2", "libstdc++"})
             if (name.rfind(prefix, 0) == 0) return false;
     }
     return true;

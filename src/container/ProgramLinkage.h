@@ -22,7 +22,7 @@ struct ProgramLinkage {
     std::vector<std::string> needed;
 
     // True for an ELF reader that needs none of the libraries a desktop may lack: no Qt, no
-    // SDL, no C++ run-time of its own (a portable reader links them in).
+    // SDL, no C++ library (a portable reader links them in; libgcc_s is on every system).
     bool portable() const;
 };
 

@@ -25,7 +25,7 @@ TEST(ProgramLinkage, ReadsTheNeededLibrariesInOrder) {
 TEST(ProgramLinkage, PortableOnlyWithoutToolkitSoundOrCxxRuntime) {
     const std::pair<const char*, bool> cases[] = {
         {"libQt6Widgets.so.6", false}, {"libSDL2-2.0.so.0", false}, {"libstdc++.so.6", false},
-        {"libgcc_s.so.1", false},      {"libxcb.so.1", true},       {"libfreetype.so.6", true},
+        {"libgcc_s.so.1", true},       {"libxcb.so.1", true},       {"libfreetype.so.6", true},
     };
     for (const auto& [name, portable] : cases) {
         ProgramLinkage linkage;

@@ -31,8 +31,10 @@ if [ ! -f "$bare/.complete" ]; then
     >>"$cache/bare-desktop.log" 2>&1 || { tail -20 "$cache/bare-desktop.log"; fail "apt-get in the root"; }
   touch "$bare/.complete"
 fi
+# The root's shared libraries, read once (grep -q in a pipe would cut ldconfig off early).
+root_libraries=$(chroot "$bare" /sbin/ldconfig -p | awk 'NR > 1 {print $1}')
 for absent in libQt6Core.so.6 libSDL2-2.0.so.0 libSDL2_mixer-2.0.so.0; do
-  if chroot "$bare" /sbin/ldconfig -p | grep -q "$absent"; then fail "the bare root has $absent"; fi
+  if grep -qx "$absent" <<<"$root_libraries"; then fail "the bare root has $absent"; fi
 done
 
 # 1. Every library the reader names is in the root.
@@ -40,7 +42,8 @@ echo "== readelf -d quire-reader (NEEDED)"
 needed=$(readelf -d "$bin/quire-reader" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')
 echo "$needed"
 for lib in $needed; do
-  chroot "$bare" /sbin/ldconfig -p | grep -q "^[[:space:]]*$lib " || fail "$lib is not in the bare root"
+  [ "$lib" = ld-linux-x86-64.so.2 ] && [ -e "$bare/lib64/$lib" ] && continue
+  grep -qx "$lib" <<<"$root_libraries" || fail "$lib is not in the bare root"
 done
 echo "every needed library is present in the bare root"
 
@@ -58,6 +61,11 @@ printf 'The bell rings.\n' >"$work/bell.txt"
 cat >"$work/book.toml" <<'EOF'
 title = "Bare Desktop"
 subtitle = "A portable book"
+window-colour = "navy"
+text-colour = "white"
+allow-copy = true
+allow-print = true
+show-instruction = true
 [[chapter]]
 title = "The Bell"
 text = "bell.txt"
