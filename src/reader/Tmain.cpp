@@ -137,6 +137,7 @@ void Tmain::CreateComponents() {
     chapters->hide();
 
     scroller = new AutoScroller(this);
+    scroller->setObjectName(QStringLiteral("scroller"));
 
     FindDialog = new quire::FindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
@@ -178,6 +179,8 @@ void Tmain::SetTabOrder() {
     // it: the quit button, the clipboard button being hidden.
     quitbutton->setFocus();
 }
+
+bool Tmain::soundPlaying() const { return player->isPlaying(); }
 
 QPrinter& Tmain::Printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -30,6 +30,20 @@ private:
 
 constexpr qint64 kReadChunk = 64 * 1024;
 
+// Sends the chapter text in work, chunk by chunk, through the printed line rules to device.
+void PrintLines(QFile& work, PrinterTextDevice& device) {
+    PrintLineBuilder lines([&device](std::string_view line) {
+        device.Write(BookText(line));
+        device.EndLine();
+    });
+    while (!work.atEnd()) {
+        const QByteArray chunk = work.read(kReadChunk);
+        if (chunk.isEmpty()) break;
+        lines.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
+    }
+    lines.Finish();
+}
+
 }  // namespace
 
 void Tmain::printbuttonClick() {
@@ -41,27 +55,16 @@ void Tmain::printbuttonClick() {
     if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
 
     session_.DiscardPendingError();
-    const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
+    const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
     QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;
 
     DisabledWhilePrinting busy(this);
     PrinterTextDevice device(Printer());
-    if (device.Open()) {
-        device.SetFont(textbox->font());
-        PrintLineBuilder lines([&device](std::string_view line) {
-            device.Write(BookText(line));
-            device.EndLine();
-        });
-        while (!work.atEnd()) {
-            const QByteArray chunk = work.read(kReadChunk);
-            if (chunk.isEmpty()) break;
-            lines.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
-        }
-        lines.Finish();
-        device.Close();
-    }
-    work.close();
+    if (!device.Open()) return;
+    device.SetFont(textbox->font());
+    PrintLines(work, device);
+    device.Close();
 }
 
 }  // namespace quire
