@@ -93,6 +93,11 @@ find_library(QUIRE_SDL2_MIXER_ARCHIVE libSDL2_mixer.a REQUIRED NO_CMAKE_SYSTEM_P
 find_library(QUIRE_SDL2_ARCHIVE libSDL2.a REQUIRED NO_CMAKE_SYSTEM_PATH
              NO_SYSTEM_ENVIRONMENT_PATH)
 set(SDL2_MIXER_INCLUDE_DIRS ${QUIRE_SDL2_INCLUDE_DIR})
+# What the dynamic build's pkg-config target gives the tests and benchmarks that ask the mixer
+# directly: here the static archives, which quire_platform brings.
+add_library(PkgConfig::SDL2_MIXER INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2_MIXER PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
+                                                       ${QUIRE_SDL2_INCLUDE_DIR})
 set(SDL2_MIXER_CFLAGS_OTHER -D_REENTRANT)
 
 find_package(Threads REQUIRED)
