@@ -26,7 +26,7 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     book.Reset(/*readOnly=*/true);
     if (!book.IsOpen()) {
         return Status::IoError(path + ": cannot open for reading (I/O error " +
-                               std::to_string(book.context().Fetch()) + ")");
+                               std::to_string(book.context().TakePending()) + ")");
     }
     return Status::Ok();
 }
@@ -75,7 +75,7 @@ Status BookSession::Open() {
     ExtractRange(book_, int32_t(contents_.start), int32_t(contents_.end), contentsPath);
     contentsFile_.Assign(contentsPath);
     contentsFile_.Reset();
-    if (const int code = files_.Fetch(); code != kIoOk) {
+    if (const int code = files_.TakePending(); code != kIoOk) {
         return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
                                std::to_string(code) + ")");
     }
@@ -104,6 +104,7 @@ void BookSession::ReadOptions() { header_.ReadOptions(contentsFile_); }
 void BookSession::ReadChapterList() {
     std::vector<int64_t> recordOffsets;
     chapterTitles_ = ReadChapterTitles(contentsFile_, &recordOffsets);
+    chapterCount_ = int(chapterTitles_.size());
     // When the list began where a click looks for record 0 (13 lines in, as in every
     // well-formed book), the list's record starts are the click's too.
     if (!recordOffsets.empty() && !contentsFile_.ErrorPending()) {
@@ -124,8 +125,13 @@ void BookSession::ReadBook() {
     ReadChapterList();
 }
 
+std::vector<std::string> BookSession::TakeChapterTitles() { return std::move(chapterTitles_); }
+
 ChapterRecord BookSession::ReadRecord(int index) {
-    contentsFile_.Reset();
+    // Opened again only when closed: the index positions the file itself, and until its first
+    // record is read (it knows no offset yet) every earlier read was blocked by a pending error
+    // and left the file at its start.
+    if (!contentsFile_.IsOpen()) contentsFile_.Reset();
     return recordIndex_.ReadRecord(contentsFile_, index);
 }
 
@@ -144,7 +150,7 @@ WorkFile BookSession::ExtractChapterSound(const ItemEntry& sound) {
 Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
     WorkFile work = ExtractChapterText(text);
     const bool read = ReadWholeFile(work.path(), bytes);
-    const int code = files_.Fetch();
+    const int code = files_.TakePending();
     if (code != kIoOk || !read) {
         return Status::IoError(path_ + ": cannot read bytes " + std::to_string(text.start) +
                                " to " + std::to_string(text.end));
@@ -155,11 +161,11 @@ Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
 void BookSession::Close() {
     if (closed_) return;
     closed_ = true;
-    files_.Fetch();
+    files_.DiscardPending();
     book_.Close();
     if (contentsFile_.IsOpen()) contentsFile_.Close();
     if (!contentsFile_.path().empty()) EraseFile(files_, contentsFile_.path());
-    files_.Fetch();
+    files_.DiscardPending();
     // Nothing of this run outlives it: the private work directory goes too.
     work_.Remove();
 }

@@ -9,8 +9,8 @@
 
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
-#include "platform/BitmapResampling.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/BitmapResampling.h"
+#include "platform/pictures/PictureLoader.h"
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
@@ -71,7 +71,7 @@ void Tmain::FormCreate() {
     clipbutton->setEnabled(AllowCopy);
 
     session_.ReadChapterList();
-    chapters->setTitles(session_.chapterTitles());
+    chapters->setTitles(session_.TakeChapterTitles());
     LayOutMenu();
     if (HasBackground) backimage->show();
     if (ShowInstruction) instruct->show();
