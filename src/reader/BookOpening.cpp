@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPlainTextEdit>
+#include "reader/ChapterTextBox.h"
 #include <QPushButton>
 #include "reader/ChapterList.h"
 
@@ -75,6 +75,7 @@ void Tmain::FormCreate() {
     ShowInstruction = header.showInstruction;
     printbutton->setEnabled(AllowPrint);
     clipbutton->setEnabled(AllowCopy);
+    textbox->setCopyAllowed(AllowCopy);
 
     FillChapterList();
     ContentsFile.Close();
@@ -101,7 +102,7 @@ void Tmain::SetBookTitle(const std::string& bookTitle) {
 }
 
 void Tmain::ShowTitles() {
-    setWindowTitle(title->caption());
+    SetCaption(title->caption());
     title->show();
     subtitle->show();
 }

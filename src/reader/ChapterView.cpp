@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
+#include "reader/ChapterTextBox.h"
 #include <QPushButton>
 #include "reader/ChapterList.h"
 
@@ -60,7 +60,10 @@ void Tmain::chaptersClick() {
     ExtractRange(BookFile, record.text.start, record.text.end, chapterPath);
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
-    setWindowTitle(BookText(record.title));
+    const QString chapterTitle = BookText(record.title);
+    SetCaption(chapterTitle);
+    textbox->setAccessibleDescription(chapterTitle);
+    Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
     textbox->clear();
     const QByteArray chapterBytes = ReadWholeFile(chapterPath);
     ShownChapter.Assign(std::string_view(chapterBytes.constData(), size_t(chapterBytes.size())));
@@ -129,6 +132,8 @@ void Tmain::okbuttonClick() {
     Image->hide();
     bevel->hide();
     ShowTitles();
+    // The focus was on a button that is hidden now; the list is where the reader goes on.
+    chapters->setFocus();
 }
 
 }  // namespace quire

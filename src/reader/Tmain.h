@@ -8,6 +8,7 @@
 #include "container/ChapterRecordIndex.h"
 #include "container/WorkDirectory.h"
 #include "reader/ChapterText.h"
+#include "reader/ChapterTextBox.h"
 #include "runtime/FileContext.h"
 #include "runtime/TextFile.h"
 #include "runtime/UntypedFile.h"
@@ -25,6 +26,7 @@ class ChapterList;
 class FindDialog;
 class MediaPlayer;
 class PictureBox;
+class WindowPlacement;
 struct ItemEntry;
 
 // The one window of the reader. It opens the book carried by its own program file in
@@ -55,7 +57,7 @@ public:
     QPushButton* clipbutton;
     QPushButton* quitbutton;
     QPushButton* findbutton;
-    QPlainTextEdit* textbox;
+    ChapterTextBox* textbox;
     QPushButton* okbutton;
     QPushButton* printbutton;
     ChapterList* chapters;
@@ -117,13 +119,21 @@ public:
     std::string ChapterSoundWorkPath(const std::string& soundName) const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateComponents();
     void SetTabOrder();
+    // The desktop keys added to the design's own: each acts only where its button is shown
+    // and enabled.
+    void BindKeys();
+    void CopySelection();
+    void FindNext();
     void CentreOnScreen();
+    // The window's caption shown exactly as given, however empty or odd.
+    void SetCaption(const QString& caption);
     void ShowBackground(const ItemEntry& background);
     void FillChapterList();
     void LayOutMenu();
@@ -137,6 +147,8 @@ private:
     void Guarded(Handler handler);
 
     std::string bookPath_;
+    QString caption_;
+    WindowPlacement* placement_;
     std::unique_ptr<QPrinter> printer_;
     bool halted_ = false;
     bool closed_ = false;

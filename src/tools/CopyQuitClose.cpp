@@ -1,5 +1,8 @@
 // Copy, quit and shutdown: Tmain::clipbuttonClick, quitbuttonClick and FormClose.
-#include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "reader/ChapterTextBox.h"
 #include <QTextCursor>
 
 #include "platform/FindDialog.h"
@@ -10,9 +13,15 @@ namespace quire {
 void Tmain::clipbuttonClick() {
     if (!AllowCopy) return;
     if (!textbox->textCursor().hasSelection()) textbox->selectAll();
-    // copy() puts exactly the selected characters on the clipboard, line breaks in the
-    // platform's form, however long the selection is.
+    // copy() puts exactly the selected characters on the clipboard (see ChapterTextBox), line
+    // breaks in the platform's form, however long the selection is.
     textbox->copy();
+}
+
+void Tmain::CopySelection() {
+    // Only the selection: with nothing selected the key copies nothing, unlike the button.
+    if (!AllowCopy || !textbox->textCursor().hasSelection()) return;
+    QGuiApplication::clipboard()->setMimeData(textbox->createMimeDataFromSelection());
 }
 
 void Tmain::quitbuttonClick() { close(); }

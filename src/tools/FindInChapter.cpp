@@ -1,7 +1,7 @@
 // Find in the open chapter: Tmain::findbuttonClick and FindDialogFind.
 #include <QFile>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
+#include "reader/ChapterTextBox.h"
 #include <QTextCursor>
 
 #include "container/ChapterSearch.h"
@@ -31,6 +31,11 @@ std::optional<std::string> ToBookBytes(const QString& text) {
 
 void Tmain::findbuttonClick() { FindDialog->Execute(); }
 
+void Tmain::FindNext() {
+    // The text last typed into the dialog, whether or not the dialog is still open.
+    if (!FindDialog->findText().isEmpty()) FindDialogFind();
+}
+
 void Tmain::FindDialogFind() {
     // The dialog may stay open over the menu; with no chapter shown there is nothing to find.
     if (!textbox->isVisible()) return;
@@ -53,6 +58,8 @@ void Tmain::FindDialogFind() {
     const int64_t hit = FindAsciiFold(text, *findText, size_t(std::max<int32_t>(FindPosition, 0)));
     work.close();
     if (hit >= 0) {
+        // The keys the reader types next go to the text, not to the dialog, which stays open.
+        activateWindow();
         textbox->setFocus();
         QTextCursor cursor = textbox->textCursor();
         cursor.setPosition(int(ShownChapter.PositionOf(hit)));

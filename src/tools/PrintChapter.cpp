@@ -1,6 +1,6 @@
 // Printing the open chapter: Tmain::printbuttonClick.
 #include <QFile>
-#include <QPlainTextEdit>
+#include "reader/ChapterTextBox.h"
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -9,25 +9,12 @@
 #include "reader/BookText.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
+#include "tools/PrintDialogSettings.h"
+#include "tools/PrintJobGuard.h"
 #include "tools/PrintLineBuilder.h"
 
 namespace quire {
 namespace {
-
-// The window takes no input while pages go to the printer, so no second print, chapter or
-// find can start inside a running job.
-class DisabledWhilePrinting {
-public:
-    explicit DisabledWhilePrinting(QWidget* window) : window_(window) {
-        window_->setEnabled(false);
-    }
-    ~DisabledWhilePrinting() { window_->setEnabled(true); }
-    DisabledWhilePrinting(const DisabledWhilePrinting&) = delete;
-    DisabledWhilePrinting& operator=(const DisabledWhilePrinting&) = delete;
-
-private:
-    QWidget* window_;
-};
 
 constexpr qint64 kReadChunk = 64 * 1024;
 
@@ -37,7 +24,9 @@ void Tmain::printbuttonClick() {
     if (!AllowPrint) return;
     QPrintDialog dialog(&Printer(), this);
     dialog.setObjectName(QStringLiteral("printdialog"));
+    OfferAllPagesOnly(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
+    PrintAllPagesOnce(Printer());
     WaitCursor hourglass;
     if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
 
@@ -47,13 +36,14 @@ void Tmain::printbuttonClick() {
     QFile work(QString::fromStdString(path));
     if (!work.open(QIODevice::ReadOnly)) return;
 
-    DisabledWhilePrinting busy(this);
+    PrintJobGuard busy(this);
     PrinterTextDevice device(Printer());
     if (device.Open()) {
         device.SetFont(textbox->font());
-        PrintLineBuilder lines([&device](std::string_view line) {
+        PrintLineBuilder lines([&device, &busy](std::string_view line) {
             device.Write(BookText(line));
             device.EndLine();
+            busy.KeepResponsive();
         });
         while (!work.atEnd()) {
             const QByteArray chunk = work.read(kReadChunk);
