@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QMargins>
 #include <QtGui/qwindowdefs.h>
+#include <QMargins>
 #include <optional>
 
 namespace quire {

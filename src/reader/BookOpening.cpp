@@ -2,9 +2,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
-#include "reader/ChapterTextBox.h"
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterTextBox.h"
 
 #include "container/BookHeader.h"
 #include "container/BookTrailer.h"

@@ -29,7 +29,8 @@ QMimeData* ChapterTextBox::createMimeDataFromSelection() const {
 void ChapterTextBox::keyPressEvent(QKeyEvent* event) {
     // The text box would copy on its own; with copying forbidden it must not even replace the
     // clipboard with nothing.
-    if (!copyAllowed_ && (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+    if (!copyAllowed_ &&
+        (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
         event->accept();
         return;
     }

@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
-#include "reader/ChapterTextBox.h"
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterTextBox.h"
 
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"

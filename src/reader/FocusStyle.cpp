@@ -18,8 +18,8 @@ void DrawRing(QPainter* painter, const QRect& rect, const QPalette& palette) {
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     // The pen straddles the path: inset by half its width so the ring stays inside `rect`.
-    painter->drawRect(QRectF(rect).adjusted(kRingWidth / 2.0, kRingWidth / 2.0,
-                                            -kRingWidth / 2.0, -kRingWidth / 2.0));
+    painter->drawRect(QRectF(rect).adjusted(kRingWidth / 2.0, kRingWidth / 2.0, -kRingWidth / 2.0,
+                                            -kRingWidth / 2.0));
     painter->restore();
 }
 
@@ -34,8 +34,8 @@ FocusStyle* FocusStyle::Shared() {
     return style;
 }
 
-void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
-                             QPainter* painter, const QWidget* widget) const {
+void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
     const bool focused = option->state & State_HasFocus;
     if (element == CE_PushButton && focused)

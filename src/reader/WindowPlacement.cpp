@@ -60,10 +60,9 @@ void WindowPlacement::FitToScreen(const QMargins& deviceFrame) {
     const QRect available = screen->availableGeometry();
     const DeviceSize device{int(std::floor(available.width() * ratio)),
                             int(std::floor(available.height() * ratio))};
-    const auto fitted = FittingScale(device,
-                                     {deviceFrame.left(), deviceFrame.top(), deviceFrame.right(),
-                                      deviceFrame.bottom()},
-                                     ratio, window_->width(), window_->height());
+    const auto fitted = FittingScale(
+        device, {deviceFrame.left(), deviceFrame.top(), deviceFrame.right(), deviceFrame.bottom()},
+        ratio, window_->width(), window_->height());
     if (fitted) SetDevicePixelRatio(screen, *fitted);
 }
 
@@ -85,8 +84,7 @@ void WindowPlacement::Centre(const QMargins& logicalFrame) {
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     // The frame became known only after showing: centre once more with it.
     if (watched == window_ && !placedWithRealFrame_ &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
-        window_->isVisible()) {
+        (event->type() == QEvent::Move || event->type() == QEvent::Show) && window_->isVisible()) {
         const QRect frame = window_->frameGeometry();
         const QRect client = window_->geometry();
         if (frame != client) {

@@ -2,8 +2,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "reader/ChapterTextBox.h"
 #include <QTextCursor>
+#include "reader/ChapterTextBox.h"
 
 #include "platform/FindDialog.h"
 #include "reader/Tmain.h"

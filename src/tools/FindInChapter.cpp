@@ -1,8 +1,8 @@
 // Find in the open chapter: Tmain::findbuttonClick and FindDialogFind.
 #include <QFile>
 #include <QGuiApplication>
-#include "reader/ChapterTextBox.h"
 #include <QTextCursor>
+#include "reader/ChapterTextBox.h"
 
 #include "container/ChapterSearch.h"
 #include "container/RangeExtraction.h"

@@ -1,8 +1,8 @@
 // Printing the open chapter: Tmain::printbuttonClick.
 #include <QFile>
-#include "reader/ChapterTextBox.h"
 #include <QPrintDialog>
 #include <QPrinter>
+#include "reader/ChapterTextBox.h"
 
 #include "container/RangeExtraction.h"
 #include "platform/PrinterTextDevice.h"
