@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -18,6 +19,9 @@ namespace {
 // How long start-up waits for the window manager to report the frame it will draw. A window
 // manager that supports the request answers within a few milliseconds.
 constexpr int kFrameRequestTimeoutMs = 300;
+// Without an answer, the frame is looked for after showing, every kFramePollMs for a while.
+constexpr int kFramePollMs = 50;
+constexpr int kFramePolls = 20;
 
 QScreen* ScreenOf(QWidget* window) {
     QScreen* screen = window->screen();
@@ -82,18 +86,26 @@ void WindowPlacement::Centre(const QMargins& logicalFrame) {
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
-    // The frame became known only after showing: centre once more with it.
-    if (watched == window_ && !placedWithRealFrame_ &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Show) && window_->isVisible()) {
-        const QRect frame = window_->frameGeometry();
-        const QRect client = window_->geometry();
-        if (frame != client) {
-            placedWithRealFrame_ = true;
-            Centre(QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                            frame.right() - client.right(), frame.bottom() - client.bottom()));
-        }
-    }
+    // No frame was reported before showing: look for the real one for a moment after.
+    if (watched == window_ && event->type() == QEvent::Show && !placedWithRealFrame_ &&
+        X11Session::Active())
+        QTimer::singleShot(kFramePollMs, this, [this] { CentreWithRealFrame(kFramePolls); });
     return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::CentreWithRealFrame(int pollsLeft) {
+    if (placedWithRealFrame_ || !window_->isVisible()) return;
+    const QRect frame = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    if (frame == client) {
+        if (pollsLeft > 1)
+            QTimer::singleShot(kFramePollMs, this,
+                               [this, pollsLeft] { CentreWithRealFrame(pollsLeft - 1); });
+        return;
+    }
+    placedWithRealFrame_ = true;
+    Centre(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom()));
 }
 
 }  // namespace quire

@@ -29,6 +29,7 @@ protected:
 private:
     void FitToScreen(const QMargins& deviceFrame);
     void Centre(const QMargins& logicalFrame);
+    void CentreWithRealFrame(int pollsLeft);
 
     QWidget* window_;
     std::optional<QMargins> deviceFrame_;  // as the window manager reported it
