@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "container/BookHeader.h"
+#include "container/BookNames.h"
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
 #include "container/ChapterSearch.h"

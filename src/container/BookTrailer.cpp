@@ -45,7 +45,8 @@ std::optional<ContentsLocation> LocateContents(UntypedFile& book, Status* why) {
         return Refuse(why, "the book trailer cannot be read");
     }
     if (std::memcmp(magic, kTrailerMagic, sizeof magic) != 0) {
-        return Refuse(why, "the file does not end in the book magic \"jjjj\"");
+        return Refuse(why, "the file does not end in the book magic \"" +
+                               std::string(kTrailerMagicText) + "\"");
     }
 
     // Step 3: L, the length of the contents block, against the bytes in front of the trailer.

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "container/BookNames.h"
 #include "runtime/Status.h"
 
 namespace quire {
 
 class UntypedFile;
 
-inline constexpr char kTrailerMagic[4] = {'j', 'j', 'j', 'j'};
 inline constexpr int kTrailerSize = 8;  // L (int32, little-endian) then the magic
 
 // Where the contents block lies: [start, end), absolute byte offsets.

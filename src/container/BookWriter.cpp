@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "container/BookNames.h"
+#include "container/BookTrailer.h"
 #include "container/ItemRange.h"
 #include "container/ReplacingFile.h"
 
@@ -33,7 +36,7 @@ struct PlacedItem {
 
 // Closes a descriptor on every path out.
 class InputFile {
-  public:
+public:
     ~InputFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -53,7 +56,7 @@ class InputFile {
     int fd() const { return fd_; }
     int64_t size() const { return size_; }
 
-  private:
+private:
     int fd_ = -1;
     int64_t size_ = 0;
 };
@@ -123,7 +126,7 @@ Status CheckLine(std::string_view line, const std::string& label) {
 }
 
 class ContentsBuilder {
-  public:
+public:
     void Line(std::string_view text) {
         block_.append(text);
         block_.append("\r\n");
@@ -140,7 +143,7 @@ class ContentsBuilder {
     }
     const std::string& block() const { return block_; }
 
-  private:
+private:
     std::string block_;
 };
 
@@ -262,14 +265,9 @@ Status WriteBook(const std::string& programPath, const BookSource& book,
 
     // Trailer: L as a 32-bit little-endian integer, then the magic.
     uint32_t length = uint32_t(block.size());
-    char trailer[8] = {char(length & 0xFF),
-                       char((length >> 8) & 0xFF),
-                       char((length >> 16) & 0xFF),
-                       char((length >> 24) & 0xFF),
-                       'j',
-                       'j',
-                       'j',
-                       'j'};
+    char trailer[kTrailerSize] = {char(length & 0xFF), char((length >> 8) & 0xFF),
+                                  char((length >> 16) & 0xFF), char((length >> 24) & 0xFF)};
+    std::copy(std::begin(kTrailerMagic), std::end(kTrailerMagic), trailer + 4);
     if (Status s = out.Write(trailer, sizeof trailer); !s.ok()) return s;
     return out.Commit(/*executable=*/true);
 }

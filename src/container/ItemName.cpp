@@ -4,14 +4,6 @@
 
 namespace quire {
 
-namespace {
-
-// A work-file name keeps the first four characters of the extension, the "." included.
-constexpr size_t kWorkExtensionMax = 4;
-constexpr std::string_view kWorkNameStem = "chapter";
-
-}  // namespace
-
 bool IsPresent(std::string_view name) { return name.find('.') != std::string_view::npos; }
 
 std::string FinalPathComponent(std::string_view name) {
@@ -25,13 +17,8 @@ std::string NameExtension(std::string_view name) {
     return dot == std::string::npos ? std::string() : component.substr(dot);
 }
 
-std::string PictureWorkName(std::string_view pictureName) {
-    return std::string(kWorkNameStem) + NameExtension(pictureName).substr(0, kWorkExtensionMax);
-}
-
-std::string MusicWorkName(std::string_view musicName) {
-    return std::string(kWorkNameStem) +
-           AsciiUpper(NameExtension(musicName).substr(0, kWorkExtensionMax));
+bool IsMetafileName(std::string_view name) {
+    return AsciiUpper(NameExtension(name).substr(0, 4)) == ".WMF";
 }
 
 std::string SafeWorkFileName(std::string_view finalComponent) {

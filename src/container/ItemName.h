@@ -14,10 +14,9 @@ std::string FinalPathComponent(std::string_view name);
 // The text from the last "." of the final path component onward, the "." included; empty
 // when the final component has no ".".
 std::string NameExtension(std::string_view name);
-// "chapter" followed by the first four characters of the extension, letter case as written
-// (pictures) or upper-cased a-z only (music).
-std::string PictureWorkName(std::string_view pictureName);
-std::string MusicWorkName(std::string_view musicName);
+// True when the first four characters of the extension read ".WMF" in any letter case: such a
+// picture is drawn to its frame, not a bitmap to be fitted.
+bool IsMetafileName(std::string_view name);
 // A name from the book made safe as a single file name inside the work directory: "/" and
 // NUL become "_", and "", "." and ".." become "_" too, so no name can leave the directory.
 std::string SafeWorkFileName(std::string_view finalComponent);

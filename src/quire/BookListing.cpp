@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "container/BookSession.h"
 #include "quire/JsonWriter.h"
-#include "quire/ReaderView.h"
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -33,7 +33,7 @@ void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
 
 }  // namespace
 
-std::string ListText(const ReaderView& book) {
+std::string ListText(BookSession& book) {
     const BookHeader& h = book.header();
     std::ostringstream out;
     auto quoted = [](std::string_view bytes) { return JsonWriter::Quote(Utf8(bytes)); };
@@ -49,12 +49,12 @@ std::string ListText(const ReaderView& book) {
         << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
         << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
         << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
-        << "chapters:      " << book.chapters().size() << "\n";
-    int number = 0;
-    for (const ReaderChapter& chapter : book.chapters()) {
-        const ChapterRecord& r = chapter.record;
-        out << "\nchapter " << ++number << ": " << quoted(chapter.listTitle) << "\n";
-        if (r.title != chapter.listTitle) out << "  caption:     " << quoted(r.title) << "\n";
+        << "chapters:      " << book.chapterTitles().size() << "\n";
+    const std::vector<std::string>& titles = book.chapterTitles();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const ChapterRecord r = book.ReadRecord(int(i));
+        out << "\nchapter " << i + 1 << ": " << quoted(titles[i]) << "\n";
+        if (r.title != titles[i]) out << "  caption:     " << quoted(r.title) << "\n";
         out << "  source:      " << quoted(r.source) << "\n"
             << "  text:        " << Range(r.text) << " "
             << std::max<int64_t>(0, int64_t(r.text.end) - r.text.start) << " bytes\n"
@@ -64,7 +64,7 @@ std::string ListText(const ReaderView& book) {
     return out.str();
 }
 
-std::string ListJson(const ReaderView& book) {
+std::string ListJson(BookSession& book) {
     const BookHeader& h = book.header();
     JsonWriter json;
     json.BeginObject();
@@ -78,10 +78,11 @@ std::string ListJson(const ReaderView& book) {
     json.Key("allow_print").Boolean(h.allowPrint);
     json.Key("show_instruction").Boolean(h.showInstruction);
     json.Key("chapters").BeginArray();
-    for (const ReaderChapter& chapter : book.chapters()) {
-        const ChapterRecord& r = chapter.record;
+    const std::vector<std::string>& titles = book.chapterTitles();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const ChapterRecord r = book.ReadRecord(int(i));
         json.BeginObject();
-        json.Key("title").String(Utf8(chapter.listTitle));
+        json.Key("title").String(Utf8(titles[i]));
         json.Key("source").String(Utf8(r.source));
         json.Key("text").BeginObject();
         json.Key("start").Integer(r.text.start);

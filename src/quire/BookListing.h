@@ -4,10 +4,10 @@
 
 namespace quire {
 
-class ReaderView;
+class BookSession;
 
-// `quire list`: what the reader reads from an opened book, for people (one field a line) or
-// as one JSON object:
+// `quire list`: what the reader reads from a book the session has read (ReadBook), for people (one
+// field a line) or as one JSON object:
 //   {"title", "subtitle", "window_colour", "text_colour",
 //    "background": {"name", "start", "end", "present"}, "music": {...},
 //    "allow_copy", "allow_print", "show_instruction",
@@ -15,7 +15,7 @@ class ReaderView;
 //                  "picture": {"name", "start", "end", "present"}, "sound": {...}}]}
 // Strings are decoded from Windows-1252; numbers are JSON integers. A chapter's title is its
 // entry in the chapter list.
-std::string ListText(const ReaderView& book);
-std::string ListJson(const ReaderView& book);
+std::string ListText(BookSession& book);
+std::string ListJson(BookSession& book);
 
 }  // namespace quire

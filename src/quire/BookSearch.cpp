@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "container/BookSession.h"
 #include "container/ChapterSearch.h"
 #include "quire/JsonWriter.h"
-#include "quire/ReaderView.h"
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -41,17 +41,18 @@ std::string Printable(std::string_view bytes) {
 
 }  // namespace
 
-Status FindInBook(ReaderView& book, std::string_view needle, std::vector<SearchHit>* hits) {
+Status FindInBook(BookSession& book, std::string_view needle, std::vector<SearchHit>* hits) {
     hits->clear();
-    int number = 0;
-    for (const ReaderChapter& chapter : book.chapters()) {
-        ++number;
+    const std::vector<std::string>& titles = book.chapterTitles();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const int number = int(i) + 1;
         std::string text;
-        if (Status s = book.ReadItem(chapter.record.text, &text); !s.ok()) return s;
+        const ChapterRecord record = book.ReadRecord(int(i));
+        if (Status s = book.ReadChapterText(record.text, &text); !s.ok()) return s;
         for (int64_t at = FindAsciiFold(text, needle, 0); at >= 0;
              at = FindAsciiFold(text, needle, size_t(at) + 1)) {
-            hits->push_back(SearchHit{number, chapter.listTitle, at,
-                                      LineAround(text, size_t(at), needle.size())});
+            hits->push_back(
+                SearchHit{number, titles[i], at, LineAround(text, size_t(at), needle.size())});
         }
     }
     return Status::Ok();

@@ -9,7 +9,7 @@
 
 namespace quire {
 
-class ReaderView;
+class BookSession;
 
 // One place where the find text occurs. Strings are Windows-1252 bytes as in the book.
 struct SearchHit {
@@ -23,7 +23,7 @@ struct SearchHit {
 // find dialog's matching (FindAsciiFold: a-z equal to A-Z, every other byte only itself) and
 // overlapping hits (the next search starts one byte behind the last hit). Each chapter's text
 // is the bytes the reader extracts for its range.
-Status FindInBook(ReaderView& book, std::string_view needle, std::vector<SearchHit>* hits);
+Status FindInBook(BookSession& book, std::string_view needle, std::vector<SearchHit>* hits);
 
 // One hit a line: chapter number, quoted title, offset and the line, in UTF-8; control
 // characters of the line shown as blanks.

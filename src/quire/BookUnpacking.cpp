@@ -6,13 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "container/BookSession.h"
 #include "container/ColourNames.h"
 #include "container/ReplacingFile.h"
 #include "quire/ContentsCheck.h"
 #include "quire/ItemFileNames.h"
 #include "quire/Manifest.h"
 #include "quire/ManifestFormat.h"
-#include "quire/ReaderView.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/ShortString.h"
@@ -72,7 +72,7 @@ Status PrepareDirectory(const std::string& directory) {
 }
 
 class Unpacker {
-  public:
+public:
     Unpacker(UntypedFile& book, std::string directory)
         : book_(book), directory_(std::move(directory)) {
         names_.Reserve(kManifestName);
@@ -94,7 +94,7 @@ class Unpacker {
         return CopyRange(book_, chapter.text, directory_ + "/" + out->text.path);
     }
 
-  private:
+private:
     UntypedFile& book_;
     std::string directory_;
     ItemFileNames names_;

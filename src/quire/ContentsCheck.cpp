@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "container/BookHeader.h"
+#include "container/BookSession.h"
 #include "container/BookWriter.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
 #include "quire/ContentsLineReader.h"
-#include "quire/ReaderView.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/IntegerText.h"
@@ -39,7 +39,7 @@ std::string RangeText(const ItemRange& range) {
 
 // Walks the physical lines in their roles and collects problems.
 class Checker {
-  public:
+public:
     Checker(UntypedFile& book, CheckedContents& out) : lines_(book, out.location), out_(out) {}
 
     void Run() {
@@ -58,7 +58,7 @@ class Checker {
     bool allCrLf() const { return allCrLf_; }
     bool numbersPlain() const { return numbersPlain_; }
 
-  private:
+private:
     void Report(int line, std::string message, bool blocking = true) {
         out_.problems.push_back(ContentsProblem{line, std::move(message), blocking});
     }
@@ -261,15 +261,16 @@ class Checker {
 // What the reader itself reads, compared with the lines: a failed state or a line read out
 // of step shows here as a different chapter list or header.
 void CompareWithReader(const std::string& path, CheckedContents& out) {
-    ReaderView reader(path);
+    BookSession reader(path);
     if (Status s = reader.Open(); !s.ok()) {
         out.problems.push_back(ContentsProblem{0, "the reader cannot open it: " + s.message()});
         return;
     }
+    reader.ReadBook();
     const BookHeader& header = reader.header();
-    if (reader.chapters().size() != out.chapters.size()) {
+    if (reader.chapterTitles().size() != out.chapters.size()) {
         out.problems.push_back(ContentsProblem{
-            0, "the reader lists " + std::to_string(reader.chapters().size()) +
+            0, "the reader lists " + std::to_string(reader.chapterTitles().size()) +
                    " chapters where the contents hold " + std::to_string(out.chapters.size())});
     }
     bool options[3] = {header.allowCopy, header.allowPrint, header.showInstruction};

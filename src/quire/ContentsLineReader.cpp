@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/LineBreaks.h"
 #include "runtime/UntypedFile.h"
 
 namespace quire {
@@ -9,7 +10,6 @@ namespace quire {
 namespace {
 
 constexpr size_t kReadBufferSize = 64 * 1024;
-constexpr char kCtrlZ = '\x1A';
 
 }  // namespace
 
@@ -30,14 +30,9 @@ bool ContentsLineReader::Peek(char* c) {
         position_ += int64_t(got);
         index_ = 0;
         filled_ = got;
+        textEnd_ = FindTextEnd(buffer_.data(), filled_);
     }
     *c = buffer_[index_];
-    return true;
-}
-
-bool ContentsLineReader::Get(char* c) {
-    if (!Peek(c)) return false;
-    ++index_;
     return true;
 }
 
@@ -48,25 +43,31 @@ bool ContentsLineReader::Next(ContentsLine* line) {
     line->endsInCrLf = false;
     char c;
     bool any = false;
-    while (Get(&c)) {
+    while (Peek(&c)) {
         any = true;
-        if (c == kCtrlZ) {
+        const size_t stop = FindLineEnd(buffer_.data(), index_, textEnd_);
+        const size_t span = stop - index_;
+        if (line->text.size() < kContentsLineKeep) {
+            line->text.append(buffer_.data() + index_,
+                              std::min(span, kContentsLineKeep - line->text.size()));
+        }
+        line->length += int64_t(span);
+        index_ = stop;
+        if (stop == filled_) continue;  // the line goes on in the next window
+        ++index_;                       // the CR or the Ctrl-Z
+        if (stop == textEnd_) {
             ended_ = true;
             ctrlZLine_ = lines_ + 1;
             bytesBehindCtrlZ_ = int64_t(filled_ - index_) + (end_ - position_);
             if (line->length == 0) return false;
             break;
         }
-        if (c == '\r') {
-            char next;
-            if (Peek(&next) && next == '\n') {
-                ++index_;
-                line->endsInCrLf = true;
-            }
-            break;
+        char next;
+        if (Peek(&next) && next == kLineFeed) {
+            ++index_;
+            line->endsInCrLf = true;
         }
-        if (line->text.size() < kContentsLineKeep) line->text += c;
-        ++line->length;
+        break;
     }
     if (!any) {
         ended_ = true;

@@ -21,11 +21,11 @@ struct ContentsLine {
 // Longer lines are kept only in part; no reader keeps more than 255 characters of a line.
 inline constexpr size_t kContentsLineKeep = 1 << 20;
 
-// Reads the contents block of an open book as physical lines, through a fixed buffer: a line
-// ends at a CR, an LF right behind the CR belongs to the line end, a lone LF is part of the
-// line, and a Ctrl-Z ends the block (the bytes in front of it on its line still form a line).
+// Reads the contents block of an open book as physical lines, through a fixed buffer, with the
+// reader's line rules (runtime/LineBreaks.h); the bytes in front of a Ctrl-Z on its line still
+// form a line.
 class ContentsLineReader {
-  public:
+public:
     ContentsLineReader(UntypedFile& book, const ContentsLocation& where);
 
     // The next line; false at the end of the block, at a Ctrl-Z, or when the file cannot be read.
@@ -37,8 +37,7 @@ class ContentsLineReader {
     int64_t bytesBehindCtrlZ() const { return bytesBehindCtrlZ_; }
     bool readFailed() const { return readFailed_; }
 
-  private:
-    bool Get(char* c);
+private:
     bool Peek(char* c);
 
     UntypedFile& book_;
@@ -47,6 +46,7 @@ class ContentsLineReader {
     std::vector<char> buffer_;
     size_t index_ = 0;
     size_t filled_ = 0;
+    size_t textEnd_ = 0;  // index of the window's first Ctrl-Z, filled_ when it has none
     int lines_ = 0;
     bool ended_ = false;
     int ctrlZLine_ = 0;

@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 
+#include "container/BookSession.h"
 #include "quire/BookListing.h"
 #include "quire/BookMaking.h"
 #include "quire/BookRehosting.h"
@@ -16,7 +17,6 @@
 #include "quire/CommandLine.h"
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
-#include "quire/ReaderView.h"
 #include "quire/TextEncoding.h"
 
 namespace quire {
@@ -89,8 +89,9 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
 }
 
 int RunList(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
-    ReaderView book(parsed.positionals[0]);
+    BookSession book(parsed.positionals[0]);
     if (Status s = book.Open(); !s.ok()) return Fail(err, "list", s.message());
+    book.ReadBook();
     out << (parsed.Has("--json") ? ListJson(book) : ListText(book));
     return kExitOk;
 }
@@ -146,8 +147,9 @@ int RunFind(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
             << "\n";
         return kExitUsage;
     }
-    ReaderView book(parsed.positionals[0]);
+    BookSession book(parsed.positionals[0]);
     if (Status s = book.Open(); !s.ok()) return Fail(err, "find", s.message());
+    book.ReadBook();
     std::vector<SearchHit> hits;
     if (Status s = FindInBook(book, *needle, &hits); !s.ok()) return Fail(err, "find", s.message());
     out << (parsed.Has("--json") ? HitsJson(text, hits) : HitsText(hits));

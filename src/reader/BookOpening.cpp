@@ -6,12 +6,8 @@
 #include "reader/ChapterList.h"
 #include "reader/ChapterTextBox.h"
 
-#include "container/BookHeader.h"
-#include "container/BookTrailer.h"
-#include "container/ChapterRecord.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
-#include "container/RangeExtraction.h"
 #include "platform/BitmapResampling.h"
 #include "platform/PictureLoader.h"
 #include "reader/BookText.h"
@@ -35,41 +31,27 @@ void Tmain::FormCreate() {
     PlayerOpen = false;
     CentreOnScreen();
 
-    BookFile.Assign(bookPath_);
-    BookFile.Reset(/*readOnly=*/true);
-    const auto contents = LocateContents(BookFile);
-    if (!contents) {
-        ShowInvalidBookMessage();
+    if (!session_.Open().ok()) {
+        // A file that is not a book is said so; a book whose contents cannot be extracted
+        // ends the program without a word.
+        if (!session_.isBook()) ShowInvalidBookMessage();
         halted_ = true;
         return;
     }
-    const std::string contentsPath = WorkFilePath("book.$$$");
-    if (!Work.path().empty()) {
-        ExtractRange(BookFile, int32_t(contents->start), int32_t(contents->end), contentsPath);
-    }
-    ContentsFile.Assign(contentsPath);
-    ContentsFile.Reset();
-    if (Files.Fetch() != kIoOk || Work.path().empty()) {
-        halted_ = true;
-        return;
-    }
-
-    BookHeader header;
-    header.ReadTitles(ContentsFile);
+    const BookHeader& header = session_.header();
+    session_.ReadTitles();
     subtitle->setCaption(BookText(header.subtitle));
     SetBookTitle(header.title);
 
-    header.ReadColours(ContentsFile);
+    session_.ReadColours();
     BackColourName = header.backColourName;
     TextColourName = header.textColourName;
     ApplyColours();
 
-    header.ReadBackground(ContentsFile);
-    ShowBackground(header.background);
-    header.ReadMusic(ContentsFile);
-    PlayBackgroundMusic(header.music);
+    ShowBackground(session_.ReadBackground());
+    PlayBackgroundMusic(session_.ReadMusic());
 
-    header.ReadOptions(ContentsFile);
+    session_.ReadOptions();
     AllowCopy = header.allowCopy;
     AllowPrint = header.allowPrint;
     ShowInstruction = header.showInstruction;
@@ -77,8 +59,8 @@ void Tmain::FormCreate() {
     clipbutton->setEnabled(AllowCopy);
     textbox->setCopyAllowed(AllowCopy);
 
-    FillChapterList();
-    ContentsFile.Close();
+    session_.ReadChapterList();
+    chapters->setTitles(session_.chapterTitles());
     LayOutMenu();
     if (HasBackground) backimage->show();
     if (ShowInstruction) instruct->show();
@@ -122,31 +104,27 @@ void Tmain::ApplyColours() {
     subtitle->setTextColour(text);
 }
 
-void Tmain::ShowBackground(const ItemEntry& background) {
-    if (!background.present()) {
+void Tmain::ShowBackground(WorkFile background) {
+    if (!background) {
         HasBackground = false;
         return;
     }
-    const std::string ext = NameExtension(background.name).substr(0, 4);
-    const std::string path = WorkFilePath(PictureWorkName(background.name));
-    ExtractRange(BookFile, background.range.start, background.range.end, path);
-    PictureLoadResult loaded = LoadPicture(path);
+    PictureLoadResult loaded = LoadPicture(background.path());
     if (!loaded.ok()) {
         // A background the loader refuses is reported, and the book still opens with its
         // chapter list: one bad picture must not make the whole book unreadable.
         HasBackground = false;
-        DeleteWorkFile(path);
+        background.Delete();
         ShowErrorBox(this, loaded.error);
         return;
     }
     backimage->setPicture(std::move(loaded.picture));
-    if (AsciiUpper(ext) != ".WMF") {
+    if (!IsMetafileName(session_.header().background.name)) {
         const Picture& shown = backimage->picture();
         FitBitmap(0, 0, shown.width(), shown.height(), width(), height(), true);
     }
     backimage->show();
     HasBackground = true;
-    DeleteWorkFile(path);
 }
 
 void Tmain::FitBitmap(int left, int top, int right, int bottom, int targetWidth, int targetHeight,
@@ -161,19 +139,6 @@ void Tmain::FitBitmap(int left, int top, int right, int bottom, int targetWidth,
         box->setPicture(std::move(picture));
     } catch (const std::exception&) {
         // A bitmap of the target size that cannot be made leaves the old picture.
-    }
-}
-
-void Tmain::FillChapterList() {
-    std::vector<int64_t> recordOffsets;
-    chapters->setTitles(ReadChapterTitles(ContentsFile, &recordOffsets));
-    // When the list began where a chapter click looks for record 0 (13 lines in, as in every
-    // well-formed book), the list's record starts are the click's too: learn them now.
-    if (!recordOffsets.empty() && !ContentsFile.ErrorPending()) {
-        ContentsFile.Reset();
-        ContentsFile.SkipLines(kHeaderLines);
-        if (!ContentsFile.ErrorPending() && ContentsFile.Position() == recordOffsets.front())
-            RecordIndex.Seed(std::move(recordOffsets));
     }
 }
 

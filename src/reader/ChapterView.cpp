@@ -1,5 +1,4 @@
 // The chapter view and the return to the menu: Tmain::chaptersClick and okbuttonClick.
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -8,7 +7,6 @@
 
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"
-#include "container/RangeExtraction.h"
 #include "platform/FindDialog.h"
 #include "platform/PictureLoader.h"
 #include "reader/BookText.h"
@@ -18,17 +16,9 @@
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
-#include "runtime/ShortString.h"
 
 namespace quire {
 namespace {
-
-// The whole work file; the text box needs all of it at once anyway.
-QByteArray ReadWholeFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
 
 void Place(QWidget* widget, const Rect& rect) {
     widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
@@ -37,27 +27,30 @@ void Place(QWidget* widget, const Rect& rect) {
 }  // namespace
 
 void Tmain::chaptersClick() {
-    try {
-        FindDialog->CloseDialog();
-    } catch (...) {
-    }
+    FindDialog->CloseDialog();
     FindPosition = 0;
     const int index = chapters->currentRow();
     // With nothing selected there is no chapter to open: the menu stays as it is.
     if (index < 0) return;
     WaitCursor hourglass;
 
-    ContentsFile.Reset();
-    const ChapterRecord record = RecordIndex.ReadRecord(ContentsFile, index);
-
+    const ChapterRecord record = session_.ReadRecord(index);
     Image->hide();
     bevel->hide();
     title->hide();
     subtitle->hide();
     instruct->hide();
+    ShowChapterText(record);
+    chapters->hide();
+    ShowChapterState(record.picture.present());
+    PlayChapterSound(record.sound);
+    if (record.picture.present()) ShowChapterPicture(record.picture);
+}
 
-    const std::string chapterPath = WorkFilePath("chapter.$$$");
-    ExtractRange(BookFile, record.text.start, record.text.end, chapterPath);
+void Tmain::ShowChapterText(const ChapterRecord& record) {
+    // A failed extraction shows what it wrote, as the old reader did: no message.
+    std::string bytes;
+    session_.ReadChapterText(record.text, &bytes);
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
     const QString chapterTitle = BookText(record.title);
@@ -65,16 +58,8 @@ void Tmain::chaptersClick() {
     textbox->setAccessibleDescription(chapterTitle);
     Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
     textbox->clear();
-    const QByteArray chapterBytes = ReadWholeFile(chapterPath);
-    ShownChapter.Assign(std::string_view(chapterBytes.constData(), size_t(chapterBytes.size())));
+    ShownChapter.Assign(bytes);
     textbox->setPlainText(ShownChapter.text());
-    Files.Fetch();
-    DeleteWorkFile(chapterPath);
-
-    chapters->hide();
-    ShowChapterState(record.picture.present());
-    PlayChapterSound(record.sound);
-    if (record.picture.present()) ShowChapterPicture(record.picture);
 }
 
 void Tmain::ShowChapterState(bool withPicture) {
@@ -92,17 +77,15 @@ void Tmain::ShowChapterState(bool withPicture) {
 }
 
 void Tmain::ShowChapterPicture(const ItemEntry& picture) {
-    const std::string ext = NameExtension(picture.name).substr(0, 4);
-    const std::string path = WorkFilePath(PictureWorkName(picture.name));
-    ExtractRange(BookFile, picture.range.start, picture.range.end, path);
-    PictureLoadResult loaded = LoadPicture(path);
+    WorkFile work = session_.ExtractChapterPicture(picture);
+    PictureLoadResult loaded = LoadPicture(work.path());
     const std::optional<int> imageWidth =
         loaded.ok() ? ChapterPictureWidth(loaded.picture.width(), loaded.picture.height())
                     : std::nullopt;
     if (!imageWidth) {
         // A picture that cannot be shown leaves the text with the whole view, as a chapter
         // without a picture has it; a refused file is reported like any toolkit error.
-        DeleteWorkFile(path);
+        work.Delete();
         ShowChapterState(false);
         if (!loaded.ok()) throw ToolkitError(loaded.error.toStdString());
         return;
@@ -112,12 +95,11 @@ void Tmain::ShowChapterPicture(const ItemEntry& picture) {
     Place(Image, frame.image);
     Place(bevel, frame.bevel);
     bevel->show();
-    if (AsciiUpper(ext) != ".WMF") {
+    if (!IsMetafileName(picture.name)) {
         const Picture& shown = Image->picture();
         FitBitmap(0, 0, shown.width(), shown.height(), *imageWidth, kPictureHeight, false);
     }
     Image->show();
-    DeleteWorkFile(path);
 }
 
 void Tmain::okbuttonClick() {

@@ -51,7 +51,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 Tmain::Tmain(std::string bookPath, QWidget* parent)
-    : QWidget(parent), bookPath_(std::move(bookPath)) {
+    : QWidget(parent), session_(std::move(bookPath)) {
     main = this;
     setObjectName(QStringLiteral("main"));
     InstallWindowAccessibility();
@@ -266,12 +266,6 @@ void Tmain::closeEvent(QCloseEvent* event) {
         Guarded([this] { FormClose(); });
     }
     event->accept();
-}
-
-void Tmain::DeleteWorkFile(const std::string& path) {
-    Files.Fetch();
-    EraseFile(Files, path);
-    Files.Fetch();
 }
 
 }  // namespace quire

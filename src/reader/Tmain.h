@@ -5,13 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "container/ChapterRecordIndex.h"
-#include "container/WorkDirectory.h"
+#include "container/BookSession.h"
 #include "reader/ChapterText.h"
 #include "reader/ChapterTextBox.h"
-#include "runtime/FileContext.h"
-#include "runtime/TextFile.h"
-#include "runtime/UntypedFile.h"
 
 class QFrame;
 class QPlainTextEdit;
@@ -82,16 +78,9 @@ public:
     int32_t FindPosition = 0;
     std::string LastFindText;
 
-    // Files: the book, the contents work file "book.$$$", the private work directory, and the
-    // pending I/O error they share.
-    FileContext Files;
-    UntypedFile BookFile{Files};
-    TextFile ContentsFile{Files};
-    WorkDirectory Work;
-    std::string WorkFilePath(std::string_view name) const { return Work.WorkFilePath(name); }
+    // The book as this window reads it: its files, header, chapter list and work files.
+    const BookSession& session() const { return session_; }
 
-    // Where each chapter's record begins in "book.$$$", learnt as records are read.
-    ChapterRecordIndex RecordIndex;
     // How the open chapter's bytes map to text box positions.
     ChapterText ShownChapter;
 
@@ -114,9 +103,8 @@ public:
                    bool background);
     void SoundStartSequence(const std::string& path);
     void SoundStopSequence();
-    void PlayBackgroundMusic(const ItemEntry& music);
+    void PlayBackgroundMusic(const WorkFile& music);
     void PlayChapterSound(const ItemEntry& sound);
-    std::string ChapterSoundWorkPath(const std::string& soundName) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -134,19 +122,18 @@ private:
     void CentreOnScreen();
     // The window's caption shown exactly as given, however empty or odd.
     void SetCaption(const QString& caption);
-    void ShowBackground(const ItemEntry& background);
-    void FillChapterList();
+    void ShowBackground(WorkFile background);
     void LayOutMenu();
     void ShowChapterPicture(const ItemEntry& picture);
+    void ShowChapterText(const ChapterRecord& record);
     void ShowChapterState(bool withPicture);
     void ShowInvalidBookMessage();
-    void DeleteWorkFile(const std::string& path);
     // Runs a handler; an error that escapes it is shown in the error box and the window stays
     // in the state the handler reached.
     template <typename Handler>
     void Guarded(Handler handler);
 
-    std::string bookPath_;
+    BookSession session_;
     QString caption_;
     WindowPlacement* placement_;
     std::unique_ptr<QPrinter> printer_;

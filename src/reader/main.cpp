@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     const std::string bookPath = QCoreApplication::applicationFilePath().toStdString();
     quire::BlockShutdownSignals();
     auto* window = new quire::Tmain(bookPath);
-    quire::RemoveWorkDirectoryOnSignals(window->Work);
+    quire::RemoveWorkDirectoryOnSignals(window->session().workDirectory());
     int exitCode = 0;
     if (!window->halted()) {
         window->show();

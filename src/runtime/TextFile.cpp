@@ -11,6 +11,7 @@
 
 #include "runtime/FileContext.h"
 #include "runtime/IntegerText.h"
+#include "runtime/LineBreaks.h"
 #include "runtime/SystemError.h"
 
 namespace quire {
@@ -18,9 +19,6 @@ namespace quire {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kCtrlZ = 0x1A;
 // A header number is at most this many characters; the rest of a longer token is left.
 constexpr size_t kNumberTokenMax = 32;
 
@@ -72,22 +70,18 @@ public:
             const char* end = buffer_.get() + filled_;
             // The line runs to the first CR, or to the window's first Ctrl-Z (found once per
             // window); one memchr per line keeps contents of 100,000 chapters quick to read.
-            const char* limit = buffer_.get() + std::min(filled_, ctrlZ_);
-            const char* stop = begin;
-            if (begin < limit) {
-                stop = static_cast<const char*>(std::memchr(begin, kCr, size_t(limit - begin)));
-                if (stop == nullptr) stop = limit;
-            }
+            const char* stop =
+                buffer_.get() + FindLineEnd(buffer_.get(), next_, std::min(filled_, ctrlZ_));
             if (line != nullptr && line->size() < keep) {
                 size_t room = keep - line->size();
                 size_t span = size_t(stop - begin);
                 line->append(begin, span < room ? span : room);
             }
             next_ += size_t(stop - begin);
-            if (stop == end) continue;  // the line goes on in the next window
+            if (stop == end) continue;    // the line goes on in the next window
             if (*stop == kCtrlZ) return;  // stop == limit < end: the Ctrl-Z
-            Take();  // the CR
-            if (Peek(context) == kLf) Take();
+            Take();                       // the CR
+            if (Peek(context) == kLineFeed) Take();
             return;
         }
     }
@@ -97,18 +91,16 @@ public:
     void SkipLines(FileContext& context, int count) {
         while (count > 0) {
             if (next_ == filled_ && !Fill(context)) return;
-            const char* base = buffer_.get();
             const size_t limit = std::min(filled_, ctrlZ_);
-            const void* cr =
-                next_ < limit ? std::memchr(base + next_, kCr, limit - next_) : nullptr;
-            if (cr == nullptr) {
-                next_ = limit;
+            const size_t cr = FindLineEnd(buffer_.get(), next_, limit);
+            next_ = cr;
+            if (cr == limit) {
                 if (limit < filled_) return;  // a Ctrl-Z ends the text
                 continue;                     // the line goes on in the next window
             }
-            next_ = size_t(static_cast<const char*>(cr) - base) + 1;
+            ++next_;  // the CR
             --count;
-            if (Peek(context) == kLf) Take();
+            if (Peek(context) == kLineFeed) Take();
         }
     }
 
@@ -128,8 +120,7 @@ private:
             }
             next_ = 0;
             filled_ = size_t(got);
-            const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, filled_);
-            ctrlZ_ = ctrlZ ? size_t(static_cast<const char*>(ctrlZ) - buffer_.get()) : filled_;
+            ctrlZ_ = FindTextEnd(buffer_.get(), filled_);
             return true;
         }
     }

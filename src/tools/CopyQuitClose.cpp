@@ -27,17 +27,9 @@ void Tmain::CopySelection() {
 void Tmain::quitbuttonClick() { close(); }
 
 void Tmain::FormClose() {
-    try {
-        FindDialog->CloseDialog();
-    } catch (...) {
-    }
-    Files.Fetch();
-    BookFile.Close();
-    ContentsFile.Close();
-    EraseFile(Files, ContentsFile.path());
-    Files.Fetch();
-    // Nothing of this run outlives it: the private work directory goes too.
-    Work.Remove();
+    FindDialog->CloseDialog();
+    // Nothing of this run outlives it: the work files and their directory go.
+    session_.Close();
 }
 
 }  // namespace quire

@@ -5,7 +5,6 @@
 #include "reader/ChapterTextBox.h"
 
 #include "container/ChapterSearch.h"
-#include "container/RangeExtraction.h"
 #include "platform/FindDialog.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
@@ -42,9 +41,8 @@ void Tmain::FindDialogFind() {
     const auto findText = ToBookBytes(FindDialog->findText());
     if (!findText || findText->empty()) return;
 
-    const std::string path = WorkFilePath("chapter.$$$");
-    ExtractRange(BookFile, ChapterStart, ChapterEnd, path);
-    QFile work(QString::fromStdString(path));
+    const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
+    QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;  // nothing happens, not even the cursor
     if (AsciiUpper(*findText) != AsciiUpper(LastFindText)) {
         LastFindText = *findText;
@@ -69,7 +67,6 @@ void Tmain::FindDialogFind() {
         textbox->ensureCursorVisible();
         FindPosition = int32_t(hit + 1);
     }
-    DeleteWorkFile(path);
 }
 
 }  // namespace quire

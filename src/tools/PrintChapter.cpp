@@ -4,7 +4,6 @@
 #include <QPrinter>
 #include "reader/ChapterTextBox.h"
 
-#include "container/RangeExtraction.h"
 #include "platform/PrinterTextDevice.h"
 #include "reader/BookText.h"
 #include "reader/Tmain.h"
@@ -30,10 +29,9 @@ void Tmain::printbuttonClick() {
     WaitCursor hourglass;
     if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
 
-    Files.Fetch();
-    const std::string path = WorkFilePath("chapter.$$$");
-    ExtractRange(BookFile, ChapterStart, ChapterEnd, path);
-    QFile work(QString::fromStdString(path));
+    session_.DiscardPendingError();
+    const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
+    QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;
 
     PrintJobGuard busy(this);
@@ -54,7 +52,6 @@ void Tmain::printbuttonClick() {
         device.Close();
     }
     work.close();
-    DeleteWorkFile(path);
 }
 
 }  // namespace quire

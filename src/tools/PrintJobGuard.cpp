@@ -18,8 +18,10 @@ PrintJobGuard::PrintJobGuard(QWidget* window) : window_(window) {
 }
 
 PrintJobGuard::~PrintJobGuard() {
-    // Input that arrived during the last stretch of the job is dropped too, not carried out.
+    // Input that arrived during the last stretch of the job is dropped too, not carried out:
+    // what the window system delivered, and what was posted while that was handled.
     ProcessEvents();
+    QCoreApplication::sendPostedEvents();
     window_->setEnabled(true);
     --runningJobs;
 }

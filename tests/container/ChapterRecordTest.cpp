@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BookFileSupport.h"
+#include "container/BookNames.h"
 #include "container/BookTrailer.h"
 #include "container/BookWriter.h"
 #include "container/ItemName.h"

@@ -1,3 +1,4 @@
+#include "container/BookNames.h"
 #include "container/ItemName.h"
 
 #include <gtest/gtest.h>

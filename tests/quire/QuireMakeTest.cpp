@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "QuireTestSupport.h"
-#include "quire/ReaderView.h"
+#include "container/BookSession.h"
 #include "quire/TextEncoding.h"
 
 namespace quire::test {
@@ -59,7 +59,7 @@ TEST(TextEncodingTest, ChapterTextsBecomeWindows1252WithCrLf) {
 }
 
 class QuireMakeTest : public QuireTest {
-  protected:
+protected:
     void SetUp() override {
         QuireTest::SetUp();
         WriteFile(Path("text/one.txt"), "\xEF\xBB\xBFPremi\xC3\xA8re ligne\nsecond\n");
@@ -104,19 +104,20 @@ text-encoding = "raw"
     EXPECT_TRUE(info.st_mode & S_IXUSR);
     EXPECT_EQ(ReadFile(Path("book")).substr(0, 4096), ReadFile(reader_));
 
-    ReaderView book(Path("book"));
+    BookSession book(Path("book"));
     ASSERT_TRUE(book.Open().ok());
+    book.ReadBook();
     EXPECT_EQ(book.header().title, "Caf\xE9 \x93Noir\x94");
     EXPECT_EQ(book.header().background.name, "pics/cover.bmp");
     EXPECT_TRUE(book.header().allowPrint);
     EXPECT_FALSE(book.header().allowCopy);
-    ASSERT_EQ(book.chapters().size(), 2u);
-    EXPECT_EQ(book.chapters()[0].listTitle, "Premi\xE8re");
-    EXPECT_EQ(book.chapters()[0].record.source, "text/one.txt");
+    ASSERT_EQ(book.chapterTitles().size(), 2u);
+    EXPECT_EQ(book.chapterTitles()[0], "Premi\xE8re");
+    EXPECT_EQ(book.ReadRecord(0).source, "text/one.txt");
     std::string text;
-    ASSERT_TRUE(book.ReadItem(book.chapters()[0].record.text, &text).ok());
+    ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(0).text, &text).ok());
     EXPECT_EQ(text, "Premi\xE8re ligne\r\nsecond\r\n");
-    ASSERT_TRUE(book.ReadItem(book.chapters()[1].record.text, &text).ok());
+    ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(1).text, &text).ok());
     EXPECT_EQ(text, "caf\xE9\n\x81");  // raw: not a byte changed
 }
 

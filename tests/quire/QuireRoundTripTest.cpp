@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "QuireTestSupport.h"
+#include "container/BookSession.h"
 #include "quire/ContentsCheck.h"
-#include "quire/ReaderView.h"
 
 namespace quire::test {
 namespace {
@@ -27,9 +27,10 @@ std::string Digest(const std::string& bytes) {
 // Everything the reader reads from a book, item bytes included, in one comparable list; an
 // absent item only as absent, whatever its name.
 std::vector<std::string> WhatTheReaderReads(const fs::path& path) {
-    ReaderView book(path);
+    BookSession book(path);
     Status status = book.Open();
     EXPECT_TRUE(status.ok()) << status.message();
+    book.ReadBook();
     const BookHeader& h = book.header();
     std::vector<std::string> seen = {h.title, h.subtitle, h.backColourName, h.textColourName,
                                      std::to_string(h.allowCopy) + std::to_string(h.allowPrint) +
@@ -41,20 +42,21 @@ std::vector<std::string> WhatTheReaderReads(const fs::path& path) {
         }
         seen.push_back(entry.name);
         std::string bytes;
-        EXPECT_TRUE(book.ReadItem(entry.range, &bytes).ok());
+        EXPECT_TRUE(book.ReadChapterText(entry.range, &bytes).ok());
         seen.push_back(Digest(bytes));
     };
     item(h.background);
     item(h.music);
-    for (const ReaderChapter& chapter : book.chapters()) {
-        seen.push_back(chapter.listTitle);
-        seen.push_back(chapter.record.title);
-        seen.push_back(chapter.record.source);
+    for (size_t i = 0; i < book.chapterTitles().size(); ++i) {
+        const ChapterRecord record = book.ReadRecord(int(i));
+        seen.push_back(book.chapterTitles()[i]);
+        seen.push_back(record.title);
+        seen.push_back(record.source);
         std::string text;
-        EXPECT_TRUE(book.ReadItem(chapter.record.text, &text).ok());
+        EXPECT_TRUE(book.ReadChapterText(record.text, &text).ok());
         seen.push_back(Digest(text));
-        item(chapter.record.picture);
-        item(chapter.record.sound);
+        item(record.picture);
+        item(record.sound);
     }
     return seen;
 }

@@ -158,8 +158,10 @@ Tmain& ReaderHarness::Open(const std::string& bookPath) {
 }
 
 QStringList ReaderHarness::WorkFiles() const {
-    if (!window_ || window_->Work.path().empty()) return {};
-    return QDir(QString::fromStdString(window_->Work.path())).entryList(QDir::Files);
+    if (!window_) return {};
+    const std::string& work = window_->session().workDirectory().path();
+    if (work.empty()) return {};
+    return QDir(QString::fromStdString(work)).entryList(QDir::Files);
 }
 
 void ReaderHarness::ClickChapter(int index) {

@@ -65,7 +65,7 @@ TEST(Shutdown, ClosingRemovesEveryWorkFileAndTheDirectory) {
     for (bool openChapter : {false, true}) {
         ReaderHarness harness;
         Tmain& w = harness.OpenBook(ThreeChapterBook());
-        const QString work = QString::fromStdString(w.Work.path());
+        const QString work = QString::fromStdString(w.session().workDirectory().path());
         ASSERT_TRUE(QDir(work).exists());
         if (openChapter) {
             harness.ClickChapter(0);

@@ -1,0 +1,181 @@
+#include "container/BookSession.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "container/BookNames.h"
+#include "container/RangeExtraction.h"
+
+namespace quire {
+
+namespace {}  // namespace
+
+// Anything but a regular file is refused before it is opened: a FIFO would block the open.
+Status OpenBookFile(const std::string& path, UntypedFile& book) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        return Status::NotFound(path + ": " + std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) return Status::InvalidArgument(path + ": not a regular file");
+    book.Assign(path);
+    book.Reset(/*readOnly=*/true);
+    if (!book.IsOpen()) {
+        return Status::IoError(path + ": cannot open for reading (I/O error " +
+                               std::to_string(book.context().Fetch()) + ")");
+    }
+    return Status::Ok();
+}
+
+namespace {
+
+// The whole of a work file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    bytes->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok) {
+        bytes->resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < bytes->size()) {
+            const ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += size_t(got);
+        }
+        bytes->resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+BookSession::BookSession(std::string bookPath) : path_(std::move(bookPath)) {}
+
+BookSession::~BookSession() { Close(); }
+
+Status BookSession::Open() {
+    if (Status s = OpenBookFile(path_, book_); !s.ok()) return s;
+    Status why;
+    const std::optional<ContentsLocation> location = LocateContents(book_, &why);
+    if (!location) return Status::Corrupt(path_ + ": not a book: " + why.message());
+    contents_ = *location;
+    isBook_ = true;
+    if (!work_.status().ok()) {
+        return Status::IoError(path_ + ": no work directory: " + work_.status().message());
+    }
+    const std::string contentsPath = work_.WorkFilePath(kContentsWorkName);
+    ExtractRange(book_, int32_t(contents_.start), int32_t(contents_.end), contentsPath);
+    contentsFile_.Assign(contentsPath);
+    contentsFile_.Reset();
+    if (const int code = files_.Fetch(); code != kIoOk) {
+        return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
+                               std::to_string(code) + ")");
+    }
+    return Status::Ok();
+}
+
+void BookSession::ReadTitles() { header_.ReadTitles(contentsFile_); }
+
+void BookSession::ReadColours() { header_.ReadColours(contentsFile_); }
+
+WorkFile BookSession::ReadBackground() {
+    header_.ReadBackground(contentsFile_);
+    if (!header_.background.present()) return {};
+    return Extract(header_.background.range,
+                   work_.WorkFilePath(PictureWorkName(header_.background.name)));
+}
+
+WorkFile BookSession::ReadMusic() {
+    header_.ReadMusic(contentsFile_);
+    if (!header_.music.present()) return {};
+    return Extract(header_.music.range, work_.WorkFilePath(MusicWorkName(header_.music.name)));
+}
+
+void BookSession::ReadOptions() { header_.ReadOptions(contentsFile_); }
+
+void BookSession::ReadChapterList() {
+    std::vector<int64_t> recordOffsets;
+    chapterTitles_ = ReadChapterTitles(contentsFile_, &recordOffsets);
+    // When the list began where a click looks for record 0 (13 lines in, as in every
+    // well-formed book), the list's record starts are the click's too.
+    if (!recordOffsets.empty() && !contentsFile_.ErrorPending()) {
+        contentsFile_.Reset();
+        contentsFile_.SkipLines(kHeaderLines);
+        if (!contentsFile_.ErrorPending() && contentsFile_.Position() == recordOffsets.front())
+            recordIndex_.Seed(std::move(recordOffsets));
+    }
+    contentsFile_.Close();
+}
+
+void BookSession::ReadBook() {
+    ReadTitles();
+    ReadColours();
+    ReadBackground();
+    ReadMusic();
+    ReadOptions();
+    ReadChapterList();
+}
+
+ChapterRecord BookSession::ReadRecord(int index) {
+    contentsFile_.Reset();
+    return recordIndex_.ReadRecord(contentsFile_, index);
+}
+
+WorkFile BookSession::ExtractChapterText(const ItemRange& text) {
+    return Extract(text, work_.WorkFilePath(kChapterWorkName));
+}
+
+WorkFile BookSession::ExtractChapterPicture(const ItemEntry& picture) {
+    return Extract(picture.range, work_.WorkFilePath(PictureWorkName(picture.name)));
+}
+
+WorkFile BookSession::ExtractChapterSound(const ItemEntry& sound) {
+    return Extract(sound.range, ChapterSoundWorkPath(sound.name));
+}
+
+Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
+    WorkFile work = ExtractChapterText(text);
+    const bool read = ReadWholeFile(work.path(), bytes);
+    const int code = files_.Fetch();
+    if (code != kIoOk || !read) {
+        return Status::IoError(path_ + ": cannot read bytes " + std::to_string(text.start) +
+                               " to " + std::to_string(text.end));
+    }
+    return Status::Ok();
+}
+
+void BookSession::Close() {
+    if (closed_) return;
+    closed_ = true;
+    files_.Fetch();
+    book_.Close();
+    if (contentsFile_.IsOpen()) contentsFile_.Close();
+    if (!contentsFile_.path().empty()) EraseFile(files_, contentsFile_.path());
+    files_.Fetch();
+    // Nothing of this run outlives it: the private work directory goes too.
+    work_.Remove();
+}
+
+WorkFile BookSession::Extract(const ItemRange& range, std::string path) {
+    ExtractRange(book_, range.start, range.end, path);
+    return WorkFile(files_, std::move(path));
+}
+
+// A chapter sound's work file takes the sound's own file name; the one name that would
+// replace (and then delete) the contents work file, which is read again at every click, is
+// given a prefix instead.
+std::string BookSession::ChapterSoundWorkPath(const std::string& soundName) const {
+    const std::string path = work_.WorkFilePath(soundName);
+    return path == work_.WorkFilePath(kContentsWorkName) ? work_.WorkFilePath(kSoundBookWorkName)
+                                                         : path;
+}
+
+}  // namespace quire

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container/BookHeader.h"
+#include "container/BookTrailer.h"
+#include "container/ChapterRecord.h"
+#include "container/ChapterRecordIndex.h"
+#include "container/WorkDirectory.h"
+#include "container/WorkFile.h"
+#include "runtime/FileContext.h"
+#include "runtime/Status.h"
+#include "runtime/TextFile.h"
+#include "runtime/UntypedFile.h"
+
+namespace quire {
+
+// One reading of a book, the same for the reader's window and for the tool: the book file
+// (only ever read), the contents block extracted into its work file in a private work
+// directory, the header read in start-up's steps, the chapter list, each chapter's record as
+// a click on the list reads it, and the work files of an open chapter.
+//
+// The steps run in start-up's order: Open, ReadTitles, ReadColours, ReadBackground, ReadMusic,
+// ReadOptions, ReadChapterList. They share one pending I/O error, as the old reader's files
+// did: a header number that is not an integer leaves it pending, and every text read does
+// nothing until it is fetched. Extracting a present background or music fetches it, so a book
+// whose bad number lies in front of one reads on from there; without one the failed state
+// lasts, and the options read off and the chapter list empty. The reader lets its own work run
+// between the steps (showing the background, starting the music); the tool runs them all with
+// ReadBook. What one reads the other reads, by construction.
+class BookSession {
+public:
+    explicit BookSession(std::string bookPath);
+    ~BookSession();
+    BookSession(const BookSession&) = delete;
+    BookSession& operator=(const BookSession&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Opens the book for reading, checks the trailer, and extracts the contents block into its
+    // work file, open for reading from its start. Fails, naming the file, when the file cannot
+    // be opened or is not a regular file (kNotFound, kInvalidArgument, kIoError), fails the
+    // trailer check (kCorrupt), or when the work directory cannot be made or the contents
+    // cannot be extracted (kIoError). isBook() tells the first kinds from the last.
+    Status Open();
+    // True once the file opened and its trailer passed, whether or not the contents followed.
+    bool isBook() const { return isBook_; }
+    const ContentsLocation& contents() const { return contents_; }
+
+    // The header steps. A present item comes back as its extracted work file, deleted when
+    // the handle goes; an absent one as an empty handle.
+    void ReadTitles();
+    void ReadColours();
+    WorkFile ReadBackground();
+    WorkFile ReadMusic();
+    void ReadOptions();
+    // The chapter list's titles, then the contents work file is closed. Where the list began
+    // exactly where a click looks for record 0, the record starts it passed are kept, so that
+    // every chapter opens straight at its record.
+    void ReadChapterList();
+    // Every step above in order, work files deleted at once: what the tool lists.
+    void ReadBook();
+
+    const BookHeader& header() const { return header_; }
+    const std::vector<std::string>& chapterTitles() const { return chapterTitles_; }
+
+    // The record of list entry index, exactly as a click on it reads it: the contents read
+    // again from the top, 13 header lines skipped, then records 0 .. index.
+    ChapterRecord ReadRecord(int index);
+
+    // An open chapter's work files.
+    WorkFile ExtractChapterText(const ItemRange& text);
+    WorkFile ExtractChapterPicture(const ItemEntry& picture);
+    WorkFile ExtractChapterSound(const ItemEntry& sound);
+    // The chapter text's bytes as the chapter view shows them: extracted, read whole and
+    // deleted again. The bytes are whatever the extraction wrote, even when it failed part way;
+    // the status says whether it failed.
+    Status ReadChapterText(const ItemRange& text, std::string* bytes);
+
+    // Discards whatever I/O error is pending.
+    void DiscardPendingError() { files_.Fetch(); }
+
+    // Closes the files, deletes the contents work file and removes the work directory.
+    // Safe to call more than once; the destructor calls it.
+    void Close();
+
+    // For removal from a signal handler.
+    const WorkDirectory& workDirectory() const { return work_; }
+
+private:
+    WorkFile Extract(const ItemRange& range, std::string path);
+    std::string ChapterSoundWorkPath(const std::string& soundName) const;
+
+    std::string path_;
+    FileContext files_;
+    UntypedFile book_{files_};
+    TextFile contentsFile_{files_};
+    WorkDirectory work_;
+    bool isBook_ = false;
+    bool closed_ = false;
+    ContentsLocation contents_;
+    BookHeader header_;
+    std::vector<std::string> chapterTitles_;
+    ChapterRecordIndex recordIndex_;
+};
+
+// Opens path for reading as an untyped file, with messages that name the file and the cause.
+Status OpenBookFile(const std::string& path, UntypedFile& book);
+
+}  // namespace quire
