@@ -139,7 +139,9 @@ TEST(FindFocus, AfterAHitTheKeysGoToTheText) {
     QTest::keyClick(dialog->edit(), Qt::Key_Return);
     auto* box = Part<ChapterTextBox>(w, "textbox");
     EXPECT_EQ(box->textCursor().selectedText(), "beta");
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    // Activation goes through the window system's event queue.
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), &w);
     EXPECT_EQ(QApplication::focusWidget(), box);
     EXPECT_TRUE(dialog->isVisible());
     // The next key moves the caret in the text, not the dialog's field.
