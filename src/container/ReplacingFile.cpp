@@ -9,11 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "container/SignalCleanup.h"
+
 namespace quire {
 
 namespace {
 
 std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Runs inside a signal handler: unlink only.
+void UnlinkTemporary(const void* path) { ::unlink(static_cast<const std::string*>(path)->c_str()); }
 
 // The process umask, read without leaving it changed. The tool and the reader are
 // single-threaded, so the short window in which the mask is 0 is harmless.
@@ -36,6 +41,7 @@ void ReplacingFile::Discard() {
     }
     if (!temporaryPath_.empty()) {
         ::unlink(temporaryPath_.c_str());
+        SignalCleanup::Drop(std::exchange(cleanup_, -1));
         temporaryPath_.clear();
     }
 }
@@ -63,6 +69,7 @@ Status ReplacingFile::Open() {
     }
     fd_ = fd;
     temporaryPath_ = buffer.data();
+    cleanup_ = SignalCleanup::Add(UnlinkTemporary, &temporaryPath_);
     return Status::Ok();
 }
 
@@ -99,6 +106,7 @@ Status ReplacingFile::Commit(bool executable) {
         return Status::IoError(finalPath_ +
                                ": cannot put the new file in place: " + ErrnoText(error));
     }
+    SignalCleanup::Drop(std::exchange(cleanup_, -1));
     temporaryPath_.clear();
     return Status::Ok();
 }

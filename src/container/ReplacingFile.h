@@ -12,9 +12,10 @@ namespace quire {
 // finalPath's directory (so the rename stays on one file system); Commit() closes it, sets its
 // mode and renames it over finalPath. Until then finalPath is untouched, and a ReplacingFile
 // destroyed without a successful Commit() removes its temporary file: a failed write never
-// leaves a half-written file behind, nor a stray temporary one.
+// leaves a half-written file behind, nor a stray temporary one. While it exists, the temporary
+// file is also removed when a signal ends the process (SignalCleanup).
 class ReplacingFile {
-  public:
+public:
     explicit ReplacingFile(std::string finalPath);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -32,12 +33,13 @@ class ReplacingFile {
     const std::string& finalPath() const { return finalPath_; }
     const std::string& temporaryPath() const { return temporaryPath_; }
 
-  private:
+private:
     void Discard();
 
     std::string finalPath_;
     std::string temporaryPath_;
     int fd_ = -1;
+    int cleanup_ = -1;  // SignalCleanup handle while the temporary file exists
 };
 
 }  // namespace quire

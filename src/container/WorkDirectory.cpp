@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "container/ItemName.h"
+#include "container/SignalCleanup.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -28,6 +29,10 @@ std::string MakePrivateDirectory(const std::string& dir) {
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) return {};  // made with mode 0700
     return std::string(buffer.data());
+}
+
+void RemoveOnSignal(const void* directory) {
+    static_cast<const WorkDirectory*>(directory)->RemoveFromSignalHandler();
 }
 
 bool IsDotOrDotDot(const char* name) {
@@ -67,6 +72,8 @@ WorkDirectory::WorkDirectory() {
     if (path_.empty()) {
         status_ = Status::IoError(std::string("cannot make a work directory under /tmp: ") +
                                   std::strerror(errno));
+    } else {
+        cleanup_ = SignalCleanup::Add(RemoveOnSignal, this);
     }
 }
 
@@ -81,7 +88,11 @@ std::string WorkDirectory::WorkFilePath(std::string_view name) const {
     return path_ + "/" + SafeWorkFileName(CutTo(component, kShortStringMax));
 }
 
-void WorkDirectory::Remove() { RemoveFromSignalHandler(); }
+void WorkDirectory::Remove() {
+    RemoveFromSignalHandler();
+    SignalCleanup::Drop(cleanup_);
+    cleanup_ = -1;
+}
 
 void WorkDirectory::RemoveFromSignalHandler() const noexcept {
     if (path_.empty()) return;

@@ -10,7 +10,8 @@ namespace quire {
 // A private directory for this run's work files: made with mkdtemp (mode 0700) under the
 // system's temporary directory, and removed with whatever it still holds when the object is
 // destroyed or Remove() is called. Two readers never share one, and no name from a book can
-// reach outside it (WorkFilePath keeps only a safe final component).
+// reach outside it (WorkFilePath keeps only a safe final component). A signal that ends a
+// program which installed SignalCleanup removes it too.
 class WorkDirectory {
 public:
     // Makes a new directory; on failure path() is empty and status() says why.
@@ -36,6 +37,7 @@ public:
 private:
     std::string path_;
     Status status_;
+    int cleanup_ = -1;  // SignalCleanup handle while the directory exists
 };
 
 }  // namespace quire

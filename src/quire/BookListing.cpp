@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "container/BookSession.h"
+#include "container/BookWriter.h"
 #include "quire/JsonWriter.h"
 #include "runtime/CodePage.h"
 
@@ -24,7 +25,13 @@ std::string ItemLine(const ItemEntry& item) {
 
 void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
     json.Key(key).BeginObject();
-    json.Key("name").String(Utf8(item.name));
+    // The name the writer gives an absent item is no name: null. Any other name stays, even
+    // of an item the reader takes as absent, since that is what the book holds.
+    if (item.name == kAbsentName) {
+        json.Key("name").Null();
+    } else {
+        json.Key("name").String(Utf8(item.name));
+    }
     json.Key("start").Integer(item.range.start);
     json.Key("end").Integer(item.range.end);
     json.Key("present").Boolean(item.present());
@@ -68,6 +75,7 @@ std::string ListJson(BookSession& book) {
     const BookHeader& h = book.header();
     JsonWriter json;
     json.BeginObject();
+    json.Key("format").Integer(kListJsonFormat);
     json.Key("title").String(Utf8(h.title));
     json.Key("subtitle").String(Utf8(h.subtitle));
     json.Key("window_colour").String(Utf8(h.backColourName));
@@ -82,6 +90,7 @@ std::string ListJson(BookSession& book) {
     for (size_t i = 0; i < titles.size(); ++i) {
         const ChapterRecord r = book.ReadRecord(int(i));
         json.BeginObject();
+        json.Key("number").Integer(int64_t(i) + 1);
         json.Key("title").String(Utf8(titles[i]));
         json.Key("source").String(Utf8(r.source));
         json.Key("text").BeginObject();

@@ -6,15 +6,20 @@ namespace quire {
 
 class BookSession;
 
-// `quire list`: what the reader reads from a book the session has read (ReadBook), for people (one
-// field a line) or as one JSON object:
-//   {"title", "subtitle", "window_colour", "text_colour",
+// The version of the layout of `quire list --json`: raised when a member changes meaning or
+// goes away, not when one is added.
+inline constexpr int kListJsonFormat = 1;
+
+// `quire list`: what the reader reads from a book the session has read (ReadBook), for people
+// (one field a line) or as one JSON object:
+//   {"format": kListJsonFormat, "title", "subtitle", "window_colour", "text_colour",
 //    "background": {"name", "start", "end", "present"}, "music": {...},
 //    "allow_copy", "allow_print", "show_instruction",
-//    "chapters": [{"title", "source", "text": {"start", "end"},
+//    "chapters": [{"number", "title", "source", "text": {"start", "end"},
 //                  "picture": {"name", "start", "end", "present"}, "sound": {...}}]}
-// Strings are decoded from Windows-1252; numbers are JSON integers. A chapter's title is its
-// entry in the chapter list.
+// Strings are decoded from Windows-1252; numbers are JSON integers; the name of an item the
+// writer marked absent ("[none]") is null. A chapter's title is its entry in the chapter list,
+// its number its 1-based place there.
 std::string ListText(BookSession& book);
 std::string ListJson(BookSession& book);
 

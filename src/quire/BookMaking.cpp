@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "container/BookWriter.h"
 #include "container/ColourNames.h"
@@ -31,19 +32,43 @@ std::string ColourList() {
 // Turns the manifest's UTF-8 into the book's Windows-1252, with messages that say which
 // manifest line and which field could not be converted.
 class Converter {
-  public:
+public:
     Converter(const Manifest& manifest, std::ostream& warnings)
         : manifest_(manifest), warnings_(warnings) {}
 
+    // Bytes that are not UTF-8 fail at once; characters Windows-1252 cannot hold are noted
+    // (Unencodable()) and the conversion goes on, so that one run names every one of them.
     Status Line(const std::string& utf8, const std::string& field, int line, std::string* out) {
-        EncodingError error;
-        std::optional<std::string> bytes = LineToWindows1252(utf8, &error);
-        if (!bytes) {
-            return Status::InvalidArgument(At(line) + field + ": " + error.what + " (column " +
-                                           std::to_string(error.column) + " of the value)");
+        EncodingReport report;
+        std::optional<std::string> bytes = LineToWindows1252(utf8, manifest_.unencodable, &report);
+        if (report.invalid) {
+            return Status::InvalidArgument(At(line) + field + ": " + report.invalid->what +
+                                           " (column " + std::to_string(report.invalid->column) +
+                                           " of the value)");
         }
-        *out = std::move(*bytes);
+        for (const EncodingError& error : report.unencodable) {
+            Note(At(line) + field + ": " + error.what + " (column " + std::to_string(error.column) +
+                 " of the value)");
+        }
+        unencodableCount_ += report.unencodableCount;
+        *out = bytes.value_or(std::string());
         return Status::Ok();
+    }
+
+    // Every character refused above, up to kListedMax places, and what to do about them.
+    Status Unencodable() const {
+        if (unencodableCount_ == 0) return Status::Ok();
+        std::string message;
+        for (const std::string& place : unencodable_) message += place + "\n";
+        if (unencodableCount_ > int64_t(unencodable_.size())) {
+            message += "... and " +
+                       std::to_string(unencodableCount_ - int64_t(unencodable_.size())) + " more\n";
+        }
+        message += std::to_string(unencodableCount_) +
+                   (unencodableCount_ == 1 ? " character has" : " characters have") +
+                   " no Windows-1252 form; replace-unencodable = \"closest\" (or a character "
+                   "such as \"?\") in the manifest replaces them";
+        return Status::InvalidArgument(message);
     }
 
     // A line the reader keeps only 255 characters of still goes into the book whole (the
@@ -56,10 +81,10 @@ class Converter {
         }
     }
 
-    Status Colour(const std::string& utf8, const std::string& field, std::string* out) {
-        if (Status s = Line(utf8, field, 0, out); !s.ok()) return s;
+    Status Colour(const std::string& utf8, const std::string& field, int line, std::string* out) {
+        if (Status s = Line(utf8, field, line, out); !s.ok()) return s;
         if (manifest_.allowUnknownColours || LookUpColour(*out)) return Status::Ok();
-        return Status::InvalidArgument(At(0) + field + " \"" + utf8 +
+        return Status::InvalidArgument(At(line) + field + " \"" + utf8 +
                                        "\" is not a colour name the reader knows; use one of: " +
                                        ColourList() + " (exactly so, in lower case)");
     }
@@ -82,7 +107,9 @@ class Converter {
     Status Item(const ManifestItem& item, const std::string& field, BookItemSource* out) {
         if (!item.present()) return Status::Ok();
         if (Status s = File(item, field); !s.ok()) return s;
+        const int64_t refusedBefore = unencodableCount_;
         if (Status s = Line(item.name, field + " name", item.line, &out->name); !s.ok()) return s;
+        if (unencodableCount_ != refusedBefore) return Status::Ok();  // reported at the end
         // The reader takes the extension from the name's last component; a "." only in a
         // directory would give it a wrong one (or, with none at all, an absent item).
         std::string_view file = out->name;
@@ -114,26 +141,39 @@ class Converter {
             return Status::IoError(At(chapter.text.line) + field + " \"" + chapter.text.path +
                                    "\": cannot read (" + resolved + ")");
         }
-        EncodingError error;
-        std::optional<std::string> bytes = ChapterTextToWindows1252(utf8, &error);
-        if (!bytes) {
-            return Status::InvalidArgument(resolved + ":" + std::to_string(error.line) + ":" +
-                                           std::to_string(error.column) + ": " + error.what + " (" +
-                                           field +
+        EncodingReport report;
+        std::optional<std::string> bytes =
+            ChapterTextToWindows1252(utf8, manifest_.unencodable, &report);
+        auto place = [&](const EncodingError& error) {
+            return resolved + ":" + std::to_string(error.line) + ":" +
+                   std::to_string(error.column) + ": " + error.what;
+        };
+        if (report.invalid) {
+            return Status::InvalidArgument(place(*report.invalid) + " (" + field +
                                            "; store it with text-encoding = "
                                            "\"raw\" if the file is already Windows-1252)");
         }
-        out->bytes = std::move(*bytes);
+        for (const EncodingError& error : report.unencodable)
+            Note(place(error) + " (" + field + ")");
+        unencodableCount_ += report.unencodableCount;
+        out->bytes = bytes.value_or(std::string());
         return Status::Ok();
     }
 
-  private:
+private:
+    void Note(std::string place) {
+        if (unencodable_.size() < EncodingReport::kListedMax)
+            unencodable_.push_back(std::move(place));
+    }
+
     std::string At(int line) const {
         return manifest_.path + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
     }
 
     const Manifest& manifest_;
     std::ostream& warnings_;
+    std::vector<std::string> unencodable_;  // the first kListedMax places
+    int64_t unencodableCount_ = 0;
 };
 
 }  // namespace
@@ -142,15 +182,22 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
                 std::ostream& warnings) {
     Converter convert(manifest, warnings);
     BookSource book;
-    Status s = convert.Line(manifest.title, "title", 0, &book.title);
-    if (s.ok()) s = convert.Line(manifest.subtitle, "subtitle", 0, &book.subtitle);
-    if (s.ok()) s = convert.Colour(manifest.windowColour, "window-colour", &book.windowColour);
-    if (s.ok()) s = convert.Colour(manifest.textColour, "text-colour", &book.textColour);
+    Status s = convert.Line(manifest.title, "title", manifest.titleLine, &book.title);
+    if (s.ok())
+        s = convert.Line(manifest.subtitle, "subtitle", manifest.subtitleLine, &book.subtitle);
+    if (s.ok()) {
+        s = convert.Colour(manifest.windowColour, "window-colour", manifest.windowColourLine,
+                           &book.windowColour);
+    }
+    if (s.ok()) {
+        s = convert.Colour(manifest.textColour, "text-colour", manifest.textColourLine,
+                           &book.textColour);
+    }
     if (s.ok()) s = convert.Item(manifest.background, "background", &book.background);
     if (s.ok()) s = convert.Item(manifest.music, "music", &book.music);
     if (!s.ok()) return s;
-    convert.WarnIfCut(book.title, "title", 0);
-    convert.WarnIfCut(book.subtitle, "subtitle", 0);
+    convert.WarnIfCut(book.title, "title", manifest.titleLine);
+    convert.WarnIfCut(book.subtitle, "subtitle", manifest.subtitleLine);
     book.allowCopy = manifest.allowCopy;
     book.allowPrint = manifest.allowPrint;
     book.showInstruction = manifest.showInstruction;
@@ -169,6 +216,7 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
         convert.WarnIfCut(out.title, which + "title", chapter.line);
         book.chapters.push_back(std::move(out));
     }
+    if (Status u = convert.Unencodable(); !u.ok()) return u;
 
     if (Status w = WriteBook(readerPath, book, outPath); !w.ok()) {
         return Status::IoError("cannot make " + outPath + ": " + w.message());

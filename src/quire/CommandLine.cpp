@@ -1,6 +1,19 @@
 #include "quire/CommandLine.h"
 
+#include "quire/Suggestion.h"
+
 namespace quire {
+
+namespace {
+
+std::vector<std::string> KnownOptions(const CommandSyntax& syntax) {
+    std::vector<std::string> known(syntax.valueOptions.begin(), syntax.valueOptions.end());
+    known.insert(known.end(), syntax.flags.begin(), syntax.flags.end());
+    known.push_back("--help");
+    return known;
+}
+
+}  // namespace
 
 bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syntax,
                   ParsedCommand* parsed, std::string* error) {
@@ -29,7 +42,16 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syn
                 arg = arg.substr(0, equals);
                 hasValue = true;
             }
-        } else if (auto it = syntax.shortForms.find(arg); it != syntax.shortForms.end()) {
+        } else if (auto it = syntax.shortForms.find(arg.substr(0, 2));
+                   it != syntax.shortForms.end()) {
+            // "-oFILE": the rest of the word is the value of a short option that takes one.
+            if (arg.size() > 2 && syntax.valueOptions.count(it->second)) {
+                value = arg.substr(2);
+                hasValue = true;
+            } else if (arg.size() > 2) {
+                *error = "unknown option " + args[i];
+                return false;
+            }
             arg = it->second;
         }
         if (syntax.flags.count(arg)) {
@@ -52,13 +74,16 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syn
             }
             result.values[arg] = value;
         } else {
-            *error = "unknown option " + args[i];
+            *error = "unknown option " + arg + DidYouMean(arg, KnownOptions(syntax));
             return false;
         }
     }
-    if (!result.help && result.positionals.size() != syntax.positionals) {
-        *error = result.positionals.size() < syntax.positionals ? "missing arguments"
-                                                              : "too many arguments";
+    if (!result.help && result.positionals.size() < syntax.positionals.size()) {
+        *error = "missing " + syntax.positionals[result.positionals.size()];
+        return false;
+    }
+    if (!result.help && result.positionals.size() > syntax.positionals.size()) {
+        *error = "unexpected argument '" + result.positionals[syntax.positionals.size()] + "'";
         return false;
     }
     *parsed = std::move(result);

@@ -8,13 +8,14 @@
 namespace quire {
 
 // What one command accepts: options that take a value ("--output", with "-o" as its short
-// form) and flags ("--json"). "--name=value" and "--name value" both work; "--" ends the
-// options, so later arguments are positional even when they start with "-".
+// form) and flags ("--json"). "--name=value", "--name value", "-o value" and "-ovalue" all
+// work; "--" ends the options, so later arguments are positional even when they start with
+// "-". positionals names the arguments the command needs, in order, for messages.
 struct CommandSyntax {
     std::set<std::string> valueOptions;
     std::set<std::string> flags;
     std::map<std::string, std::string> shortForms;  // "-o" -> "--output"
-    size_t positionals = 0;                         // exactly this many
+    std::vector<std::string> positionals;           // exactly these, e.g. {"BOOK", "TEXT"}
 };
 
 struct ParsedCommand {
@@ -30,8 +31,8 @@ struct ParsedCommand {
     }
 };
 
-// Parses args (the words after the command name). On a usage error returns false and says
-// why in *error.
+// Parses args (the words after the command name). On a usage error returns false and says in
+// *error, in one line, what is missing or wrong (with a "did you mean" for a mistyped option).
 bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syntax,
                   ParsedCommand* parsed, std::string* error);
 

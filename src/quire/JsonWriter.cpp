@@ -109,4 +109,10 @@ JsonWriter& JsonWriter::Boolean(bool value) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Null() {
+    BeforeValue();
+    text_ += "null";
+    return *this;
+}
+
 }  // namespace quire

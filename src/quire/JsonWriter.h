@@ -11,7 +11,7 @@ namespace quire {
 // escaped ('"', '\' and every control character); numbers are JSON integers. The caller keeps
 // the calls balanced: a Key before every value inside an object, none inside an array.
 class JsonWriter {
-  public:
+public:
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
@@ -20,6 +20,7 @@ class JsonWriter {
     JsonWriter& String(std::string_view utf8);
     JsonWriter& Integer(int64_t value);
     JsonWriter& Boolean(bool value);
+    JsonWriter& Null();
 
     // The document with a final newline.
     std::string Text() const { return text_ + "\n"; }
@@ -27,7 +28,7 @@ class JsonWriter {
     // escapeDelete: also write DEL (0x7F) as \u007F, as a TOML basic string needs.
     static std::string Quote(std::string_view utf8, bool escapeDelete = false);
 
-  private:
+private:
     void BeforeValue();
     void Open(char bracket);
     void Close(char bracket);

@@ -1,10 +1,17 @@
 #include "quire/Manifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <toml++/toml.h>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <sstream>
+
+#include "quire/Suggestion.h"
+#include "quire/TextEncoding.h"
 
 namespace quire {
 
@@ -20,7 +27,7 @@ std::string Place(const std::string& path, const toml::source_region& where) {
 
 // Reads the keys of one table, each once, and reports keys nobody asked for.
 class TableReader {
-  public:
+public:
     TableReader(const std::string& path, const toml::table& table, std::string where)
         : path_(path), table_(table), where_(std::move(where)) {}
 
@@ -75,19 +82,41 @@ class TableReader {
     Status NoOtherKeys() const {
         for (auto&& [key, node] : table_) {
             if (!seen_.count(std::string(key.str()))) {
+                std::vector<std::string> known(seen_.begin(), seen_.end());
                 return Status::InvalidArgument(Place(path_, key.source()) + ": unknown key '" +
-                                               std::string(key.str()) + "' in " + where_);
+                                               std::string(key.str()) + "' in " + where_ +
+                                               DidYouMean(key.str(), known));
             }
         }
         return Status::Ok();
     }
 
-  private:
+private:
     Status Wrong(const toml::node& node, const char* key, const char* expected) const {
         return Status::InvalidArgument(Place(path_, node.source()) + ": '" + key + "' in " +
                                        where_ + " must be " + expected);
     }
 
+public:
+    Status Unencodable(const char* key, Manifest* m) {
+        std::string text;
+        if (Status s = String(key, &text); !s.ok()) return s;
+        if (!table_.contains(key)) return Status::Ok();
+        if (text == "closest") {
+            m->unencodable.unencodable = quire::Unencodable::kClosest;
+            return Status::Ok();
+        }
+        std::optional<std::string> byte = LineToWindows1252(text, nullptr);
+        if (!byte || byte->size() != 1) {
+            return Wrong(*table_.get(key), key,
+                         "\"closest\" or one character Windows-1252 holds, such as \"?\"");
+        }
+        m->unencodable.unencodable = quire::Unencodable::kReplace;
+        m->unencodable.replacement = (*byte)[0];
+        return Status::Ok();
+    }
+
+private:
     const std::string& path_;
     const toml::table& table_;
     std::string where_;
@@ -133,11 +162,69 @@ std::string Manifest::Resolve(const std::string& itemPath) const {
     return directory + "/" + itemPath;
 }
 
+std::vector<InputFile> Manifest::Inputs() const {
+    std::vector<InputFile> inputs = {{"the manifest", path}};
+    auto add = [&](const std::string& label, const ManifestItem& item) {
+        if (item.present()) inputs.push_back({label, Resolve(item.path)});
+    };
+    add("the background", background);
+    add("the music", music);
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        std::string which = "chapter " + std::to_string(i + 1) + " ";
+        add(which + "text", chapters[i].text);
+        add(which + "picture", chapters[i].picture);
+        add(which + "sound", chapters[i].sound);
+    }
+    return inputs;
+}
+
+namespace {
+
+// The whole manifest, from a regular file of at most kManifestMaxBytes. Opened without
+// blocking, so a FIFO or a device named as the manifest is refused rather than waited on.
+Status ReadManifestText(const std::string& path, std::string* text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int error = errno;
+        return Status::NotFound(path + ": cannot open the manifest: " + std::strerror(error));
+    }
+    struct stat info {};
+    Status status;
+    if (::fstat(fd, &info) != 0) {
+        status = Status::IoError(path + ": cannot read the manifest: " + std::strerror(errno));
+    } else if (!S_ISREG(info.st_mode)) {
+        status = Status::InvalidArgument(path + ": the manifest is not a regular file");
+    } else if (info.st_size > kManifestMaxBytes) {
+        status = Status::InvalidArgument(
+            path + ": the manifest is " + std::to_string(info.st_size) + " bytes, more than the " +
+            std::to_string(kManifestMaxBytes >> 20) + " MiB a manifest may have");
+    }
+    // A file that grows while it is read is still cut at the bound.
+    char buffer[65536];
+    while (status.ok()) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            status = Status::IoError(path + ": cannot read the manifest: " + std::strerror(errno));
+        } else if (n == 0) {
+            break;
+        } else if (int64_t(text->size()) + n > kManifestMaxBytes) {
+            status = Status::InvalidArgument(path + ": the manifest grew past " +
+                                             std::to_string(kManifestMaxBytes >> 20) +
+                                             " MiB while it was read");
+        } else {
+            text->append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    return status;
+}
+
+}  // namespace
+
 Status ReadManifest(const std::string& path, Manifest* manifest) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::NotFound(path + ": cannot open the manifest");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Status::IoError(path + ": cannot read the manifest");
+    std::string text;
+    if (Status s = ReadManifestText(path, &text); !s.ok()) return s;
 
     toml::table root;
     try {
@@ -154,10 +241,11 @@ Status ReadManifest(const std::string& path, Manifest* manifest) {
 
     TableReader reader(path, root, "the manifest");
     TextEncoding bookEncoding = TextEncoding::kUtf8;
-    Status s = reader.String("title", &m.title);
-    if (s.ok()) s = reader.String("subtitle", &m.subtitle);
-    if (s.ok()) s = reader.String("window-colour", &m.windowColour);
-    if (s.ok()) s = reader.String("text-colour", &m.textColour);
+    Status s = reader.String("title", &m.title, &m.titleLine);
+    if (s.ok()) s = reader.String("subtitle", &m.subtitle, &m.subtitleLine);
+    if (s.ok()) s = reader.String("window-colour", &m.windowColour, &m.windowColourLine);
+    if (s.ok()) s = reader.String("text-colour", &m.textColour, &m.textColourLine);
+    if (s.ok()) s = reader.Unencodable("replace-unencodable", &m);
     if (s.ok()) s = reader.Boolean("allow-unknown-colours", &m.allowUnknownColours);
     if (s.ok()) s = ReadItem(reader, "background", "background-name", &m.background);
     if (s.ok()) s = ReadItem(reader, "music", "music-name", &m.music);
@@ -165,11 +253,12 @@ Status ReadManifest(const std::string& path, Manifest* manifest) {
     if (s.ok()) s = reader.Boolean("allow-print", &m.allowPrint);
     if (s.ok()) s = reader.Boolean("show-instruction", &m.showInstruction);
     if (s.ok()) s = reader.Encoding("text-encoding", &bookEncoding);
+    reader.Mark("chapter");
+    // A misspelt key first: it is the likely reason a required one seems missing.
+    if (s.ok()) s = reader.NoOtherKeys();
     if (s.ok()) s = reader.Required("title", m.title);
     if (s.ok()) s = reader.Required("window-colour", m.windowColour);
     if (s.ok()) s = reader.Required("text-colour", m.textColour);
-    reader.Mark("chapter");
-    if (s.ok()) s = reader.NoOtherKeys();
     if (!s.ok()) return s;
 
     if (const toml::node* chapters = root.get("chapter")) {

@@ -17,7 +17,11 @@ enum ToolExit : int {
 int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The reader program `quire` uses when --reader is not given: "quire-reader" in the directory
-// of the running executable.
+// of the running executable, or, when there is none, in the directory an installation puts it
+// in (set at build time, relative to the installed `quire`).
 std::string DefaultReaderPath();
+
+// "quire VERSION\n", what --version prints.
+std::string VersionText();
 
 }  // namespace quire

@@ -28,7 +28,7 @@ void Place(QWidget* widget, const Rect& rect) {
 
 void Tmain::chaptersClick() {
     FindDialog->CloseDialog();
-    FindPosition = 0;
+    find_.Restart();
     const int index = chapters->currentRow();
     // With nothing selected there is no chapter to open: the menu stays as it is.
     if (index < 0) return;

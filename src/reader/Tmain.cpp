@@ -28,7 +28,7 @@
 #include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"
 #include "reader/WindowPlacement.h"
-#include "tools/PrintJobGuard.h"
+#include "reader/PrintJobGuard.h"
 
 namespace quire {
 
@@ -155,6 +155,7 @@ void Tmain::CreateComponents() {
     chapters->hide();
 
     scroller = new AutoScroller(this);
+    scroller->setObjectName(QStringLiteral("scroller"));
 
     FindDialog = new quire::FindDialog(this);
     FindDialog->setObjectName(QStringLiteral("FindDialog"));
@@ -196,6 +197,8 @@ void Tmain::SetTabOrder() {
     // it: the quit button, the clipboard button being hidden.
     quitbutton->setFocus();
 }
+
+bool Tmain::soundPlaying() const { return player->isPlaying(); }
 
 QPrinter& Tmain::Printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -8,6 +8,7 @@
 #include "container/BookSession.h"
 #include "reader/ChapterText.h"
 #include "reader/ChapterTextBox.h"
+#include "tools/ChapterFind.h"
 
 class QFrame;
 class QPlainTextEdit;
@@ -26,11 +27,10 @@ class WindowPlacement;
 struct ItemEntry;
 
 // The one window of the reader. It opens the book carried by its own program file in
-// FormCreate and then does all its work in the event handlers below. Components are owned by
-// the window (Qt parent) for its whole life; their names are the window's design names.
-//
-// The chapter tools (find, print, copy, quit, close) are members too; they are defined in
-// src/tools.
+// FormCreate and then does all its work in the event handlers below, each of which hands the
+// reading to the book session and the rest to plain functions. Components are owned by the
+// window (Qt parent) for its whole life; their object names are the window's design names, by
+// which tests and accessibility tools find them.
 class Tmain : public QWidget {
     Q_OBJECT
 public:
@@ -41,50 +41,20 @@ public:
     // True when FormCreate ended the program (wrong trailer, unreadable contents): the window
     // must not be shown and the program ends with exit code 0.
     bool halted() const { return halted_; }
-
-    // Components, in creation order (which is also their stacking order).
-    PictureBox* Image;
-    QFrame* bevel;
-    PictureBox* backimage;
-    CaptionLabel* subtitle;
-    CaptionLabel* title;
-    CaptionLabel* instruct;
-    std::unique_ptr<MediaPlayer> player;
-    QPushButton* clipbutton;
-    QPushButton* quitbutton;
-    QPushButton* findbutton;
-    ChapterTextBox* textbox;
-    QPushButton* okbutton;
-    QPushButton* printbutton;
-    ChapterList* chapters;
-    quire::FindDialog* FindDialog;
+    // The book as this window reads it: its files, header, chapter list and work files.
+    const BookSession& session() const { return session_; }
     // The printer the print dialog chooses; made at the first print, since setting up the
     // printing system costs as much as the rest of start-up.
     QPrinter& Printer();
 
-    // Scroll bars for components that reach past the client area's right or bottom edge.
-    AutoScroller* scroller;
+    // What the window holds beyond its widgets.
+    bool hasBackground() const { return HasBackground; }
+    bool playerOpen() const { return PlayerOpen; }
+    bool soundPlaying() const;
+    ItemRange shownChapterRange() const { return {ChapterStart, ChapterEnd}; }
+    int32_t findPosition() const { return find_.position(); }
 
-    // Reader state.
-    std::string BackColourName;
-    std::string TextColourName;
-    bool AllowCopy = false;
-    bool AllowPrint = false;
-    bool ShowInstruction = false;
-    bool HasBackground = false;
-    bool PlayerOpen = false;
-    int32_t ChapterStart = 0;
-    int32_t ChapterEnd = 0;
-    int32_t FindPosition = 0;
-    std::string LastFindText;
-
-    // The book as this window reads it: its files, header, chapter list and work files.
-    const BookSession& session() const { return session_; }
-
-    // How the open chapter's bytes map to text box positions.
-    ChapterText ShownChapter;
-
-    // Handlers.
+    // Handlers, bound to their components' signals in one place.
     void FormCreate();
     void chaptersClick();
     void okbuttonClick();
@@ -94,17 +64,6 @@ public:
     void clipbuttonClick();
     void quitbuttonClick();
     void FormClose();
-
-    // Routines of book opening and the chapter view.
-    void SetBookTitle(const std::string& bookTitle);
-    void ShowTitles();
-    void ApplyColours();
-    void FitBitmap(int left, int top, int right, int bottom, int width, int height,
-                   bool background);
-    void SoundStartSequence(const std::string& path);
-    void SoundStopSequence();
-    void PlayBackgroundMusic(const WorkFile& music);
-    void PlayChapterSound(const ItemEntry& sound);
 
 protected:
     bool event(QEvent* event) override;
@@ -122,21 +81,69 @@ private:
     void CentreOnScreen();
     // The window's caption shown exactly as given, however empty or odd.
     void SetCaption(const QString& caption);
+
+    // Book opening and the chapter view.
+    void SetBookTitle(const std::string& bookTitle);
+    void ShowTitles();
+    void ApplyColours();
     void ShowBackground(WorkFile background);
+    void FitBitmap(int left, int top, int right, int bottom, int width, int height,
+                   bool background);
     void LayOutMenu();
-    void ShowChapterPicture(const ItemEntry& picture);
+    void ShowInvalidBookMessage();
     void ShowChapterText(const ChapterRecord& record);
     void ShowChapterState(bool withPicture);
-    void ShowInvalidBookMessage();
+    void ShowChapterPicture(const ItemEntry& picture);
+    void SelectFound(int64_t offset, int64_t length);
+
+    // Sound.
+    void SoundStartSequence(const std::string& path);
+    void SoundStopSequence();
+    void PlayBackgroundMusic(const WorkFile& music);
+    void PlayChapterSound(const ItemEntry& sound);
+
     // Runs a handler; an error that escapes it is shown in the error box and the window stays
     // in the state the handler reached.
     template <typename Handler>
     void Guarded(Handler handler);
 
+    // Components, in creation order (which is also their stacking order).
+    PictureBox* Image;
+    QFrame* bevel;
+    PictureBox* backimage;
+    CaptionLabel* subtitle;
+    CaptionLabel* title;
+    CaptionLabel* instruct;
+    std::unique_ptr<MediaPlayer> player;
+    QPushButton* clipbutton;
+    QPushButton* quitbutton;
+    QPushButton* findbutton;
+    ChapterTextBox* textbox;
+    QPushButton* okbutton;
+    QPushButton* printbutton;
+    ChapterList* chapters;
+    quire::FindDialog* FindDialog;
+    // Scroll bars for components that reach past the client area's right or bottom edge.
+    AutoScroller* scroller;
+    std::unique_ptr<QPrinter> printer_;
+
+    // Reader state.
+    std::string BackColourName;
+    std::string TextColourName;
+    bool AllowCopy = false;
+    bool AllowPrint = false;
+    bool ShowInstruction = false;
+    bool HasBackground = false;
+    bool PlayerOpen = false;
+    int32_t ChapterStart = 0;
+    int32_t ChapterEnd = 0;
+    ChapterFind find_;
+    // How the open chapter's bytes map to text box positions.
+    ChapterText ShownChapter;
+
     BookSession session_;
     QString caption_;
     WindowPlacement* placement_;
-    std::unique_ptr<QPrinter> printer_;
     bool halted_ = false;
     bool closed_ = false;
 };

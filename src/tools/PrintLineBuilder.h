@@ -26,7 +26,7 @@ namespace quire {
 // The sink receives each printed line as bytes still in Windows-1252; the view is valid only
 // during the call.
 class PrintLineBuilder {
-  public:
+public:
     using LineSink = std::function<void(std::string_view line)>;
 
     // A line is broken once it holds more than this many bytes.
@@ -38,7 +38,7 @@ class PrintLineBuilder {
     // Ends the text: prints the unfinished line, if any. Feeding after Finish starts afresh.
     void Finish();
 
-  private:
+private:
     void Append(char byte);
     void BreakLongLine();
     void Emit(std::size_t length);

@@ -28,18 +28,19 @@ picture = "pics/a.bmp"
     ToolRun list = Quire({"list", "book", "--json"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, R"({
+  "format": 1,
   "title": "Say \"Hi\" \\ café",
   "subtitle": "tab\there",
   "window_colour": "silver",
   "text_colour": "maroon",
   "background": {
-    "name": "[none]",
+    "name": null,
     "start": 4096,
     "end": 4096,
     "present": false
   },
   "music": {
-    "name": "[none]",
+    "name": null,
     "start": 4096,
     "end": 4096,
     "present": false
@@ -49,6 +50,7 @@ picture = "pics/a.bmp"
   "show_instruction": false,
   "chapters": [
     {
+      "number": 1,
       "title": "Ünë",
       "source": "one.txt",
       "text": {
@@ -62,7 +64,7 @@ picture = "pics/a.bmp"
         "present": true
       },
       "sound": {
-        "name": "[none]",
+        "name": null,
         "start": 4113,
         "end": 4113,
         "present": false

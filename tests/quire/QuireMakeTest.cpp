@@ -138,14 +138,54 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
          "title = \"T\"\nwindow-colour = \"grey\"\ntext-colour = \"white\"\n",
          {},
          1,
-         {"book.toml: window-colour \"grey\" is not a colour name",
+         {"book.toml:2: window-colour \"grey\" is not a colour name",
           "black navy green teal maroon olive gray silver blue lime aqua fuchsia red yellow "
           "white purple"}},
         {"colour names are case-sensitive",
          "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"White\"\n",
          {},
          1,
-         {"text-colour \"White\""}},
+         {"book.toml:3: text-colour \"White\""}},
+        {"misspelt key near a known one",
+         "titel = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n",
+         {},
+         1,
+         {"book.toml:1:1: unknown key 'titel' in the manifest (did you mean 'title'?)"}},
+        {"misspelt chapter key",
+         head + chapter + "pictrue = \"pics/a.bmp\"\n",
+         {},
+         1,
+         {"book.toml:8:1: unknown key 'pictrue' in chapter 1 (did you mean 'picture'?)"}},
+        {"missing manifest says why",
+         head,
+         {"make", "nowhere.toml", "-o", "book", "--reader", "reader"},
+         1,
+         {"quire make: nowhere.toml: cannot open the manifest: No such file or directory"}},
+        {"every character without a Windows-1252 form, in one run, with the way out",
+         "title = \"T\xE4\xB8\xAD\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+         "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
+         {},
+         1,
+         {"quire make: book.toml:1: title: character U+4E2D '\xE4\xB8\xAD' has no Windows-1252 "
+          "form (column 2 of the value)\n"
+          "quire make: text/cjk.txt:2:3: character U+4E2D '\xE4\xB8\xAD' has no Windows-1252 "
+          "form (chapter 1 text)\n"
+          "quire make: text/cjk.txt:2:4: character U+0141 '\xC5\x81' has no Windows-1252 form "
+          "(chapter 1 text)\n"
+          "quire make: 3 characters have no Windows-1252 form; replace-unencodable = "
+          "\"closest\" (or a character such as \"?\") in the manifest replaces them\n"}},
+        {"more than twenty are summed up",
+         head + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/many.txt\"\n",
+         {},
+         1,
+         {"text/many.txt:1:20: character", "... and 10 more\n",
+          "quire make: 30 characters have no Windows-1252 form"}},
+        {"a replacement Windows-1252 cannot hold",
+         head + "replace-unencodable = \"\xE4\xB8\xAD\"\n" + chapter,
+         {},
+         1,
+         {"book.toml:4:23: 'replace-unencodable' in the manifest must be \"closest\" or one "
+          "character"}},
         {"character without a Windows-1252 form in a chapter text",
          head + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
          {},
@@ -212,7 +252,10 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
          2,
          {"option --output needs a value"}},
     };
-    WriteFile(Path("text/cjk.txt"), "first\nab\xE4\xB8\xAD\n");
+    WriteFile(Path("text/cjk.txt"), "first\nab\xE4\xB8\xAD\xC5\x81\n");
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "\xE4\xB8\xAD";
+    WriteFile(Path("text/many.txt"), many);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(Path("book.toml"), c.manifest);
@@ -225,6 +268,54 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
             EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
         }
         EXPECT_EQ(Entries(), before) << "nothing written";
+    }
+}
+
+// replace-unencodable puts the closest form (or "?") or a chosen character in place of what
+// Windows-1252 cannot hold; a title the reader would cut is a warning with its line.
+TEST_F(QuireMakeTest, ReplacesUnencodableCharactersWhenAsked) {
+    WriteFile(Path("text/pl.txt"),
+              "\xC5\x81\xC3\xB3"
+              "d\xC5\xBA \xC5\x91 \xE2\x88\x92 \xE4\xB8\xAD\n");  // Łódź ő − 中
+    const std::string head =
+        "window-colour = \"navy\"\ntext-colour = \"white\"\n"
+        "[[chapter]]\ntitle = \"\xC5\x81\"\ntext = \"text/pl.txt\"\n";
+    struct Case {
+        const char* setting;
+        std::string text;  // Windows-1252, as stored
+        std::string title;
+    };
+    const Case cases[] = {
+        {"\"closest\"",
+         "L\xF3"
+         "dz \xF6 - ?\r\n",
+         "L"},
+        {"\"_\"",
+         "_\xF3"
+         "d_ _ _ _\r\n",
+         "_"},
+        {"\"\xC3\xA9\"",
+         "\xE9\xF3"
+         "d\xE9 \xE9 \xE9 \xE9\r\n",
+         "\xE9"},  // é
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        WriteFile(Path("book.toml"), "title = \"" + std::string(300, 'T') + "\"\n" +
+                                         "replace-unencodable = " + c.setting + "\n" + head);
+        ToolRun run = Quire({"make", "book.toml", "-o", "book", "--reader", "reader"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  "book.toml:1: warning: title is 300 characters long; the reader keeps only the "
+                  "first 255\n");
+        BookSession book(Path("book"));
+        ASSERT_TRUE(book.Open().ok());
+        book.ReadBook();
+        ASSERT_EQ(book.chapterTitles().size(), 1u);
+        EXPECT_EQ(book.chapterTitles()[0], c.title);
+        std::string text;
+        ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(0).text, &text).ok());
+        EXPECT_EQ(text, c.text);
     }
 }
 
@@ -267,31 +358,100 @@ TEST_F(QuireMakeTest, AFailedMakeLeavesTheOldBookInPlace) {
     EXPECT_EQ(ReadFile(Path("book")), "the old book");
 }
 
-TEST_F(QuireMakeTest, CommandLineMistakesAreUsageErrors) {
+// A usage error is one line naming what is missing or wrong, with a "did you mean" where a
+// word is near a known one, then where to read more; never the whole help.
+TEST_F(QuireMakeTest, CommandLineMistakesAreOneLineUsageErrors) {
     struct Case {
         std::vector<std::string> args;
-        int exitCode;
-        const char* part;
-        bool onOut;
+        std::string err;
     };
     const Case cases[] = {
-        {{}, 2, "no command given", false},
-        {{"frobnicate"}, 2, "unknown command 'frobnicate'", false},
-        {{"list"}, 2, "missing arguments", false},
-        {{"list", "a", "b"}, 2, "too many arguments", false},
-        {{"list", "--colour", "a"}, 2, "unknown option --colour", false},
-        {{"make", "book.toml"}, 2, "-o OUT", false},
-        {{"rehost", "old"}, 2, "-o NEW", false},
-        {{"--help"}, 0, "make MANIFEST -o OUT", true},
-        {{"help", "find"}, 0, "usage: quire find BOOK TEXT", true},
-        {{"check", "--help"}, 0, "usage: quire check BOOK", true},
+        {{}, "quire: no command given\nTry 'quire --help'.\n"},
+        {{"frobnicate"}, "quire: unknown command 'frobnicate'\nTry 'quire --help'.\n"},
+        {{"mkae", "book.toml"},
+         "quire: unknown command 'mkae' (did you mean 'make'?)\nTry 'quire --help'.\n"},
+        {{"--verison"},
+         "quire: unknown option '--verison' (did you mean '--version'?)\nTry 'quire --help'.\n"},
+        {{"help", "nosuch"}, "quire: no command 'nosuch'\nTry 'quire --help'.\n"},
+        {{"help", "fnd"}, "quire: no command 'fnd' (did you mean 'find'?)\nTry 'quire --help'.\n"},
+        {{"list"}, "quire list: missing BOOK\nTry 'quire list --help'.\n"},
+        {{"find", "book"}, "quire find: missing TEXT\nTry 'quire find --help'.\n"},
+        {{"list", "a", "b"}, "quire list: unexpected argument 'b'\nTry 'quire list --help'.\n"},
+        {{"list", "--jsno", "a"},
+         "quire list: unknown option --jsno (did you mean '--json'?)\nTry 'quire list --help'.\n"},
+        {{"list", "--colour", "a"},
+         "quire list: unknown option --colour\nTry 'quire list --help'.\n"},
+        {{"make", "book.toml"},
+         "quire make: missing the book to write: -o OUT\nTry 'quire make --help'.\n"},
+        {{"make", "book.toml", "--reader"},
+         "quire make: option --reader needs a value\nTry 'quire make --help'.\n"},
+        {{"make", "book.toml", "--ouput=x"},
+         "quire make: unknown option --ouput (did you mean '--output'?)\n"
+         "Try 'quire make --help'.\n"},
+        {{"rehost", "old"},
+         "quire rehost: missing the book to write: -o NEW\nTry 'quire rehost --help'.\n"},
+        {{"list", "--json=yes", "a"},
+         "quire list: option --json takes no value\nTry 'quire list --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Quire(c.args);
+        SCOPED_TRACE(c.err);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(QuireMakeTest, HelpAndVersion) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* part;
+    };
+    const Case cases[] = {
+        {{"--help"}, "make MANIFEST -o OUT [--reader PATH]"},
+        {{"-h"}, "find BOOK TEXT"},
+        {{"help"}, "usage: quire COMMAND"},
+        {{"help", "find"}, "usage: quire find BOOK TEXT"},
+        {{"check", "--help"}, "usage: quire check BOOK"},
+        {{"--version"}, "quire 0."},
+        {{"-V"}, "quire 0."},
+        {{"version"}, "quire 0."},
     };
     for (const Case& c : cases) {
         ToolRun run = Quire(c.args);
         SCOPED_TRACE(c.part);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        const std::string& text = c.onOut ? run.out : run.err;
-        EXPECT_NE(text.find(c.part), std::string::npos) << text;
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find(c.part), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(Quire({"--version"}).out.find('\n'), Quire({"--version"}).out.size() - 1);
+}
+
+// "-oFILE", "-o FILE", "--output=FILE" and "--output FILE" all name the output; the count of
+// chapters is said in words that agree with it.
+TEST_F(QuireMakeTest, OutputSpellingsAndPlurals) {
+    const std::string head = "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n";
+    const std::string chapter = "[[chapter]]\ntitle = \"One\"\ntext = \"text/one.txt\"\n";
+    WriteFile(Path("one.toml"), head + chapter);
+    WriteFile(Path("two.toml"), head + chapter + chapter);
+    WriteFile(Path("none.toml"), head);
+    struct Case {
+        std::vector<std::string> output;
+        const char* manifest;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"-oa"}, "one.toml", "a: 1 chapter\n"},
+        {{"-o", "b"}, "two.toml", "b: 2 chapters\n"},
+        {{"--output=c"}, "none.toml", "c: 0 chapters\n"},
+        {{"--output", "d"}, "one.toml", "d: 1 chapter\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"make", c.manifest, "--reader", "reader"};
+        args.insert(args.end(), c.output.begin(), c.output.end());
+        ToolRun run = Quire(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
     }
 }
 

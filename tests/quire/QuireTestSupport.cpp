@@ -1,9 +1,11 @@
 #include "QuireTestSupport.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -73,7 +75,11 @@ void QuireTest::SetUp() {
 void QuireTest::TearDown() { fs::remove_all(dir_); }
 
 ToolRun QuireTest::Quire(const std::vector<std::string>& args) const {
-    std::string program = std::string(QUIRE_BIN_DIR) + "/quire";
+    return Run(std::string(QUIRE_BIN_DIR) + "/quire", args);
+}
+
+ToolRun QuireTest::Run(const std::string& program, const std::vector<std::string>& args,
+                       int timeoutSeconds) const {
     fs::path outPath = dir_ / ".quire-stdout";
     fs::path errPath = dir_ / ".quire-stderr";
     pid_t pid = ::fork();
@@ -83,8 +89,15 @@ ToolRun QuireTest::Quire(const std::vector<std::string>& args) const {
         if (out < 0 || err < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(127);
         ::dup2(out, 1);
         ::dup2(err, 2);
+#if !defined(__SANITIZE_ADDRESS__)
+        struct rlimit data {
+            rlim_t(1) << 30, rlim_t(1) << 30
+        };
+        ::setrlimit(RLIMIT_DATA, &data);
+#endif
         std::vector<char*> argv;
-        argv.push_back(program.data());
+        std::string name = program;
+        argv.push_back(name.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -93,7 +106,19 @@ ToolRun QuireTest::Quire(const std::vector<std::string>& args) const {
     }
     ToolRun run;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    bool ended = false;
+    for (int waited = 0; pid > 0 && waited < timeoutSeconds * 100; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        ::usleep(10000);
+    }
+    if (!ended && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << program << " still ran after " << timeoutSeconds << " s";
+    } else if (ended && WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
     }
     run.out = ReadFile(outPath);

@@ -31,13 +31,18 @@ std::string JoinCrLf(const std::vector<std::string>& lines);
 
 // A fresh directory per test, removed afterwards, with a small stand-in reader program.
 class QuireTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
     // Runs QUIRE_BIN_DIR/quire with args in the test directory.
     ToolRun Quire(const std::vector<std::string>& args) const;
+    // Runs program so; one still running after timeoutSeconds is killed (exit code -1), and
+    // its data segment is limited to 1 GiB (outside sanitizer builds), so that a fault that
+    // would hang or eat the machine fails the test instead.
+    ToolRun Run(const std::string& program, const std::vector<std::string>& args,
+                int timeoutSeconds = 120) const;
 
     // A book made by the real writer behind reader_: a title with Windows-1252 letters, a
     // background, music, and three chapters with texts, a picture and a sound.

@@ -43,24 +43,26 @@ TEST_P(MenuLayoutTest, MenuStateFollowsTheNumberOfChapters) {
 
     EXPECT_EQ(w.windowTitle(), "The Lighthouse");
     EXPECT_EQ(w.size(), QSize(632, 453));
-    EXPECT_EQ(w.chapters->count(), c.chapters);
+    EXPECT_EQ(Components(w).chapters->count(), c.chapters);
     for (int i = 0; i < c.chapters; ++i)
-        EXPECT_EQ(w.chapters->title(i), QString("Chapter %1").arg(i + 1));
-    EXPECT_EQ(w.instruct->y(), c.instructTop);
-    EXPECT_EQ(w.chapters->geometry(), QRect(88, c.chaptersTop, 457, c.chaptersHeight));
-    EXPECT_EQ(w.instruct->x(), (632 - w.instruct->width()) / 2);
-    EXPECT_EQ(w.title->y(), 8);
-    EXPECT_EQ(w.subtitle->y(), 38);
+        EXPECT_EQ(Components(w).chapters->title(i), QString("Chapter %1").arg(i + 1));
+    EXPECT_EQ(Components(w).instruct->y(), c.instructTop);
+    EXPECT_EQ(Components(w).chapters->geometry(), QRect(88, c.chaptersTop, 457, c.chaptersHeight));
+    EXPECT_EQ(Components(w).instruct->x(), (632 - Components(w).instruct->width()) / 2);
+    EXPECT_EQ(Components(w).title->y(), 8);
+    EXPECT_EQ(Components(w).subtitle->y(), 38);
 
     // The menu state: titles, instruction, list and Quit; nothing of a chapter.
-    for (QWidget* shown : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
-                           (QWidget*)w.chapters, (QWidget*)w.quitbutton})
+    for (QWidget* shown : {(QWidget*)Components(w).title, (QWidget*)Components(w).subtitle,
+                           (QWidget*)Components(w).instruct, (QWidget*)Components(w).chapters,
+                           (QWidget*)Components(w).quitbutton})
         EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
-    for (QWidget* hidden : {(QWidget*)w.textbox, (QWidget*)w.okbutton, (QWidget*)w.printbutton,
-                            (QWidget*)w.findbutton, (QWidget*)w.clipbutton, (QWidget*)w.Image,
-                            (QWidget*)w.bevel, (QWidget*)w.backimage})
+    for (QWidget* hidden : {(QWidget*)Components(w).textbox, (QWidget*)Components(w).okbutton,
+                            (QWidget*)Components(w).printbutton, (QWidget*)Components(w).findbutton,
+                            (QWidget*)Components(w).clipbutton, (QWidget*)Components(w).Image,
+                            (QWidget*)Components(w).bevel, (QWidget*)Components(w).backimage})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), w.quitbutton);
+    EXPECT_EQ(QApplication::focusWidget(), Components(w).quitbutton);
     EXPECT_TRUE(harness.WorkFiles().contains("book.$$$"));
     EXPECT_EQ(harness.WorkFiles().size(), 1);
 }
@@ -76,10 +78,10 @@ TEST(BookOpening, OptionsSetInstructionAndButtons) {
     book.allowCopy = false;
     book.allowPrint = true;
     Tmain& w = harness.OpenBook(book);
-    EXPECT_FALSE(w.instruct->isVisible());
-    EXPECT_EQ(w.instruct->y(), 88);  // placed all the same
-    EXPECT_FALSE(w.clipbutton->isEnabled());
-    EXPECT_TRUE(w.printbutton->isEnabled());
+    EXPECT_FALSE(Components(w).instruct->isVisible());
+    EXPECT_EQ(Components(w).instruct->y(), 88);  // placed all the same
+    EXPECT_FALSE(Components(w).clipbutton->isEnabled());
+    EXPECT_TRUE(Components(w).printbutton->isEnabled());
 }
 
 struct ColourCase {
@@ -105,9 +107,10 @@ TEST(BookOpening, ColoursByExactName) {
         book.textColour = c.text;
         Tmain& w = harness.OpenBook(book);
         EXPECT_EQ(w.palette().color(QPalette::Window), c.expectedWindow);
-        for (CaptionLabel* label : {w.title, w.subtitle, w.instruct})
+        for (CaptionLabel* label :
+             {Components(w).title, Components(w).subtitle, Components(w).instruct})
             EXPECT_EQ(label->textColour(), c.expectedText);
-        EXPECT_LE(w.BackColourName.size(), 20u);
+        EXPECT_LE(w.session().header().backColourName.size(), 20u);
     }
 }
 
@@ -119,10 +122,10 @@ TEST(BookOpening, TitlesAreCentredOnTheOuterWidth) {
     // Before the window is first shown its frame is not known yet: the outer width at
     // start-up is the client width.
     const int outer = 632;
-    EXPECT_GT(w.title->width(), outer);
-    EXPECT_LT(w.title->x(), 0);
-    EXPECT_EQ(w.title->x(), (outer - w.title->width()) / 2);
-    EXPECT_EQ(w.subtitle->x(), (outer - w.subtitle->width()) / 2);
+    EXPECT_GT(Components(w).title->width(), outer);
+    EXPECT_LT(Components(w).title->x(), 0);
+    EXPECT_EQ(Components(w).title->x(), (outer - Components(w).title->width()) / 2);
+    EXPECT_EQ(Components(w).subtitle->x(), (outer - Components(w).subtitle->width()) / 2);
 }
 
 TEST(BookOpening, ComponentsPastTheRightEdgeGiveAScrollBar) {
@@ -130,21 +133,21 @@ TEST(BookOpening, ComponentsPastTheRightEdgeGiveAScrollBar) {
     BookSource book = ThreeChapterBook();
     Tmain& plain = harness.OpenBook(book);
     QTest::qWait(0);
-    EXPECT_FALSE(plain.scroller->horizontal()->isVisible());
-    EXPECT_FALSE(plain.scroller->vertical()->isVisible());
+    EXPECT_FALSE(Components(plain).scroller->horizontal()->isVisible());
+    EXPECT_FALSE(Components(plain).scroller->vertical()->isVisible());
 
     book.title = std::string(120, 'W');
     Tmain& w = harness.OpenBook(book);
     QTest::qWait(0);
-    QScrollBar* bar = w.scroller->horizontal();
+    QScrollBar* bar = Components(w).scroller->horizontal();
     ASSERT_TRUE(bar->isVisible());
-    EXPECT_FALSE(w.scroller->vertical()->isVisible());
+    EXPECT_FALSE(Components(w).scroller->vertical()->isVisible());
     // Scrolling moves the components; back at 0 they stand where they were placed.
-    const QPoint quitAt = w.quitbutton->pos();
+    const QPoint quitAt = Components(w).quitbutton->pos();
     bar->setValue(100);
-    EXPECT_EQ(w.quitbutton->pos(), quitAt - QPoint(100, 0));
+    EXPECT_EQ(Components(w).quitbutton->pos(), quitAt - QPoint(100, 0));
     bar->setValue(0);
-    EXPECT_EQ(w.quitbutton->pos(), quitAt);
+    EXPECT_EQ(Components(w).quitbutton->pos(), quitAt);
 }
 
 TEST(BookOpening, AmpersandInTitleMarksAnAccelerator) {
@@ -152,10 +155,10 @@ TEST(BookOpening, AmpersandInTitleMarksAnAccelerator) {
     BookSource book = ThreeChapterBook();
     book.title = "Salt && Pepper &Co";
     Tmain& w = harness.OpenBook(book);
-    EXPECT_EQ(w.title->shownText(), "Salt & Pepper Co");
+    EXPECT_EQ(Components(w).title->shownText(), "Salt & Pepper Co");
     EXPECT_EQ(w.windowTitle(), "Salt && Pepper &Co");
-    EXPECT_EQ(w.title->width(),
-              QFontMetrics(w.title->font()).horizontalAdvance("Salt & Pepper Co"));
+    EXPECT_EQ(Components(w).title->width(),
+              QFontMetrics(Components(w).title->font()).horizontalAdvance("Salt & Pepper Co"));
 }
 
 TEST(BookOpening, EmptyTitleGivesAnEmptyCaption) {
@@ -171,10 +174,10 @@ TEST(BookOpening, BitmapBackgroundIsFittedToTheClientArea) {
     BookSource book = ThreeChapterBook();
     book.background = Item("C:\\PICS\\COVER.BMP", BitmapFileBytes(64, 48, Qt::green));
     Tmain& w = harness.OpenBook(book);
-    EXPECT_TRUE(w.HasBackground);
-    EXPECT_TRUE(w.backimage->isVisible());
-    EXPECT_EQ(w.backimage->picture().bitmap().size(), QSize(632, 453));
-    EXPECT_EQ(w.backimage->picture().bitmap().pixelColor(300, 200), QColor(Qt::green));
+    EXPECT_TRUE(w.hasBackground());
+    EXPECT_TRUE(Components(w).backimage->isVisible());
+    EXPECT_EQ(Components(w).backimage->picture().bitmap().size(), QSize(632, 453));
+    EXPECT_EQ(Components(w).backimage->picture().bitmap().pixelColor(300, 200), QColor(Qt::green));
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
 
@@ -183,9 +186,9 @@ TEST(BookOpening, MetafileBackgroundIsNotFitted) {
     BookSource book = ThreeChapterBook();
     book.background = Item("cover.wmf", SharedTestFile("wmf/ink122-shapes.wmf"));
     Tmain& w = harness.OpenBook(book);
-    EXPECT_TRUE(w.HasBackground);
-    EXPECT_TRUE(w.backimage->picture().isMetafile());
-    EXPECT_TRUE(w.backimage->picture().bitmap().isNull());
+    EXPECT_TRUE(w.hasBackground());
+    EXPECT_TRUE(Components(w).backimage->picture().isMetafile());
+    EXPECT_TRUE(Components(w).backimage->picture().bitmap().isNull());
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
 
@@ -197,10 +200,10 @@ TEST(BookOpening, RefusedBackgroundIsReportedAndTheMenuStillOpens) {
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
     EXPECT_EQ(harness.boxes().boxes()[0].icon, int(QMessageBox::Critical));
     EXPECT_NE(harness.boxes().boxes()[0].caption, "The Lighthouse");
-    EXPECT_FALSE(w.HasBackground);
-    EXPECT_FALSE(w.backimage->isVisible());
-    EXPECT_EQ(w.chapters->count(), 3);
-    EXPECT_TRUE(w.chapters->isVisible());
+    EXPECT_FALSE(w.hasBackground());
+    EXPECT_FALSE(Components(w).backimage->isVisible());
+    EXPECT_EQ(Components(w).chapters->count(), 3);
+    EXPECT_TRUE(Components(w).chapters->isVisible());
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
 
@@ -219,6 +222,22 @@ TEST(BookOpening, WrongTrailerShowsTheMessageAndHalts) {
     EXPECT_EQ(box.caption, "File error");
     EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
     EXPECT_EQ(box.icon, int(QMessageBox::NoIcon));
+    EXPECT_EQ(box.informative,
+              QString::fromStdString("No book was found behind \"" + path + "\"."));
+}
+
+// The reader's own file without a book behind it (a bare reader): the same message, and under
+// it how to make a book or open one.
+TEST(BookOpening, BareReaderSaysHowToMakeOrOpenABook) {
+    ReaderHarness harness;
+    Tmain& w = harness.Open(QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_TRUE(w.halted());
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const auto& box = harness.boxes().boxes()[0];
+    EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
+    EXPECT_TRUE(box.informative.contains("quire make MANIFEST -o BOOK"))
+        << box.informative.toStdString();
+    EXPECT_TRUE(box.informative.contains("quire-reader BOOK")) << box.informative.toStdString();
 }
 
 TEST(BookOpening, MissingBookFileIsAWrongTrailer) {
@@ -232,7 +251,7 @@ TEST(Keyboard, EscapeAndEnterOnTheQuitButtonClose) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
         ReaderHarness harness;
         Tmain& w = harness.OpenBook(ThreeChapterBook());
-        ASSERT_EQ(QApplication::focusWidget(), w.quitbutton);
+        ASSERT_EQ(QApplication::focusWidget(), Components(w).quitbutton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         EXPECT_FALSE(w.isVisible()) << key;
         EXPECT_TRUE(harness.WorkFiles().isEmpty());
@@ -242,19 +261,19 @@ TEST(Keyboard, EscapeAndEnterOnTheQuitButtonClose) {
 TEST(Keyboard, ArrowKeysInTheListOpenChapters) {
     ReaderHarness harness;
     Tmain& w = harness.OpenBook(ThreeChapterBook());
-    w.chapters->setFocus();
-    QTest::keyClick(w.chapters, Qt::Key_Down);
-    EXPECT_TRUE(w.textbox->isVisible());
+    Components(w).chapters->setFocus();
+    QTest::keyClick(Components(w).chapters, Qt::Key_Down);
+    EXPECT_TRUE(Components(w).textbox->isVisible());
     EXPECT_EQ(w.windowTitle(), "The Keeper");
     // In the text box Escape does nothing; on a button it quits.
-    QTest::keyClick(w.textbox, Qt::Key_Escape);
+    QTest::keyClick(Components(w).textbox, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
-    w.chapters->setFocus();
-    QTest::keyClick(w.chapters, Qt::Key_Down);
+    QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
+    Components(w).chapters->setFocus();
+    QTest::keyClick(Components(w).chapters, Qt::Key_Down);
     EXPECT_EQ(w.windowTitle(), "The Storm");
-    QTest::keyClick(w.textbox, Qt::Key_Tab);
-    ASSERT_NE(QApplication::focusWidget(), w.textbox);
+    QTest::keyClick(Components(w).textbox, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), Components(w).textbox);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 }
@@ -262,11 +281,12 @@ TEST(Keyboard, ArrowKeysInTheListOpenChapters) {
 TEST(Window, ComponentsCarryAccessibleNames) {
     ReaderHarness harness;
     Tmain& w = harness.OpenBook(ThreeChapterBook());
-    for (QWidget* widget :
-         {(QWidget*)w.chapters, (QWidget*)w.textbox, (QWidget*)w.quitbutton, (QWidget*)w.okbutton,
-          (QWidget*)w.findbutton, (QWidget*)w.printbutton, (QWidget*)w.clipbutton})
+    for (QWidget* widget : {(QWidget*)Components(w).chapters, (QWidget*)Components(w).textbox,
+                            (QWidget*)Components(w).quitbutton, (QWidget*)Components(w).okbutton,
+                            (QWidget*)Components(w).findbutton, (QWidget*)Components(w).printbutton,
+                            (QWidget*)Components(w).clipbutton})
         EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
-    EXPECT_EQ(w.title->accessibleName(), "The Lighthouse");
+    EXPECT_EQ(Components(w).title->accessibleName(), "The Lighthouse");
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ BookSource PictureBook(int pictureWidth, int pictureHeight) {
 }
 
 void ExpectChapterButtonsShown(Tmain& w) {
-    for (QWidget* b : {(QWidget*)w.okbutton, (QWidget*)w.printbutton, (QWidget*)w.findbutton,
-                       (QWidget*)w.clipbutton, (QWidget*)w.quitbutton})
+    for (QWidget* b : {(QWidget*)Components(w).okbutton, (QWidget*)Components(w).printbutton,
+                       (QWidget*)Components(w).findbutton, (QWidget*)Components(w).clipbutton,
+                       (QWidget*)Components(w).quitbutton})
         EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
 }
 
@@ -37,15 +38,16 @@ TEST(ChapterView, ChapterWithoutPicture) {
     Tmain& w = harness.OpenBook(PictureBook(640, 480));
     harness.ClickChapter(0);
     EXPECT_EQ(w.windowTitle(), "The Keeper");
-    EXPECT_EQ(w.textbox->toPlainText(), "The keeper climbed the stairs.\nIt was late.");
-    EXPECT_EQ(w.textbox->geometry(), QRect(32, 20, 553, 356));
-    EXPECT_EQ(QApplication::focusWidget(), w.textbox);
-    EXPECT_TRUE(w.backimage->isVisible());  // the background stays behind a chapter
-    for (QWidget* hidden : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
-                            (QWidget*)w.chapters, (QWidget*)w.Image, (QWidget*)w.bevel})
+    EXPECT_EQ(Components(w).textbox->toPlainText(), "The keeper climbed the stairs.\nIt was late.");
+    EXPECT_EQ(Components(w).textbox->geometry(), QRect(32, 20, 553, 356));
+    EXPECT_EQ(QApplication::focusWidget(), Components(w).textbox);
+    EXPECT_TRUE(Components(w).backimage->isVisible());  // the background stays behind a chapter
+    for (QWidget* hidden : {(QWidget*)Components(w).title, (QWidget*)Components(w).subtitle,
+                            (QWidget*)Components(w).instruct, (QWidget*)Components(w).chapters,
+                            (QWidget*)Components(w).Image, (QWidget*)Components(w).bevel})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     ExpectChapterButtonsShown(w);
-    EXPECT_EQ(w.ChapterStart + int32_t(44), w.ChapterEnd);
+    EXPECT_EQ(w.shownChapterRange().start + int32_t(44), w.shownChapterRange().end);
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
 
@@ -62,20 +64,20 @@ TEST_P(ChapterPictureTest, PictureAndFrameGeometry) {
     Tmain& w = harness.OpenBook(PictureBook(c.width, c.height));
     harness.ClickChapter(1);
     EXPECT_EQ(w.windowTitle(), "The Storm");
-    EXPECT_EQ(w.Image->geometry(), QRect(c.imageLeft, 15, c.imageWidth, 150));
-    EXPECT_EQ(w.bevel->geometry(), QRect(c.imageLeft - 3, 12, c.imageWidth + 6, 156));
-    EXPECT_TRUE(w.Image->isVisible());
-    EXPECT_TRUE(w.bevel->isVisible());
-    EXPECT_FALSE(w.backimage->isVisible());
-    EXPECT_EQ(w.textbox->geometry(), QRect(32, 180, 553, 200));
-    EXPECT_EQ(w.Image->picture().bitmap().size(), QSize(c.imageWidth, 150));
+    EXPECT_EQ(Components(w).Image->geometry(), QRect(c.imageLeft, 15, c.imageWidth, 150));
+    EXPECT_EQ(Components(w).bevel->geometry(), QRect(c.imageLeft - 3, 12, c.imageWidth + 6, 156));
+    EXPECT_TRUE(Components(w).Image->isVisible());
+    EXPECT_TRUE(Components(w).bevel->isVisible());
+    EXPECT_FALSE(Components(w).backimage->isVisible());
+    EXPECT_EQ(Components(w).textbox->geometry(), QRect(32, 180, 553, 200));
+    EXPECT_EQ(Components(w).Image->picture().bitmap().size(), QSize(c.imageWidth, 150));
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
     // A picture reaching past the right edge gives the window a horizontal scroll bar.
     QTest::qWait(0);
-    EXPECT_EQ(w.scroller->horizontal()->isVisible(), c.imageLeft + c.imageWidth > 632);
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    EXPECT_EQ(Components(w).scroller->horizontal()->isVisible(), c.imageLeft + c.imageWidth > 632);
+    QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
     QTest::qWait(0);
-    EXPECT_FALSE(w.scroller->horizontal()->isVisible());
+    EXPECT_FALSE(Components(w).scroller->horizontal()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ChapterPictureTest,
@@ -90,9 +92,9 @@ TEST(ChapterView, MetafilePictureIsNotResampled) {
     book.chapters[2].picture = Item("shapes.wmf", SharedTestFile("wmf/lo74-svg-shapes.wmf"));
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(2);
-    EXPECT_TRUE(w.Image->isVisible());
-    EXPECT_TRUE(w.Image->picture().isMetafile());
-    EXPECT_EQ(w.Image->height(), 150);
+    EXPECT_TRUE(Components(w).Image->isVisible());
+    EXPECT_TRUE(Components(w).Image->picture().isMetafile());
+    EXPECT_EQ(Components(w).Image->height(), 150);
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
 
@@ -103,9 +105,9 @@ TEST(ChapterView, RefusedPictureLeavesTheTextWithTheWholeView) {
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
-    EXPECT_FALSE(w.Image->isVisible());
-    EXPECT_EQ(w.textbox->geometry(), QRect(32, 20, 553, 356));
-    EXPECT_TRUE(w.textbox->isVisible());
+    EXPECT_FALSE(Components(w).Image->isVisible());
+    EXPECT_EQ(Components(w).textbox->geometry(), QRect(32, 20, 553, 356));
+    EXPECT_TRUE(Components(w).textbox->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
@@ -114,22 +116,24 @@ TEST(ChapterView, ReturnToMenuKeepsTheSelection) {
     ReaderHarness harness;
     Tmain& w = harness.OpenBook(PictureBook(640, 480));
     harness.ClickChapter(1);
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
     EXPECT_EQ(w.windowTitle(), "The Lighthouse");
-    EXPECT_EQ(w.chapters->currentRow(), 1);
-    for (QWidget* shown : {(QWidget*)w.title, (QWidget*)w.subtitle, (QWidget*)w.instruct,
-                           (QWidget*)w.chapters, (QWidget*)w.backimage})
+    EXPECT_EQ(Components(w).chapters->currentRow(), 1);
+    for (QWidget* shown : {(QWidget*)Components(w).title, (QWidget*)Components(w).subtitle,
+                           (QWidget*)Components(w).instruct, (QWidget*)Components(w).chapters,
+                           (QWidget*)Components(w).backimage})
         EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
-    for (QWidget* hidden :
-         {(QWidget*)w.textbox, (QWidget*)w.okbutton, (QWidget*)w.printbutton,
-          (QWidget*)w.findbutton, (QWidget*)w.clipbutton, (QWidget*)w.Image, (QWidget*)w.bevel})
+    for (QWidget* hidden : {(QWidget*)Components(w).textbox, (QWidget*)Components(w).okbutton,
+                            (QWidget*)Components(w).printbutton, (QWidget*)Components(w).findbutton,
+                            (QWidget*)Components(w).clipbutton, (QWidget*)Components(w).Image,
+                            (QWidget*)Components(w).bevel})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     // The same chapter again reads the contents from the top and gives the same view.
     harness.ClickChapter(1);
     EXPECT_EQ(w.windowTitle(), "The Storm");
-    EXPECT_EQ(w.textbox->toPlainText(), "Wind.\n\nRain.");
-    EXPECT_EQ(w.Image->geometry(), QRect(216, 15, 199, 150));
+    EXPECT_EQ(Components(w).textbox->toPlainText(), "Wind.\n\nRain.");
+    EXPECT_EQ(Components(w).Image->geometry(), QRect(216, 15, 199, 150));
 }
 
 TEST(ChapterView, LastRecordOfALongBookIsFound) {
@@ -140,9 +144,9 @@ TEST(ChapterView, LastRecordOfALongBookIsFound) {
         book.chapters.push_back(
             TextChapter("Chapter " + std::to_string(i), "Text " + std::to_string(i)));
     Tmain& w = harness.OpenBook(book);
-    w.chapters->setCurrentRow(299);
+    Components(w).chapters->setCurrentRow(299);
     EXPECT_EQ(w.windowTitle(), "Chapter 299");
-    EXPECT_EQ(w.textbox->toPlainText(), "Text 299");
+    EXPECT_EQ(Components(w).textbox->toPlainText(), "Text 299");
 }
 
 TEST(ChapterView, TextShowsWindows1252) {
@@ -151,7 +155,7 @@ TEST(ChapterView, TextShowsWindows1252) {
     book.chapters[0].text.bytes = "Caf\xE9 \x80 5\r\n\x93quoted\x94";
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
-    EXPECT_EQ(w.textbox->toPlainText(), QString::fromUtf8("Café € 5\n“quoted”"));
+    EXPECT_EQ(Components(w).textbox->toPlainText(), QString::fromUtf8("Café € 5\n“quoted”"));
 }
 
 }  // namespace

@@ -7,12 +7,20 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QImage>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
+
+#include "platform/FindDialog.h"
+#include "reader/AutoScroller.h"
+#include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
+#include "reader/PictureBox.h"
 
 #include "reader/Tmain.h"
 
@@ -95,6 +103,34 @@ BookSource ThreeChapterBook() {
     return book;
 }
 
+namespace {
+
+template <typename T>
+T* Named(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no component named " << name;
+    return found;
+}
+
+}  // namespace
+
+Components::Components(const QWidget& window)
+    : Image(Named<PictureBox>(window, "Image")),
+      bevel(Named<QFrame>(window, "bevel")),
+      backimage(Named<PictureBox>(window, "backimage")),
+      subtitle(Named<CaptionLabel>(window, "subtitle")),
+      title(Named<CaptionLabel>(window, "title")),
+      instruct(Named<CaptionLabel>(window, "instruct")),
+      clipbutton(Named<QPushButton>(window, "clipbutton")),
+      quitbutton(Named<QPushButton>(window, "quitbutton")),
+      findbutton(Named<QPushButton>(window, "findbutton")),
+      textbox(Named<QPlainTextEdit>(window, "textbox")),
+      okbutton(Named<QPushButton>(window, "okbutton")),
+      printbutton(Named<QPushButton>(window, "printbutton")),
+      chapters(Named<ChapterList>(window, "chapters")),
+      FindDialog(Named<quire::FindDialog>(window, "FindDialog")),
+      scroller(Named<AutoScroller>(window, "scroller")) {}
+
 ModalWatcher::ModalWatcher() {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(20);
@@ -106,10 +142,10 @@ void ModalWatcher::Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        boxes_.append({box->windowTitle(), box->text(), int(box->icon())});
+        boxes_.append({box->windowTitle(), box->text(), int(box->icon()), box->informativeText()});
         box->done(QMessageBox::Ok);
     } else {
-        boxes_.append({modal->windowTitle(), QString(), -1});
+        boxes_.append({modal->windowTitle(), QString(), -1, QString()});
         auto* dialog = qobject_cast<QDialog*>(modal);
         if (dialog && acceptDialogs_)
             dialog->accept();
@@ -165,7 +201,7 @@ QStringList ReaderHarness::WorkFiles() const {
 }
 
 void ReaderHarness::ClickChapter(int index) {
-    ChapterList* list = window_->chapters;
+    ChapterList* list = Components(*window_).chapters;
     ASSERT_LT(index, list->count());
     const QRect rect = list->rowRect(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());

@@ -4,13 +4,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <memory>
 #include <string>
 
 #include "container/BookWriter.h"
 
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace quire {
 
+class AutoScroller;
+class CaptionLabel;
+class ChapterList;
+class FindDialog;
+class PictureBox;
 class Tmain;
 
 // Bytes of a real picture file written by Qt's own writers.
@@ -22,6 +32,27 @@ std::string SharedTestFile(const std::string& relativePath);
 BookChapterSource TextChapter(const std::string& title, const std::string& text);
 BookItemSource Item(const std::string& name, std::string bytes);
 
+// The window's components, found by their object names as any widget's would be (a missing one
+// fails the test).
+struct Components {
+    explicit Components(const QWidget& window);
+    PictureBox* Image;
+    QFrame* bevel;
+    PictureBox* backimage;
+    CaptionLabel* subtitle;
+    CaptionLabel* title;
+    CaptionLabel* instruct;
+    QPushButton* clipbutton;
+    QPushButton* quitbutton;
+    QPushButton* findbutton;
+    QPlainTextEdit* textbox;
+    QPushButton* okbutton;
+    QPushButton* printbutton;
+    ChapterList* chapters;
+    quire::FindDialog* FindDialog;
+    AutoScroller* scroller;
+};
+
 // Watches for modal windows (message and error boxes) while a test runs: each one is recorded
 // and closed, so a test never hangs on a box nobody can see.
 class ModalWatcher {
@@ -31,7 +62,8 @@ public:
     struct Box {
         QString caption;
         QString text;
-        int icon;  // QMessageBox::Icon, -1 for a window that is not a message box
+        int icon;             // QMessageBox::Icon, -1 for a window that is not a message box
+        QString informative;  // the line under the text
     };
     const QList<Box>& boxes() const { return boxes_; }
     // Dialogs other than message boxes (the print dialog) are accepted instead of closed.

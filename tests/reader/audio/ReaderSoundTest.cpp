@@ -55,8 +55,8 @@ TEST(ReaderSound, BackgroundMusicSoundsWhileTheMenuIsShown) {
         DiskAudioOutput output;
         const size_t before = output.size();
         Tmain& w = harness.OpenBook(MusicBook(c.bytes, c.name));
-        EXPECT_TRUE(w.PlayerOpen);
-        EXPECT_TRUE(w.chapters->isVisible());
+        EXPECT_TRUE(w.playerOpen());
+        EXPECT_TRUE(Components(w).chapters->isVisible());
         EXPECT_TRUE(SoundsAfter(output, before));
         EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});  // gone while it plays
     }
@@ -72,21 +72,22 @@ TEST(ReaderSound, ChapterSoundsReplaceTheMusicOthersLeaveItPlaying) {
     ASSERT_TRUE(SoundsAfter(output, 0));
 
     harness.ClickChapter(0);  // no sound: the music plays on
-    EXPECT_TRUE(w.player->isPlaying());
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
-    EXPECT_TRUE(w.player->isPlaying());
+    EXPECT_TRUE(w.soundPlaying());
+    QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
+    EXPECT_TRUE(w.soundPlaying());
 
     const size_t beforeBell = output.size();
     harness.ClickChapter(1);
-    EXPECT_TRUE(w.PlayerOpen);
+    EXPECT_TRUE(w.playerOpen());
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
     // The bell's samples arrive whole, so the music was stopped, not mixed in.
     const std::vector<uint8_t> samples(bell.begin() + 44, bell.end());
     ASSERT_TRUE(test::WaitUntil([&] {
         return test::FindBytes(output.readFrom(beforeBell), samples) != std::string::npos;
     }));
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);  // returning leaves the last sound alone
-    EXPECT_TRUE(w.PlayerOpen);
+    QTest::mouseClick(Components(w).okbutton,
+                      Qt::LeftButton);  // returning leaves the last sound alone
+    EXPECT_TRUE(w.playerOpen());
 }
 
 TEST(ReaderSound, UnplayableChapterSoundPlaysNothing) {
@@ -95,11 +96,11 @@ TEST(ReaderSound, UnplayableChapterSoundPlaysNothing) {
         BookSource book = MusicBook(OutputFormatTone(330, 20000), "theme.wav");
         book.chapters[0].sound = Item("noise.wav", data);
         Tmain& w = harness.OpenBook(book);
-        ASSERT_TRUE(w.PlayerOpen);
+        ASSERT_TRUE(w.playerOpen());
         harness.ClickChapter(0);
-        EXPECT_FALSE(w.PlayerOpen);
-        EXPECT_FALSE(w.player->isPlaying());
-        EXPECT_TRUE(w.textbox->isVisible());
+        EXPECT_FALSE(w.playerOpen());
+        EXPECT_FALSE(w.soundPlaying());
+        EXPECT_TRUE(Components(w).textbox->isVisible());
         EXPECT_TRUE(harness.boxes().boxes().isEmpty());
         EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
     }

@@ -1,15 +1,16 @@
-// Find in the open chapter: Tmain::findbuttonClick and FindDialogFind.
+// Find in the open chapter: Tmain::findbuttonClick and FindDialogFind, which step through the
+// chapter with ChapterFind.
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextCursor>
 #include "reader/ChapterTextBox.h"
 
-#include "container/ChapterSearch.h"
 #include "platform/FindDialog.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
 #include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
+#include "tools/ChapterFind.h"
 
 namespace quire {
 namespace {
@@ -41,32 +42,28 @@ void Tmain::FindDialogFind() {
     const auto findText = ToBookBytes(FindDialog->findText());
     if (!findText || findText->empty()) return;
 
-    const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
+    const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
     QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;  // nothing happens, not even the cursor
-    if (AsciiUpper(*findText) != AsciiUpper(LastFindText)) {
-        LastFindText = *findText;
-        FindPosition = 0;
-    }
     WaitCursor hourglass;
     // The work file is mapped, not read: a chapter may be tens of megabytes.
     const qint64 size = work.size();
     const uchar* mapped = size > 0 ? work.map(0, size) : nullptr;
     const std::string_view text(reinterpret_cast<const char*>(mapped), mapped ? size_t(size) : 0);
-    const int64_t hit = FindAsciiFold(text, *findText, size_t(std::max<int32_t>(FindPosition, 0)));
-    work.close();
-    if (hit >= 0) {
-        // The keys the reader types next go to the text, not to the dialog, which stays open.
-        activateWindow();
-        textbox->setFocus();
-        QTextCursor cursor = textbox->textCursor();
-        cursor.setPosition(int(ShownChapter.PositionOf(hit)));
-        cursor.setPosition(int(ShownChapter.PositionOf(hit + int64_t(findText->size()))),
-                           QTextCursor::KeepAnchor);
-        textbox->setTextCursor(cursor);
-        textbox->ensureCursorVisible();
-        FindPosition = int32_t(hit + 1);
-    }
+    if (const std::optional<int64_t> hit = find_.FindNext(text, *findText))
+        SelectFound(*hit, int64_t(findText->size()));
+}
+
+// Selects the bytes [offset, offset + length) of the open chapter in the text box.
+void Tmain::SelectFound(int64_t offset, int64_t length) {
+    // The keys the reader types next go to the text, not to the dialog, which stays open.
+    activateWindow();
+    textbox->setFocus();
+    QTextCursor cursor = textbox->textCursor();
+    cursor.setPosition(int(ShownChapter.PositionOf(offset)));
+    cursor.setPosition(int(ShownChapter.PositionOf(offset + length)), QTextCursor::KeepAnchor);
+    textbox->setTextCursor(cursor);
+    textbox->ensureCursorVisible();
 }
 
 }  // namespace quire

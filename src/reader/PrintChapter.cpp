@@ -6,16 +6,32 @@
 
 #include "platform/PrinterTextDevice.h"
 #include "reader/BookText.h"
+#include "reader/PrintDialogSettings.h"
+#include "reader/PrintJobGuard.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
-#include "tools/PrintDialogSettings.h"
-#include "tools/PrintJobGuard.h"
 #include "tools/PrintLineBuilder.h"
 
 namespace quire {
 namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
+
+// Sends the chapter text in work, chunk by chunk, through the printed line rules to device,
+// letting the window repaint between lines (see PrintJobGuard).
+void PrintLines(QFile& work, PrinterTextDevice& device, PrintJobGuard& busy) {
+    PrintLineBuilder lines([&device, &busy](std::string_view line) {
+        device.Write(BookText(line));
+        device.EndLine();
+        busy.KeepResponsive();
+    });
+    while (!work.atEnd()) {
+        const QByteArray chunk = work.read(kReadChunk);
+        if (chunk.isEmpty()) break;
+        lines.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
+    }
+    lines.Finish();
+}
 
 }  // namespace
 
@@ -30,28 +46,16 @@ void Tmain::printbuttonClick() {
     if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
 
     session_.DiscardPendingError();
-    const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
+    const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
     QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;
 
     PrintJobGuard busy(this);
     PrinterTextDevice device(Printer());
-    if (device.Open()) {
-        device.SetFont(textbox->font());
-        PrintLineBuilder lines([&device, &busy](std::string_view line) {
-            device.Write(BookText(line));
-            device.EndLine();
-            busy.KeepResponsive();
-        });
-        while (!work.atEnd()) {
-            const QByteArray chunk = work.read(kReadChunk);
-            if (chunk.isEmpty()) break;
-            lines.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
-        }
-        lines.Finish();
-        device.Close();
-    }
-    work.close();
+    if (!device.Open()) return;
+    device.SetFont(textbox->font());
+    PrintLines(work, device, busy);
+    device.Close();
 }
 
 }  // namespace quire

@@ -1,4 +1,4 @@
-#include "tools/PrintDialogSettings.h"
+#include "reader/PrintDialogSettings.h"
 
 #include <QPrintDialog>
 #include <QPrintEngine>

@@ -1,21 +1,27 @@
 // Copy, quit and shutdown: Tmain::clipbuttonClick, quitbuttonClick and FormClose.
 #include <QClipboard>
 #include <QGuiApplication>
-
 #include <QTextCursor>
-#include "reader/ChapterTextBox.h"
 
 #include "platform/FindDialog.h"
+#include "reader/ChapterTextBox.h"
 #include "reader/Tmain.h"
+#include "tools/CopyRule.h"
 
 namespace quire {
 
 void Tmain::clipbuttonClick() {
-    if (!AllowCopy) return;
-    if (!textbox->textCursor().hasSelection()) textbox->selectAll();
-    // copy() puts exactly the selected characters on the clipboard (see ChapterTextBox), line
-    // breaks in the platform's form, however long the selection is.
-    textbox->copy();
+    switch (ChooseCopy(AllowCopy, textbox->textCursor().hasSelection())) {
+        case CopyChoice::kNothing:
+            return;
+        case CopyChoice::kWholeText:
+            textbox->selectAll();
+            [[fallthrough]];
+        case CopyChoice::kSelection:
+            // copy() puts exactly the selected characters on the clipboard (see
+            // ChapterTextBox), line breaks in the platform's form, however long the selection.
+            textbox->copy();
+    }
 }
 
 void Tmain::CopySelection() {

@@ -31,10 +31,10 @@ struct FindCase {
 class FindCaseTest : public ::testing::TestWithParam<FindCase> {};
 
 void PressFindNext(Tmain& w, const QString& text) {
-    QLineEdit* edit = w.FindDialog->edit();
+    QLineEdit* edit = Components(w).FindDialog->edit();
     // QTest types ASCII only; other text goes in as a paste would.
     if (edit->text() != text) edit->setText(text);
-    QTest::mouseClick(w.FindDialog->findNextButton(), Qt::LeftButton);
+    QTest::mouseClick(Components(w).FindDialog->findNextButton(), Qt::LeftButton);
 }
 
 TEST_P(FindCaseTest, StepsSelectOccurrencesInOrder) {
@@ -44,26 +44,26 @@ TEST_P(FindCaseTest, StepsSelectOccurrencesInOrder) {
     book.chapters[0].text.bytes = c.chapterText;
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
-    QTest::mouseClick(w.findbutton, Qt::LeftButton);
-    ASSERT_TRUE(w.FindDialog->isVisible());
+    QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
+    ASSERT_TRUE(Components(w).FindDialog->isVisible());
 
-    int lastStart = w.textbox->textCursor().selectionStart();
-    QString lastSelected = w.textbox->textCursor().selectedText();
+    int lastStart = Components(w).textbox->textCursor().selectionStart();
+    QString lastSelected = Components(w).textbox->textCursor().selectedText();
     for (const Step& step : c.steps) {
         SCOPED_TRACE(step.findText.toStdString() + " -> " + std::to_string(step.start));
         PressFindNext(w, step.findText);
-        const QTextCursor cursor = w.textbox->textCursor();
+        const QTextCursor cursor = Components(w).textbox->textCursor();
         if (step.start >= 0) {
             EXPECT_EQ(cursor.selectionStart(), step.start);
             EXPECT_EQ(cursor.selectedText(), step.selected);
-            EXPECT_EQ(QApplication::focusWidget(), w.textbox);
+            EXPECT_EQ(QApplication::focusWidget(), Components(w).textbox);
             lastStart = cursor.selectionStart();
             lastSelected = cursor.selectedText();
         } else {
             EXPECT_EQ(cursor.selectionStart(), lastStart);
             EXPECT_EQ(cursor.selectedText(), lastSelected);
         }
-        EXPECT_TRUE(w.FindDialog->isVisible());
+        EXPECT_TRUE(Components(w).FindDialog->isVisible());
     }
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
@@ -96,15 +96,15 @@ TEST(FindInChapter, ClickingElsewhereDoesNotMoveTheSearch) {
     book.chapters[0].text.bytes = "one two one two one";
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
-    QTest::mouseClick(w.findbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
     PressFindNext(w, "one");
-    EXPECT_EQ(w.textbox->textCursor().selectionStart(), 0);
-    QTextCursor cursor = w.textbox->textCursor();
+    EXPECT_EQ(Components(w).textbox->textCursor().selectionStart(), 0);
+    QTextCursor cursor = Components(w).textbox->textCursor();
     cursor.setPosition(17);
-    w.textbox->setTextCursor(cursor);
+    Components(w).textbox->setTextCursor(cursor);
     PressFindNext(w, "one");
-    EXPECT_EQ(w.textbox->textCursor().selectionStart(), 8);
-    EXPECT_EQ(w.FindPosition, 9);
+    EXPECT_EQ(Components(w).textbox->textCursor().selectionStart(), 8);
+    EXPECT_EQ(w.findPosition(), 9);
 }
 
 TEST(FindInChapter, AnotherChapterStartsAtItsBeginning) {
@@ -114,32 +114,32 @@ TEST(FindInChapter, AnotherChapterStartsAtItsBeginning) {
     book.chapters[1].text.bytes = "word x";
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
-    QTest::mouseClick(w.findbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
     PressFindNext(w, "word");
     PressFindNext(w, "word");
-    EXPECT_EQ(w.textbox->textCursor().selectionStart(), 7);
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
+    EXPECT_EQ(Components(w).textbox->textCursor().selectionStart(), 7);
+    QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
     harness.ClickChapter(1);
-    EXPECT_FALSE(w.FindDialog->isVisible());  // opening a chapter closes the dialog
-    EXPECT_EQ(w.FindPosition, 0);
-    QTest::mouseClick(w.findbutton, Qt::LeftButton);
-    EXPECT_EQ(w.FindDialog->edit()->text(), "word");  // the field keeps the last text
+    EXPECT_FALSE(Components(w).FindDialog->isVisible());  // opening a chapter closes the dialog
+    EXPECT_EQ(w.findPosition(), 0);
+    QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
+    EXPECT_EQ(Components(w).FindDialog->edit()->text(), "word");  // the field keeps the last text
     PressFindNext(w, "word");
-    EXPECT_EQ(w.textbox->textCursor().selectionStart(), 0);
+    EXPECT_EQ(Components(w).textbox->textCursor().selectionStart(), 0);
 }
 
 TEST(FindInChapter, NothingHappensOverTheMenuOrForAnEmptyText) {
     ReaderHarness harness;
     Tmain& w = harness.OpenBook(ThreeChapterBook());
     harness.ClickChapter(0);
-    QTest::mouseClick(w.findbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
     PressFindNext(w, "");
-    EXPECT_FALSE(w.textbox->textCursor().hasSelection());
-    QTest::mouseClick(w.okbutton, Qt::LeftButton);
-    ASSERT_TRUE(w.FindDialog->isVisible());  // the dialog stays open over the menu
+    EXPECT_FALSE(Components(w).textbox->textCursor().hasSelection());
+    QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
+    ASSERT_TRUE(Components(w).FindDialog->isVisible());  // the dialog stays open over the menu
     PressFindNext(w, "keeper");
-    EXPECT_EQ(w.FindPosition, 0);
-    EXPECT_TRUE(w.chapters->isVisible());
+    EXPECT_EQ(w.findPosition(), 0);
+    EXPECT_TRUE(Components(w).chapters->isVisible());
 }
 
 }  // namespace

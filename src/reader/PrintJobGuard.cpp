@@ -1,4 +1,4 @@
-#include "tools/PrintJobGuard.h"
+#include "reader/PrintJobGuard.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -18,10 +18,10 @@ namespace quire {
 namespace {
 
 QString Select(Tmain& w, int start, int length) {
-    QTextCursor cursor = w.textbox->textCursor();
+    QTextCursor cursor = Components(w).textbox->textCursor();
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    w.textbox->setTextCursor(cursor);
+    Components(w).textbox->setTextCursor(cursor);
     return cursor.selectedText();
 }
 
@@ -35,17 +35,17 @@ TEST(CopyToClipboard, SelectionOrWholeChapter) {
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     Select(w, 2, 3);
-    QTest::mouseClick(w.clipbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).clipbutton, Qt::LeftButton);
     EXPECT_EQ(clipboard->text(), "cde");
 
     Select(w, 0, 0);
-    QTest::mouseClick(w.clipbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).clipbutton, Qt::LeftButton);
     EXPECT_EQ(clipboard->text(),
               QString("abcdef\nsecond line\n") + QString::fromStdString(longLine));
-    EXPECT_EQ(w.textbox->textCursor().selectedText().size(), 6 + 1 + 11 + 1 + 300);
+    EXPECT_EQ(Components(w).textbox->textCursor().selectedText().size(), 6 + 1 + 11 + 1 + 300);
 
     Select(w, 19, 300);  // more than a short string holds
-    QTest::mouseClick(w.clipbutton, Qt::LeftButton);
+    QTest::mouseClick(Components(w).clipbutton, Qt::LeftButton);
     EXPECT_EQ(clipboard->text(), QString::fromStdString(longLine));
 }
 
@@ -56,7 +56,7 @@ TEST(CopyToClipboard, ForbiddenLeavesTheClipboard) {
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
     QGuiApplication::clipboard()->setText("before");
-    EXPECT_FALSE(w.clipbutton->isEnabled());
+    EXPECT_FALSE(Components(w).clipbutton->isEnabled());
     w.clipbuttonClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
@@ -69,12 +69,12 @@ TEST(Shutdown, ClosingRemovesEveryWorkFileAndTheDirectory) {
         ASSERT_TRUE(QDir(work).exists());
         if (openChapter) {
             harness.ClickChapter(0);
-            QTest::mouseClick(w.findbutton, Qt::LeftButton);
-            ASSERT_TRUE(w.FindDialog->isVisible());
+            QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
+            ASSERT_TRUE(Components(w).FindDialog->isVisible());
         }
-        QTest::mouseClick(w.quitbutton, Qt::LeftButton);
+        QTest::mouseClick(Components(w).quitbutton, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
-        EXPECT_FALSE(w.FindDialog->isVisible());
+        EXPECT_FALSE(Components(w).FindDialog->isVisible());
         EXPECT_FALSE(QDir(work).exists()) << openChapter;
     }
 }

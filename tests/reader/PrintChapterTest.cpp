@@ -28,8 +28,9 @@ std::optional<QStringList> PrintChapter(const std::string& text, bool allowPrint
     w.Printer().setOutputFormat(QPrinter::PdfFormat);
     w.Printer().setOutputFileName(pdf);
     harness.boxes().setAcceptDialogs(true);
-    w.printbutton->setEnabled(true);  // so a book that forbids printing still gets the click
-    QTest::mouseClick(w.printbutton, Qt::LeftButton);
+    Components(w).printbutton->setEnabled(
+        true);  // so a book that forbids printing still gets the click
+    QTest::mouseClick(Components(w).printbutton, Qt::LeftButton);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
     if (!QFile::exists(pdf)) return std::nullopt;

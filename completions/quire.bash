@@ -1,0 +1,41 @@
+# bash completion for quire
+_quire() {
+    local cur prev words cword
+    _init_completion || return
+    local commands="make list check unpack rehost find help version"
+    if ((cword == 1)); then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+    case $prev in
+        -o | --output | --reader)
+            _filedir
+            return
+            ;;
+        -m | --max-count)
+            return
+            ;;
+    esac
+    local options="--help"
+    case ${words[1]} in
+        make) options+=" --output --reader" ;;
+        rehost) options+=" --output --reader" ;;
+        list) options+=" --json" ;;
+        find) options+=" --json --max-count" ;;
+        check | unpack) ;;
+        help)
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+            return
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ ${words[1]} == make ]]; then
+        _filedir toml
+    elif [[ ${words[1]} == unpack ]] && ((cword == 3)); then
+        _filedir -d
+    else
+        _filedir
+    fi
+}
+complete -F _quire quire

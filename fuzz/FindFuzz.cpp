@@ -1,0 +1,62 @@
+// `quire find`'s search of a range in place: hits and line numbers must be exactly those of a
+// plain search over the bytes in memory, for any bytes, needle and range. Input: one byte for
+// the needle's length (1 to 16), the needle, two bytes for the range's start and end offsets
+// into the rest, then the text.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "container/RangeSearch.h"
+
+namespace {
+
+std::vector<quire::RangeHit> Naive(const std::string& text, const std::string& needle) {
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+    std::vector<quire::RangeHit> hits;
+    int64_t line = 1;
+    for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
+        if (i > 0 && (text[i - 1] == '\n' || (text[i - 1] == '\r' && text[i] != '\n'))) ++line;
+        size_t k = 0;
+        while (k < needle.size() && fold(text[i + k]) == fold(needle[k])) ++k;
+        if (k == needle.size()) hits.push_back({int64_t(i), line});
+    }
+    return hits;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const size_t m = 1 + data[0] % 16;
+    if (size < 3 + m) return 0;
+    const std::string needle(reinterpret_cast<const char*>(data + 1), m);
+    const std::string file(reinterpret_cast<const char*>(data + 3 + m), size - 3 - m);
+    const int64_t start = file.empty() ? 0 : data[1 + m] % (file.size() + 1);
+    const int64_t end = int64_t(data[2 + m]) * int64_t(file.size() + 8) / 255;  // past the end too
+
+    static int fd = ::memfd_create("find-fuzz", 0);
+    if (fd < 0) std::abort();
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, file.data(), file.size(), 0) != ssize_t(file.size()))
+        std::abort();
+
+    quire::RangeSearch search(fd, needle);
+    std::vector<quire::RangeHit> hits;
+    if (!search.Search(start, end, [&](const quire::RangeHit& hit) {
+                   hits.push_back(hit);
+                   return true;
+               }).ok()) {
+        std::abort();
+    }
+    const int64_t stop = std::min<int64_t>(end, int64_t(file.size()));
+    const std::string text = stop > start ? file.substr(size_t(start), size_t(stop - start)) : "";
+    const std::vector<quire::RangeHit> expected = Naive(text, needle);
+    if (hits.size() != expected.size()) std::abort();
+    for (size_t i = 0; i < hits.size(); ++i) {
+        if (hits[i].offset != expected[i].offset || hits[i].line != expected[i].line) std::abort();
+    }
+    return 0;
+}

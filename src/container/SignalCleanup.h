@@ -1,0 +1,26 @@
+#pragma once
+
+namespace quire {
+
+// What a process must remove when a signal ends it: its work directories and the temporary
+// files of books not yet in place. Owners register a clean-up (a function and its object)
+// while they hold something on disk and drop it when they have removed it. A program calls
+// Install() once, at its start, before it makes its first file; then SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE and SIGXFSZ run every registered clean-up and end the process by the same signal,
+// with its default action, so the parent still sees how it ended. Without Install() the
+// registrations cost nothing and do nothing. Clean-ups run inside a signal handler: they may
+// only make async-signal-safe calls (unlink, rmdir, open, getdents64, close).
+class SignalCleanup {
+public:
+    using Function = void (*)(const void* object);
+    static constexpr int kSlots = 32;
+
+    static void Install();
+
+    // Returns a handle for Drop, or -1 when every slot is taken (then nothing is cleaned up
+    // for it, as before Install). object must live until Drop.
+    static int Add(Function clean, const void* object);
+    static void Drop(int handle);
+};
+
+}  // namespace quire

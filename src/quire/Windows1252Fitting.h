@@ -1,0 +1,16 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace quire {
+
+// UTF-8 text reduced to characters Windows-1252 can hold, so `quire make` accepts it: common
+// typographic stand-ins (other spaces, hyphens, the minus sign, primes) become their nearest
+// Windows-1252 character, zero-width characters are dropped, and everything else becomes "?".
+// Bytes that are not UTF-8 become "?" too. Each character replaced or dropped is counted in
+// *replaced (by code point) when given.
+std::string FitToWindows1252(std::string_view utf8, std::map<char32_t, int>* replaced = nullptr);
+
+}  // namespace quire

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix, then the installed quire, moved elsewhere with its
+# tree, finds its reader in libexec and makes a book without --reader; the manual pages and
+# completions are where man, bash and zsh look.
+#   install-layout.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/quire-install-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/usr" >/dev/null
+mv "$work/usr" "$work/moved"
+prefix=$work/moved
+for f in bin/quire libexec/quire/quire-reader share/man/man1/quire.1 share/man/man1/quire-reader.1 \
+         share/bash-completion/completions/quire share/zsh/vendor-completions/_quire; do
+  [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+"$prefix/bin/quire" --version | grep -q '^quire '
+cd "$work"
+printf 'Hello\n' > one.txt
+printf 'title = "T"\nwindow-colour = "navy"\ntext-colour = "white"\n[[chapter]]\ntitle = "One"\ntext = "one.txt"\n' > book.toml
+"$prefix/bin/quire" make book.toml -o book
+cmp -n "$(stat -c %s "$prefix/libexec/quire/quire-reader")" book "$prefix/libexec/quire/quire-reader"
+bash -n "$prefix/share/bash-completion/completions/quire"
+if command -v man >/dev/null; then
+  MANWIDTH=80 man -l "$prefix/share/man/man1/quire.1" 2>&1 | grep -q 'quire make'
+fi
+echo "install layout ok"
