@@ -23,12 +23,12 @@
 #include "reader/ErrorBox.h"
 #include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
+#include "reader/PrintJobGuard.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"
 #include "reader/WindowPlacement.h"
-#include "reader/PrintJobGuard.h"
 
 namespace quire {
 
