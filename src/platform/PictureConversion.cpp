@@ -4,8 +4,8 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "platform/Picture.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/Picture.h"
+#include "platform/pictures/PictureLoader.h"
 
 namespace quire {
 

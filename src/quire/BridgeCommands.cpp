@@ -10,7 +10,7 @@
 #include "container/BookSession.h"
 #include "quire/BookExport.h"
 #include "quire/BookImport.h"
-#include "quire/ProgramRun.h"
+#include "quire/OutputGuard.h"
 #include "quire/QuireTool.h"
 
 namespace quire {
@@ -66,6 +66,10 @@ int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     options.pictureTool = parsed.Value("--picture-tool");
     options.soundFont = parsed.Value("--soundfont");
     if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
+    if (Status s = CheckOutputIsNoInput(output, {{"the book", parsed.positionals[0]}}); !s.ok()) {
+        err << "quire export: " << s.message() << "\n";
+        return kExitProblem;
+    }
     if (Status s = ExportBook(parsed.positionals[0], output, options, err); !s.ok()) {
         err << "quire export: " << s.message() << "\n";
         return kExitProblem;
@@ -82,6 +86,10 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     }
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");
+    if (Status s = CheckOutputIsNoInput(output, {{"the EPUB", parsed.positionals[0]}}); !s.ok()) {
+        err << "quire import: " << s.message() << "\n";
+        return kExitProblem;
+    }
     if (Status s = ImportEpub(parsed.positionals[0], output, options, err); !s.ok()) {
         err << "quire import: " << s.message() << "\n";
         return kExitProblem;
@@ -99,7 +107,7 @@ int RunOpen(const ParsedCommand& parsed, std::ostream&, std::ostream& err) {
         return kExitProblem;
     }
     std::string reader = parsed.Value("--reader");
-    if (reader.empty()) reader = ProgramBesideSelf("quire-reader");
+    if (reader.empty()) reader = DefaultReaderPath();
     struct stat info {};
     if (::stat(reader.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         err << "quire open: no reader program " << reader

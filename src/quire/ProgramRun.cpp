@@ -12,6 +12,10 @@
 
 extern char** environ;
 
+#ifndef QUIRE_READER_DIR_FROM_BIN
+#define QUIRE_READER_DIR_FROM_BIN "../libexec/quire"
+#endif
+
 namespace quire {
 
 namespace {
@@ -86,13 +90,17 @@ Status RunProgram(const std::string& program, const std::vector<std::string>& ar
                            (collected.empty() ? std::string() : ": " + collected));
 }
 
-std::string ProgramBesideSelf(const std::string& name) {
+std::string CompanionProgram(const std::string& name) {
     char buffer[4096];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0) return name;
     std::string self(buffer, size_t(length));
     size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + name;
+    std::string directory = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    std::string beside = directory + "/" + name;
+    std::string installed = directory + "/" + QUIRE_READER_DIR_FROM_BIN + "/" + name;
+    if (!IsExecutableFile(beside) && IsExecutableFile(installed)) return installed;
+    return beside;
 }
 
 std::string FindOnPath(const std::string& name) {

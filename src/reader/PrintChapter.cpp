@@ -4,7 +4,7 @@
 #include <QPrinter>
 #include "reader/ChapterTextBox.h"
 
-#include "platform/PrinterTextDevice.h"
+#include "platform/print/PrinterTextDevice.h"
 #include "reader/BookText.h"
 #include "reader/PrintDialogSettings.h"
 #include "reader/PrintJobGuard.h"
