@@ -72,7 +72,7 @@ void Tmain::FormCreate() {
     textbox->setCopyAllowed(AllowCopy);
 
     session_.ReadChapterList();
-    chapters->setTitles(session_.chapterTitles());
+    chapters->setTitles(session_.TakeChapterTitles());
     LayOutMenu();
     if (HasBackground) backimage->show();
     if (ShowInstruction) instruct->show();

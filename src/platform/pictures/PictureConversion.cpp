@@ -1,4 +1,4 @@
-#include "platform/PictureConversion.h"
+#include "platform/pictures/PictureConversion.h"
 
 #include <QPainter>
 #include <QSaveFile>
