@@ -2,14 +2,17 @@
 _quire() {
     local cur prev words cword
     _init_completion || return
-    local commands="make list check unpack rehost find help version"
+    local commands="make list check unpack rehost find export import open help version"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
     case $prev in
-        -o | --output | --reader)
+        -o | --output | --reader | --picture-tool | --soundfont)
             _filedir
+            return
+            ;;
+        --language)
             return
             ;;
         -m | --max-count)
@@ -24,6 +27,9 @@ _quire() {
         find) options+=" --json --max-count" ;;
         check) ;;
         unpack) ;;
+        export) options+=" --output --ignore-permissions --language --soundfont --picture-tool" ;;
+        import) options+=" --output --picture-tool" ;;
+        open) options+=" --reader" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
             return
@@ -33,6 +39,8 @@ _quire() {
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ ${words[1]} == make ]]; then
         _filedir toml
+    elif [[ ${words[1]} == import ]]; then
+        _filedir epub
     elif [[ ${words[1]} == unpack ]] && ((cword == 3)); then
         _filedir -d
     else

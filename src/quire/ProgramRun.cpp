@@ -12,6 +12,10 @@
 
 extern char** environ;
 
+#ifndef QUIRE_LIBEXEC_FROM_BIN
+#define QUIRE_LIBEXEC_FROM_BIN "../libexec/quire"
+#endif
+
 namespace quire {
 
 namespace {
@@ -92,7 +96,15 @@ std::string ProgramBesideSelf(const std::string& name) {
     if (length <= 0) return name;
     std::string self(buffer, size_t(length));
     size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + name;
+    std::string directory = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    // Beside quire in a build tree; where an installation puts it otherwise.
+    std::string beside = directory + "/" + name;
+    std::string installed = directory + "/" + QUIRE_LIBEXEC_FROM_BIN + "/" + name;
+    struct stat info {};
+    if (::stat(beside.c_str(), &info) != 0 && ::stat(installed.c_str(), &info) == 0) {
+        return installed;
+    }
+    return beside;
 }
 
 std::string FindOnPath(const std::string& name) {

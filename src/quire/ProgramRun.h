@@ -14,7 +14,9 @@ namespace quire {
 Status RunProgram(const std::string& program, const std::vector<std::string>& args,
                   std::string* errorOutput = nullptr);
 
-// name in the directory of the running executable ("quire-reader", "quire-picture").
+// name in the directory of the running executable ("quire-reader", "quire-picture"), or, when
+// there is none, in the directory an installation puts quire's helper programs in (set at build
+// time, relative to the installed `quire`).
 std::string ProgramBesideSelf(const std::string& name);
 
 // The first executable file called name in the directories of PATH; empty when there is none.

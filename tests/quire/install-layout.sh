@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 mv "$work/usr" "$work/moved"
 prefix=$work/moved
-for f in bin/quire libexec/quire/quire-reader share/man/man1/quire.1 share/man/man1/quire-reader.1 \
+for f in bin/quire libexec/quire/quire-reader libexec/quire/quire-picture share/man/man1/quire.1 share/man/man1/quire-reader.1 \
          share/bash-completion/completions/quire share/zsh/vendor-completions/_quire; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
