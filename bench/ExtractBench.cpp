@@ -111,7 +111,7 @@ int ExtractOnce(char** argv) {
     book.Assign(argv[2]);
     book.Reset();
     ExtractRange(book, int32_t(std::atol(argv[3])), int32_t(std::atol(argv[4])), argv[5]);
-    return context.Fetch() == kIoOk ? 0 : 1;
+    return context.TakePending() == kIoOk ? 0 : 1;
 }
 
 double Median(std::vector<double> v) {
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const bool same = SameBytes(ours, theirs) && context.Fetch() == kIoOk;
+    const bool same = SameBytes(ours, theirs) && context.TakePending() == kIoOk;
     std::printf("item of %lld MiB at offset %lld, %d runs each, medians; copies equal: %s\n",
                 (long long)mib, (long long)kItemStart, runs, same ? "yes" : "NO");
     bench::Report("ExtractRange to a new work file", Median(extractMs), "dd bs=8k to a new file",

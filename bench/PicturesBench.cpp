@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "platform/BitmapResampling.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/BitmapResampling.h"
+#include "platform/pictures/PictureLoader.h"
 
 namespace {
 

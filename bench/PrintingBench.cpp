@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/PrinterTextDevice.h"
+#include "platform/print/PrinterTextDevice.h"
 #include "tools/PrintLineBuilder.h"
 
 namespace {
@@ -138,7 +138,7 @@ BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2);
 // repetitions were asked for, otherwise from the single runs. On a shared machine the CPU
 // ratio is the steadier one.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -162,7 +162,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     device->second.real / bare->second.real, device->second.cpu / bare->second.cpu);
     }
 
-  private:
+private:
     struct Times {
         double real = 0, cpu = 0;
     };

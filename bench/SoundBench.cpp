@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioDevice.h"
-#include "platform/MediaPlayer.h"
 #include "platform/SoundFileSupport.h"
+#include "platform/sound/AudioDevice.h"
+#include "platform/sound/MediaPlayer.h"
 
 namespace quire {
 namespace {

@@ -1,17 +1,18 @@
 # `cmake --install` layout and the Debian package (`cpack -G DEB`).
 #   bin/quire                                      the book tool
-#   libexec/quire/quire-reader, quire-picture      the reader and the picture converter, found
-#                                                  by quire relative to itself
+#   libexec/quire/quire-reader                     the reader, found by quire relative to itself
+#   libexec/quire/quire-picture                    pictures for quire export and import
 #   share/man/man1/quire.1, quire-reader.1         manual pages
 #   share/bash-completion/completions/quire        bash completion
 #   share/zsh/vendor-completions/_quire            zsh completion
 # Nothing is stripped here: a packager strips (CPack below does, for the .deb).
 install(TARGETS quire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(helper quire-reader quire-picture)
-  if(TARGET ${helper})
-    install(TARGETS ${helper} RUNTIME DESTINATION ${QUIRE_LIBEXEC_INSTALL_DIR})
-  endif()
-endforeach()
+if(TARGET quire-reader)
+  install(TARGETS quire-reader RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
+endif()
+if(TARGET quire-picture)
+  install(TARGETS quire-picture RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/quire.1 ${PROJECT_SOURCE_DIR}/doc/quire-reader.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completions/quire.bash

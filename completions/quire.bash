@@ -8,14 +8,11 @@ _quire() {
         return
     fi
     case $prev in
-        -o | --output | --reader | --picture-tool | --soundfont)
+        -o | --output | --reader | --soundfont | --picture-tool)
             _filedir
             return
             ;;
-        --language)
-            return
-            ;;
-        -m | --max-count)
+        -m | --max-count | --language)
             return
             ;;
     esac

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/BitmapDecoder.h"
+#include "platform/pictures/BitmapDecoder.h"
 
 namespace {
 

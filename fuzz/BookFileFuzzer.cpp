@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextFile contents(context);
     contents.Assign(contentsPath);
     contents.Reset();
-    if (context.Fetch() != kIoOk) Fail("contents work file", contentsPath);
+    if (context.TakePending() != kIoOk) Fail("contents work file", contentsPath);
 
     BookHeader header;
     header.ReadTitles(contents);
@@ -155,17 +155,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (header.background.present()) {
         session.Extract(header.background.range,
                         session.PathFor(PictureWorkName(header.background.name)));
-        context.Fetch();
+        context.DiscardPending();
     }
     header.ReadMusic(contents);
     if (header.music.present()) {
         session.Extract(header.music.range, session.PathFor(MusicWorkName(header.music.name)));
-        context.Fetch();
+        context.DiscardPending();
     }
     header.ReadOptions(contents);
     std::vector<std::string> titles = ReadChapterTitles(contents);
     contents.Close();
-    context.Fetch();
+    context.DiscardPending();
 
     const int chapters = std::min<int>(int(titles.size()), kMaxChapters);
     for (int index = 0; index < chapters; ++index) {
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The record's title need not be the list's: the list is read behind the header as
         // start-up read it (an empty number line takes a line more), records behind exactly
         // 13 lines.
-        context.Fetch();
+        context.DiscardPending();
         std::string text = session.Extract(record.text, session.PathFor("chapter.$$$"));
         session.CheckSearch(text, std::string_view(record.title).substr(0, 6));
         if (record.picture.present()) {
@@ -187,10 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (record.sound.present() && session.PathFor(record.sound.name) != contentsPath) {
             session.Extract(record.sound.range, session.PathFor(record.sound.name));
         }
-        context.Fetch();
+        context.DiscardPending();
     }
     contents.Close();
     ::unlink(contentsPath.c_str());
-    context.Fetch();
+    context.DiscardPending();
     return 0;
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/WmfDocument.h"
+#include "platform/pictures/metafile/WmfDocument.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Text needs the font database, which needs a GUI application.

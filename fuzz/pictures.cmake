@@ -13,11 +13,11 @@
 # fuzz/seeds/wmf holds small hand-made metafiles with the records the shared files lack
 # (bitmaps, pattern brushes, text with advances, regions, mapping modes, palettes).
 file(GLOB quire_fuzz_bitmap_sources CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/src/platform/ByteReader.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/Dib*.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/Rle*.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/BitmapDecoder.cpp)
-file(GLOB quire_fuzz_wmf_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/Wmf*.cpp)
+     ${PROJECT_SOURCE_DIR}/src/platform/pictures/ByteReader.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/pictures/Dib*.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/pictures/Rle*.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/pictures/BitmapDecoder.cpp)
+file(GLOB quire_fuzz_wmf_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/pictures/metafile/Wmf*.cpp)
 
 function(quire_picture_fuzzer name)
   add_executable(${name} ${ARGN})

@@ -26,7 +26,7 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     book.Reset(/*readOnly=*/true);
     if (!book.IsOpen()) {
         return Status::IoError(path + ": cannot open for reading (I/O error " +
-                               std::to_string(book.context().Fetch()) + ")");
+                               std::to_string(book.context().TakePending()) + ")");
     }
     return Status::Ok();
 }
@@ -75,7 +75,7 @@ Status BookSession::Open() {
     ExtractRange(book_, int32_t(contents_.start), int32_t(contents_.end), contentsPath);
     contentsFile_.Assign(contentsPath);
     contentsFile_.Reset();
-    if (const int code = files_.Fetch(); code != kIoOk) {
+    if (const int code = files_.TakePending(); code != kIoOk) {
         return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
                                std::to_string(code) + ")");
     }
@@ -144,7 +144,7 @@ WorkFile BookSession::ExtractChapterSound(const ItemEntry& sound) {
 Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
     WorkFile work = ExtractChapterText(text);
     const bool read = ReadWholeFile(work.path(), bytes);
-    const int code = files_.Fetch();
+    const int code = files_.TakePending();
     if (code != kIoOk || !read) {
         return Status::IoError(path_ + ": cannot read bytes " + std::to_string(text.start) +
                                " to " + std::to_string(text.end));
@@ -155,11 +155,11 @@ Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
 void BookSession::Close() {
     if (closed_) return;
     closed_ = true;
-    files_.Fetch();
+    files_.DiscardPending();
     book_.Close();
     if (contentsFile_.IsOpen()) contentsFile_.Close();
     if (!contentsFile_.path().empty()) EraseFile(files_, contentsFile_.path());
-    files_.Fetch();
+    files_.DiscardPending();
     // Nothing of this run outlives it: the private work directory goes too.
     work_.Remove();
 }

@@ -80,7 +80,7 @@ public:
     Status ReadChapterText(const ItemRange& text, std::string* bytes);
 
     // Discards whatever I/O error is pending.
-    void DiscardPendingError() { files_.Fetch(); }
+    void DiscardPendingError() { files_.DiscardPending(); }
 
     // Closes the files, deletes the contents work file and removes the work directory.
     // Safe to call more than once; the destructor calls it.

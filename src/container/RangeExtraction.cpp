@@ -15,12 +15,12 @@ void ExtractRange(UntypedFile& book, int32_t start, int32_t end, const std::stri
     work.Rewrite();
     // One fetch catches a failed positioning, a failed creation and any error an earlier
     // operation left pending.
-    if (context.Fetch() != kIoOk) {
+    if (context.TakePending() != kIoOk) {
         if (work.IsOpen()) {
             // Remove what Rewrite made, so the caller finds no file rather than an empty one.
             work.Close();
             ::unlink(path.c_str());
-            context.Fetch();  // nothing of this clean-up is the caller's concern
+            context.DiscardPending();  // nothing of this clean-up is the caller's concern
         }
         return;
     }

@@ -21,9 +21,9 @@ WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
 
 void WorkFile::Delete() noexcept {
     if (context_ == nullptr) return;
-    context_->Fetch();
+    context_->DiscardPending();
     EraseFile(*context_, path_);
-    context_->Fetch();
+    context_->DiscardPending();
     context_ = nullptr;
 }
 

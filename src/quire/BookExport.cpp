@@ -96,7 +96,7 @@ public:
     Exporter(BookSession& book, const ExportOptions& options, std::ostream& messages)
         : book_(book), messages_(messages) {
         pictureTool_ =
-            options.pictureTool.empty() ? ProgramBesideSelf(kPictureToolName) : options.pictureTool;
+            options.pictureTool.empty() ? CompanionProgram(kPictureToolName) : options.pictureTool;
         if (!IsFile(pictureTool_)) pictureTool_.clear();
         fluidsynth_ = options.fluidsynth.empty() ? FindOnPath("fluidsynth") : options.fluidsynth;
         soundFont_ = options.soundFont;

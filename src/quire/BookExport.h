@@ -11,7 +11,7 @@ struct ExportOptions {
     // Export a book that forbids copying or printing (an EPUB can be copied and printed).
     bool ignorePermissions = false;
     // The program that turns a stored picture into PNG (it needs the window toolkit, which
-    // `quire` does not link). Empty: "quire-picture" beside quire; none there: no pictures.
+    // `quire` does not link). Empty: "quire-picture" that comes with quire; none: no pictures.
     std::string pictureTool;
     // MIDI is rendered with this FluidSynth program and sound font. Empty: "fluidsynth" on
     // PATH and the first General MIDI font of the usual Debian places.

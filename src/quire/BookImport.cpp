@@ -15,6 +15,7 @@
 #include "quire/ManifestFormat.h"
 #include "quire/ProgramRun.h"
 #include "quire/SoundKind.h"
+#include "quire/StyleColours.h"
 #include "quire/TextEncoding.h"
 #include "quire/Windows1252Fitting.h"
 #include "quire/XhtmlFlattening.h"
@@ -80,7 +81,7 @@ public:
           items_(std::move(itemsDirectory)),
           prefix_(std::move(itemsPrefix)) {
         pictureTool_ =
-            options.pictureTool.empty() ? ProgramBesideSelf(kPictureToolName) : options.pictureTool;
+            options.pictureTool.empty() ? CompanionProgram(kPictureToolName) : options.pictureTool;
         std::error_code error;
         if (!fs::is_regular_file(pictureTool_, error)) pictureTool_.clear();
     }
@@ -329,8 +330,19 @@ Status Importer::Run(Manifest* manifest) {
     ReadChapters();
     manifest->title = Fitted(package_.title, "the title");
     manifest->subtitle = Fitted(package_.subtitle, "the subtitle");
+    // The body's colours where a style sheet gives two of the book colours, as export writes
+    // them; black on white otherwise.
     manifest->windowColour = "white";
     manifest->textColour = "black";
+    std::string css;
+    for (const auto& [id, item] : package_.items) {
+        if (item.mediaType != "text/css" || !archive_.Read(item.path, &css).ok()) continue;
+        StyleColours colours = BodyColours(css);
+        if (!colours.window.empty() && !colours.text.empty()) {
+            manifest->windowColour = colours.window;
+            manifest->textColour = colours.text;
+        }
+    }
     manifest->allowCopy = manifest->allowPrint = manifest->showInstruction = true;
 
     std::string cover = package_.coverPath.empty() ? coverCandidate_ : package_.coverPath;

@@ -9,7 +9,7 @@ namespace quire {
 
 struct ImportOptions {
     // The program that turns PNG, JPEG and GIF pictures into BMP. Empty: "quire-picture"
-    // beside quire; none there: pictures are left out (and listed).
+    // that comes with quire; none: pictures are left out (and listed).
     std::string pictureTool;
 };
 

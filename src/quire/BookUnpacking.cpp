@@ -41,7 +41,7 @@ Status CopyRange(UntypedFile& book, const ItemRange& range, const std::string& p
         size_t want = size_t(std::min<int64_t>(left, int64_t(buffer.size())));
         size_t got = book.BlockRead(buffer.data(), want);
         if (got == 0) {
-            book.context().Fetch();
+            book.context().DiscardPending();
             return Status::IoError(book.path() + ": cannot read bytes " +
                                    std::to_string(range.start) + " to " +
                                    std::to_string(range.end));

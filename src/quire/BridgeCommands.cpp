@@ -10,7 +10,7 @@
 #include "container/BookSession.h"
 #include "quire/BookExport.h"
 #include "quire/BookImport.h"
-#include "quire/ProgramRun.h"
+#include "quire/OutputGuard.h"
 #include "quire/QuireTool.h"
 
 namespace quire {
@@ -63,6 +63,10 @@ int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     options.pictureTool = parsed.Value("--picture-tool");
     options.soundFont = parsed.Value("--soundfont");
     if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
+    if (Status s = CheckOutputIsNoInput(output, {{"the book", parsed.positionals[0]}}); !s.ok()) {
+        err << "quire export: " << s.message() << "\n";
+        return kExitProblem;
+    }
     if (Status s = ExportBook(parsed.positionals[0], output, options, err); !s.ok()) {
         err << "quire export: " << s.message() << "\n";
         return kExitProblem;
@@ -78,6 +82,10 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     }
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");
+    if (Status s = CheckOutputIsNoInput(output, {{"the EPUB", parsed.positionals[0]}}); !s.ok()) {
+        err << "quire import: " << s.message() << "\n";
+        return kExitProblem;
+    }
     if (Status s = ImportEpub(parsed.positionals[0], output, options, err); !s.ok()) {
         err << "quire import: " << s.message() << "\n";
         return kExitProblem;

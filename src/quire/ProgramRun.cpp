@@ -12,8 +12,8 @@
 
 extern char** environ;
 
-#ifndef QUIRE_LIBEXEC_FROM_BIN
-#define QUIRE_LIBEXEC_FROM_BIN "../libexec/quire"
+#ifndef QUIRE_READER_DIR_FROM_BIN
+#define QUIRE_READER_DIR_FROM_BIN "../libexec/quire"
 #endif
 
 namespace quire {
@@ -90,20 +90,16 @@ Status RunProgram(const std::string& program, const std::vector<std::string>& ar
                            (collected.empty() ? std::string() : ": " + collected));
 }
 
-std::string ProgramBesideSelf(const std::string& name) {
+std::string CompanionProgram(const std::string& name) {
     char buffer[4096];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0) return name;
     std::string self(buffer, size_t(length));
     size_t slash = self.rfind('/');
     std::string directory = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-    // Beside quire in a build tree; where an installation puts it otherwise.
     std::string beside = directory + "/" + name;
-    std::string installed = directory + "/" + QUIRE_LIBEXEC_FROM_BIN + "/" + name;
-    struct stat info {};
-    if (::stat(beside.c_str(), &info) != 0 && ::stat(installed.c_str(), &info) == 0) {
-        return installed;
-    }
+    std::string installed = directory + "/" + QUIRE_READER_DIR_FROM_BIN + "/" + name;
+    if (!IsExecutableFile(beside) && IsExecutableFile(installed)) return installed;
     return beside;
 }
 

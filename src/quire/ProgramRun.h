@@ -14,10 +14,10 @@ namespace quire {
 Status RunProgram(const std::string& program, const std::vector<std::string>& args,
                   std::string* errorOutput = nullptr);
 
-// name in the directory of the running executable ("quire-reader", "quire-picture"), or, when
-// there is none, in the directory an installation puts quire's helper programs in (set at build
-// time, relative to the installed `quire`).
-std::string ProgramBesideSelf(const std::string& name);
+// A program that comes with quire ("quire-reader", "quire-picture"): beside the running
+// executable in a build tree, else where an installation puts it (libexec/quire seen from
+// bin). The path beside quire when neither exists, for messages.
+std::string CompanionProgram(const std::string& name);
 
 // The first executable file called name in the directories of PATH; empty when there is none.
 std::string FindOnPath(const std::string& name);

@@ -20,12 +20,14 @@
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
 #include "quire/OutputGuard.h"
-#include "quire/ProgramRun.h"
 #include "quire/Suggestion.h"
 #include "quire/TextEncoding.h"
 
 #ifndef QUIRE_VERSION
 #define QUIRE_VERSION "unknown"
+#endif
+#ifndef QUIRE_READER_DIR_FROM_BIN
+#define QUIRE_READER_DIR_FROM_BIN "../libexec/quire"
 #endif
 
 namespace quire {
@@ -339,14 +341,29 @@ int Help(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 }  // namespace
 
-std::string VersionText() { return std::string("quire ") + QUIRE_VERSION + "\n"; }
-
 int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
     err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
     return kExitUsage;
 }
 
-std::string DefaultReaderPath() { return ProgramBesideSelf(kReaderName); }
+std::string VersionText() { return std::string("quire ") + QUIRE_VERSION + "\n"; }
+
+std::string DefaultReaderPath() {
+    char buffer[4096];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return kReaderName;
+    std::string self(buffer, size_t(length));
+    size_t slash = self.rfind('/');
+    std::string directory = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    // Beside quire in a build tree; where an installation puts it otherwise.
+    std::string beside = directory + "/" + kReaderName;
+    std::string installed = directory + "/" + QUIRE_READER_DIR_FROM_BIN + "/" + kReaderName;
+    struct stat info {};
+    if (::stat(beside.c_str(), &info) != 0 && ::stat(installed.c_str(), &info) == 0) {
+        return installed;
+    }
+    return beside;
+}
 
 int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {

@@ -21,11 +21,11 @@ int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::o
 // in (set at build time, relative to the installed `quire`).
 std::string DefaultReaderPath();
 
+// "quire VERSION\n", what --version prints.
+std::string VersionText();
+
 // A wrong command line: "quire COMMAND: message" and where to read more, on err; returns
 // kExitUsage. message is one line naming what is missing or wrong.
 int UsageError(std::ostream& err, const std::string& command, const std::string& message);
-
-// "quire VERSION\n", what --version prints.
-std::string VersionText();
 
 }  // namespace quire

@@ -9,8 +9,8 @@
 
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
-#include "platform/BitmapResampling.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/BitmapResampling.h"
+#include "platform/pictures/PictureLoader.h"
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"

@@ -8,7 +8,7 @@
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"
 #include "platform/FindDialog.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/PictureLoader.h"
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"

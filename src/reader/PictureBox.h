@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/Picture.h"
+#include "platform/pictures/Picture.h"
 
 namespace quire {
 

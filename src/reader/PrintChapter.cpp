@@ -4,7 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "platform/PrinterTextDevice.h"
+#include "platform/print/PrinterTextDevice.h"
 #include "reader/BookText.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"

@@ -1,21 +1,22 @@
 // Driving the hidden media player: the sound start and stop sequences and the two ways a
 // stored sound reaches them.
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "reader/Tmain.h"
 
 namespace quire {
 
+// A sound that cannot be opened or played is passed over without a word: the reader goes on.
 void Tmain::SoundStartSequence(const std::string& path) {
     PlayerOpen = true;
+    player->setFileName(path);
     try {
-        player->setFileName(path);
-        try {
-            player->Open();
-        } catch (...) {
-            PlayerOpen = false;
-        }
+        player->Open();
+    } catch (const MediaError&) {
+        PlayerOpen = false;
+    }
+    try {
         player->Play();  // raises when no device is open
-    } catch (...) {
+    } catch (const MediaError&) {
         PlayerOpen = false;
     }
 }
@@ -24,13 +25,11 @@ void Tmain::SoundStopSequence() {
     if (PlayerOpen) {
         try {
             player->Stop();
-        } catch (...) {
+        } catch (const MediaError&) {
+            // No device open: nothing was playing.
         }
     }
-    try {
-        player->Close();
-    } catch (...) {
-    }
+    player->Close();
 }
 
 void Tmain::PlayBackgroundMusic(const WorkFile& music) {

@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "platform/FindDialog.h"
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"

@@ -18,9 +18,10 @@ enum IoCode : int {
     kIoInvalidNumber = 106,
 };
 
-// The pending I/O error shared by a group of files (the reader has one per window).
-// A failing operation records its code, replacing any earlier one; Fetch() hands it out and
-// clears it. While a code is pending, text-file reads do nothing (see TextFile); untyped-file
+// The pending I/O error shared by a group of files (the reader has one per book session).
+// A failing operation records its code, replacing any earlier one; TakePending() hands it out
+// and clears it, DiscardPending() clears it unread (where the old reader fetched the code only
+// to clear it). While a code is pending, text-file reads do nothing (see TextFile); untyped-file
 // operations, closing and deleting go ahead regardless.
 class FileContext {
 public:
@@ -28,11 +29,12 @@ public:
         if (code != kIoOk) pending_ = code;
     }
     // Returns the pending code and clears it.
-    int Fetch() {
+    int TakePending() {
         int code = pending_;
         pending_ = kIoOk;
         return code;
     }
+    void DiscardPending() { pending_ = kIoOk; }
     bool HasPending() const { return pending_ != kIoOk; }
     int Peek() const { return pending_; }
 

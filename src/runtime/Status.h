@@ -1,5 +1,22 @@
 #pragma once
 
+// One error vocabulary, three forms, each for its own callers:
+//
+// - The pending I/O code (FileContext, runtime/FileContext.h) belongs to the old reader's
+//   file operations: untyped and text files and the extraction of a range. A failing operation
+//   records a code and goes on; text reads do nothing while one is pending; a caller takes it
+//   (TakePending) where the code decides what happens next, or discards it (DiscardPending)
+//   where the old reader only cleared it. Books rely on exactly when it is taken and cleared
+//   (a bad header number blocks the rest of the header until the next extraction), so these
+//   operations never return a Status or throw.
+// - A Status (this file) is what every other reading and writing of outside bytes returns: the
+//   trailer check, opening a book session, the writer, the manifest, the tool's commands. It
+//   carries a code and a message for people naming the file and the fault; it is never thrown.
+// - Exceptions are left to the window. An error that escapes an event handler is shown in the
+//   error box, as the old toolkit showed it (ToolkitError for a picture the loader refuses,
+//   MediaError from the media player, which the sound sequences catch and pass over), and
+//   running out of memory ends up there too. Nothing below the reader throws on bad input.
+
 #include <string>
 #include <utility>
 

@@ -34,9 +34,9 @@ StartUpReading ReadAsStartUp(TextFile& contents, FileContext& context) {
     header.ReadTitles(contents);
     header.ReadColours(contents);
     header.ReadBackground(contents);
-    if (header.background.present()) context.Fetch();  // the background's extraction
+    if (header.background.present()) context.TakePending();  // the background's extraction
     header.ReadMusic(contents);
-    if (header.music.present()) context.Fetch();  // the music's extraction
+    if (header.music.present()) context.TakePending();  // the music's extraction
     header.ReadOptions(contents);
     reading.chapters = ReadChapterTitles(contents);
     return reading;

@@ -49,7 +49,7 @@ class HeaderReading : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderReading, ReadsAsStartUpDoes) {
     ContentsFixture fixture(GetParam().contents);
-    ASSERT_EQ(fixture.context().Fetch(), kIoOk);
+    ASSERT_EQ(fixture.context().TakePending(), kIoOk);
     EXPECT_EQ(test::Describe(test::ReadAsStartUp(fixture.file(), fixture.context())),
               GetParam().expected);
 }

@@ -45,7 +45,7 @@ TEST(ChapterRecordIndex, SameRecordsAsReadingFromTheTop) {
             EXPECT_EQ(got.text, expected.text) << chapter;
             EXPECT_EQ(got.sound.name, expected.sound.name) << chapter;
             EXPECT_EQ(got.sound.range, expected.sound.range) << chapter;
-            EXPECT_EQ(context.Fetch(), 0);
+            EXPECT_EQ(context.TakePending(), 0);
         }
     }
 }

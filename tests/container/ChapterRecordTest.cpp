@@ -42,7 +42,7 @@ TEST(ChapterRecord, RecordNumbersAreTextLinesConvertedWithoutError) {
     SkipHeader(fixture.file());
     ChapterRecord r = ReadRecordAt(fixture.file(), 0);
     EXPECT_EQ(Describe(r), "Title|src|[300,0]|P.BMP[300,0]|S.WAV[0,-5]");
-    EXPECT_EQ(fixture.context().Fetch(), kIoOk);  // unlike a header number, no failed state
+    EXPECT_EQ(fixture.context().TakePending(), kIoOk);  // unlike a header number, no failed state
 }
 
 TEST(ChapterRecord, ReadRecordAtFindsEachRecordInTurn) {
@@ -76,7 +76,7 @@ TEST(ChapterRecord, ReadRecordAtFindsEachRecordInTurn) {
     SkipHeader(fixture.file());
     EXPECT_EQ(ReadChapterTitles(fixture.file()),
               (std::vector<std::string>{"C0", "C1", "C2", "Half"}));
-    EXPECT_EQ(fixture.context().Fetch(), kIoOk);
+    EXPECT_EQ(fixture.context().TakePending(), kIoOk);
 }
 
 // A book made by the real writer, read back the way the reader does: trailer, contents work
@@ -119,7 +119,7 @@ TEST(ChapterRecord, BookFromTheWriterReadsBackItemForItem) {
     TextFile contents(context);
     contents.Assign(work.WorkFilePath("book.$$$"));
     contents.Reset();
-    ASSERT_EQ(context.Fetch(), kIoOk);
+    ASSERT_EQ(context.TakePending(), kIoOk);
     BookHeader header;
     header.ReadTitles(contents);
     header.ReadColours(contents);
@@ -144,7 +144,7 @@ TEST(ChapterRecord, BookFromTheWriterReadsBackItemForItem) {
     EXPECT_FALSE(header.showInstruction);
     EXPECT_EQ(ReadChapterTitles(contents),
               (std::vector<std::string>{"Chapter 0", "Chapter 1", "Chapter 2"}));
-    EXPECT_EQ(context.Fetch(), kIoOk);
+    EXPECT_EQ(context.TakePending(), kIoOk);
 
     for (int i = 0; i < 3; ++i) {
         const BookChapterSource& expected = source.chapters[size_t(i)];
@@ -169,7 +169,7 @@ TEST(ChapterRecord, BookFromTheWriterReadsBackItemForItem) {
             ExtractRange(book, record.sound.range.start, record.sound.range.end, path);
             EXPECT_EQ(ReadFileBytes(path), "RIFF");
         }
-        EXPECT_EQ(context.Fetch(), kIoOk) << "chapter " << i;
+        EXPECT_EQ(context.TakePending(), kIoOk) << "chapter " << i;
     }
 }
 

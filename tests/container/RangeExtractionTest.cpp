@@ -23,7 +23,7 @@ protected:
         WriteFileBytes(dir_.File("book"), bookBytes_);
         book_.Assign(dir_.File("book"));
         book_.Reset();
-        ASSERT_EQ(context_.Fetch(), kIoOk);
+        ASSERT_EQ(context_.TakePending(), kIoOk);
     }
 
     TempDir dir_;
@@ -58,7 +58,7 @@ TEST_F(RangeExtractionTest, CopiesExactlyTheRange) {
         ExtractRange(book_, c.start, c.end, path);
         ASSERT_TRUE(FileExists(path)) << c.what;
         EXPECT_EQ(ReadFileBytes(path), bookBytes_.substr(c.copiedFrom, c.copiedLength)) << c.what;
-        EXPECT_EQ(context_.Fetch(), kIoOk) << c.what;
+        EXPECT_EQ(context_.TakePending(), kIoOk) << c.what;
     }
     EXPECT_EQ(ReadFileBytes(dir_.File("book")), bookBytes_);  // the book is only read
 }
@@ -89,7 +89,7 @@ TEST_F(RangeExtractionTest, PendingErrorCopiesNothingAndLeavesNoFile) {
         context_.Record(c.pendingBefore);
         ExtractRange(book_, c.start, 100, c.target);
         EXPECT_FALSE(FileExists(c.target)) << c.what;
-        EXPECT_EQ(context_.Fetch(), kIoOk) << c.what << ": the extraction fetched it";
+        EXPECT_EQ(context_.TakePending(), kIoOk) << c.what << ": the extraction fetched it";
         if (c.target == path) {
             EXPECT_FALSE(FileExists(path)) << c.what;
         }
@@ -100,7 +100,7 @@ TEST_F(RangeExtractionTest, WriteErrorDuringTheCopyStaysPending) {
     // A device that is always full: every write fails.
     if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ExtractRange(book_, 0, 20000, "/dev/full");
-    EXPECT_EQ(context_.Fetch(), kIoDiskWrite);
+    EXPECT_EQ(context_.TakePending(), kIoDiskWrite);
 }
 
 TEST_F(RangeExtractionTest, BookPositionIsLeftBehindTheCopiedBytes) {

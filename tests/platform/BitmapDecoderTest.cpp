@@ -1,4 +1,4 @@
-#include "platform/BitmapDecoder.h"
+#include "platform/pictures/BitmapDecoder.h"
 
 #include <gtest/gtest.h>
 

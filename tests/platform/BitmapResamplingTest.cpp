@@ -1,4 +1,4 @@
-#include "platform/BitmapResampling.h"
+#include "platform/pictures/BitmapResampling.h"
 
 #include <gtest/gtest.h>
 

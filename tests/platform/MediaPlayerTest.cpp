@@ -1,7 +1,7 @@
 // The media player's contract with the dummy audio driver (real time, no output): which
 // operations raise, what opens and as what, and that nothing waits for a sound's end.
 // What the sounds really put out is shown with the disk driver in audio/.
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 
 #include <SDL_mixer.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioDevice.h"
 #include "platform/SoundFileSupport.h"
+#include "platform/sound/AudioDevice.h"
 
 namespace quire {
 namespace {
@@ -32,7 +32,7 @@ std::vector<uint8_t> LongWave() {
 std::vector<uint8_t> ShortWave() { return MakeWave(ToneSamples(400, 1, 8000, 440, 8000), 1, 8000); }
 
 class MediaPlayerTest : public ::testing::Test {
-  protected:
+protected:
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = dir_.file(name);
         test::WriteBytes(path, bytes);

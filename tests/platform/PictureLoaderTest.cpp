@@ -1,4 +1,4 @@
-#include "platform/PictureLoader.h"
+#include "platform/pictures/PictureLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace quire {
 namespace {
 
 class PictureLoaderTest : public ::testing::Test {
-  protected:
+protected:
     std::string write(const QString& name, const std::vector<uint8_t>& bytes) {
         QFile file(dir_.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QPainter>
 
-#include "platform/WmfDocument.h"
+#include "platform/pictures/metafile/WmfDocument.h"
 
 namespace quire::test {
 

@@ -1,4 +1,4 @@
-#include "platform/PrinterTextDevice.h"
+#include "platform/print/PrinterTextDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ QFont TextBoxFont() {
 
 // Prints through the device into a PDF of A4 pages at the printer's high resolution.
 class PrinterTextDeviceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         pdf_ = dir_.filePath("out.pdf");

@@ -1,4 +1,4 @@
-#include "platform/SoundFormat.h"
+#include "platform/sound/SoundFormat.h"
 
 #include <gtest/gtest.h>
 

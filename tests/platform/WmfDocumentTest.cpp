@@ -1,11 +1,11 @@
-#include "platform/WmfDocument.h"
+#include "platform/pictures/metafile/WmfDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include "platform/PictureTestSupport.h"
-#include "platform/WmfFunction.h"
+#include "platform/pictures/metafile/WmfFunction.h"
 
 namespace quire {
 namespace {

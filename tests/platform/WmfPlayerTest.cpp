@@ -1,4 +1,4 @@
-#include "platform/WmfPlayer.h"
+#include "platform/pictures/metafile/WmfPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 
 #include "platform/PictureTestSupport.h"
-#include "platform/WmfDocument.h"
-#include "platform/WmfFunction.h"
+#include "platform/pictures/metafile/WmfDocument.h"
+#include "platform/pictures/metafile/WmfFunction.h"
 
 namespace quire {
 namespace {

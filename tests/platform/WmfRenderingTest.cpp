@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "platform/PictureTestSupport.h"
-#include "platform/WmfDocument.h"
+#include "platform/pictures/metafile/WmfDocument.h"
 
 namespace quire {
 namespace {

@@ -4,9 +4,9 @@
 #include <QImage>
 
 #include "platform/PictureTestSupport.h"
-#include "platform/WmfDocument.h"
-#include "platform/WmfFunction.h"
-#include "platform/WmfTextCodec.h"
+#include "platform/pictures/metafile/WmfDocument.h"
+#include "platform/pictures/metafile/WmfFunction.h"
+#include "platform/pictures/metafile/WmfTextCodec.h"
 
 namespace quire {
 namespace {

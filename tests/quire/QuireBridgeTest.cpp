@@ -350,6 +350,8 @@ TEST_F(QuireBridgeTest, SampleBookRoundTripKeepsTextsPicturesAndSounds) {
     BookTexts after = ReadBookTexts(Path("back"));
     EXPECT_EQ(after.chapters, before.chapters);
     ToolRun list = Quire({"list", "back"});
+    EXPECT_NE(list.out.find("window colour: \"navy\""), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("text colour:   \"white\""), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("background:    \"back-items/cover.bmp\""), std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("music:         \"back-items/music."), std::string::npos) << list.out;
@@ -518,6 +520,17 @@ TEST_F(QuireBridgeTest, RefusesWhatItCannotReadOrWrite) {
     ToolRun noBook = Quire({"export", "nothing", "-o", "x.epub"});
     EXPECT_EQ(noBook.exitCode, 1);
     EXPECT_FALSE(fs::exists(Path("x.epub")));
+    // Writing over what is being read would lose it: the book, or the EPUB.
+    fs::path book = MakeOldLayoutBook();
+    const std::string bookBytes = ReadFile(book);
+    ToolRun overBook =
+        Quire({"export", book.string(), "-o", book.string(), "--ignore-permissions"});
+    EXPECT_EQ(overBook.exitCode, 1);
+    EXPECT_EQ(ReadFile(book), bookBytes);
+    const std::string epubBytes = ReadFile(Path("h.epub"));
+    EXPECT_EQ(Quire({"import", "h.epub", "-o", "./h.epub"}).exitCode, 1);
+    EXPECT_EQ(ReadFile(Path("h.epub")), epubBytes);
+
     ToolRun openNothing = Quire({"open", "not.epub"});
     EXPECT_EQ(openNothing.exitCode, 1);
     EXPECT_NE(openNothing.err.find("quire open: not.epub: not a book"), std::string::npos)

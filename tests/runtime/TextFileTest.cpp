@@ -37,7 +37,7 @@ std::vector<std::string> RunScript(TextFile& file, FileContext& context,
         } else if (step == "E") {
             out.push_back(file.Eof() ? "eof" : "more");
         } else if (step == "F") {
-            out.push_back("io=" + std::to_string(context.Fetch()));
+            out.push_back("io=" + std::to_string(context.TakePending()));
         } else {
             ADD_FAILURE() << "unknown step " << step;
         }
@@ -67,7 +67,7 @@ TEST_P(TextFileReading, FollowsTheReadingRules) {
     TextFile file(context);
     file.Assign(dir.File("book.$$$"));
     file.Reset();
-    ASSERT_EQ(context.Fetch(), kIoOk);
+    ASSERT_EQ(context.TakePending(), kIoOk);
     EXPECT_EQ(RunScript(file, context, c.steps), c.expected);
 }
 
@@ -178,7 +178,7 @@ TEST(TextFile, LinesAcrossTheReadWindow) {
         std::vector<std::string> got;
         while (!file.Eof()) got.push_back(file.ReadLine(std::string::npos));
         EXPECT_EQ(got, c.expected) << "text of " << c.bytes.size() << " bytes";
-        EXPECT_EQ(context.Fetch(), kIoOk);
+        EXPECT_EQ(context.TakePending(), kIoOk);
     }
 }
 
@@ -207,7 +207,7 @@ TEST(TextFile, ErrorPendingFromElsewhereBlocksReadsAndTheyResumeAfterFetch) {
     EXPECT_EQ(file.ReadLine(), "");
     EXPECT_EQ(file.ReadNumberLine(), 0);
     file.SkipLine();
-    EXPECT_EQ(context.Fetch(), kIoDiskWrite);
+    EXPECT_EQ(context.TakePending(), kIoDiskWrite);
     EXPECT_EQ(file.ReadLine(), "one");
     EXPECT_EQ(file.ReadNumberLine(), 7);
     EXPECT_EQ(file.ReadLine(), "two");
@@ -221,19 +221,19 @@ TEST(TextFile, OpenAndCloseFailuresAreRecorded) {
     file.Assign(dir.File("missing"));
     file.Reset();
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(context.Fetch(), kIoFileNotFound);
+    EXPECT_EQ(context.TakePending(), kIoFileNotFound);
 
     file.Assign(dir.path());  // a directory holds no text
     file.Reset();
-    EXPECT_EQ(context.Fetch(), kIoAccessDenied);
+    EXPECT_EQ(context.TakePending(), kIoAccessDenied);
 
     // Reading or closing a file that is not open.
     EXPECT_EQ(file.ReadLine(), "");
-    EXPECT_EQ(context.Fetch(), kIoFileNotOpen);
+    EXPECT_EQ(context.TakePending(), kIoFileNotOpen);
     EXPECT_TRUE(file.Eof());
-    EXPECT_EQ(context.Fetch(), kIoFileNotOpen);
+    EXPECT_EQ(context.TakePending(), kIoFileNotOpen);
     file.Close();
-    EXPECT_EQ(context.Fetch(), kIoFileNotOpen);
+    EXPECT_EQ(context.TakePending(), kIoFileNotOpen);
 }
 
 TEST(TextFile, ResetOpensAgainFromTheStart) {
@@ -248,7 +248,7 @@ TEST(TextFile, ResetOpensAgainFromTheStart) {
     EXPECT_EQ(file.ReadLine(), "first");
     file.Close();
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(context.Fetch(), kIoOk);
+    EXPECT_EQ(context.TakePending(), kIoOk);
 }
 
 }  // namespace
@@ -281,7 +281,7 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
         EXPECT_EQ(bulk.Position(), single.Position()) << step;
         EXPECT_EQ(bulk.Eof(), single.Eof()) << step;
     }
-    EXPECT_EQ(context.Fetch(), 0);
+    EXPECT_EQ(context.TakePending(), 0);
 }
 
 }  // namespace

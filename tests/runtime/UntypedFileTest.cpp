@@ -31,7 +31,7 @@ TEST(UntypedFile, RewriteCreatesPrivateFileAndTruncates) {
     EXPECT_EQ(file.BlockWrite("abc", 3), 3u);
     EXPECT_EQ(file.Position(), 3);
     file.Close();
-    EXPECT_EQ(context.Fetch(), kIoOk);
+    EXPECT_EQ(context.TakePending(), kIoOk);
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -42,7 +42,7 @@ TEST(UntypedFile, RewriteCreatesPrivateFileAndTruncates) {
     file.BlockWrite("z", 1);
     file.Close();
     EXPECT_EQ(ReadFileBytes(path), "z");
-    EXPECT_EQ(context.Fetch(), kIoOk);
+    EXPECT_EQ(context.TakePending(), kIoOk);
 }
 
 TEST(UntypedFile, ReadSeekAndSize) {
@@ -61,15 +61,15 @@ TEST(UntypedFile, ReadSeekAndSize) {
     EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
     file.Seek(20);  // past the end is a position like any other; reads give nothing
     EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
-    EXPECT_EQ(context.Fetch(), kIoOk);
+    EXPECT_EQ(context.TakePending(), kIoOk);
 
     file.Seek(-1);
-    EXPECT_EQ(context.Fetch(), kIoDiskRead);
+    EXPECT_EQ(context.TakePending(), kIoDiskRead);
     EXPECT_EQ(file.Position(), 20);  // unchanged
 
     // The book file is only read: writing to a read-only open fails.
     EXPECT_EQ(file.BlockWrite("x", 1), 0u);
-    EXPECT_EQ(context.Fetch(), kIoDiskWrite);
+    EXPECT_EQ(context.TakePending(), kIoDiskWrite);
     EXPECT_EQ(ReadFileBytes(dir.File("b")), "0123456789");
 }
 
@@ -103,13 +103,13 @@ TEST(UntypedFile, FailuresAreRecordedNotThrown) {
     for (const auto& c : cases) {
         c.operation(file, dir);
         EXPECT_FALSE(file.IsOpen()) << c.what;
-        EXPECT_EQ(context.Fetch(), c.code) << c.what;
+        EXPECT_EQ(context.TakePending(), c.code) << c.what;
     }
     EXPECT_EQ(file.BlockRead(buffer, 4), 0u);
-    EXPECT_EQ(context.Fetch(), kIoFileNotOpen);
+    EXPECT_EQ(context.TakePending(), kIoFileNotOpen);
 
     EraseFile(context, dir.File("none"));
-    EXPECT_EQ(context.Fetch(), kIoFileNotFound);
+    EXPECT_EQ(context.TakePending(), kIoFileNotFound);
 }
 
 TEST(UntypedFile, OperationsGoAheadWhileAnErrorIsPending) {
@@ -127,7 +127,7 @@ TEST(UntypedFile, OperationsGoAheadWhileAnErrorIsPending) {
     file.Close();
     EraseFile(context, dir.File("b"));
     EXPECT_FALSE(FileExists(dir.File("b")));
-    EXPECT_EQ(context.Fetch(), kIoInvalidNumber);  // none of them failed or cleared it
+    EXPECT_EQ(context.TakePending(), kIoInvalidNumber);  // none of them failed or cleared it
 }
 
 TEST(UntypedFile, MoveHandsOverTheOpenFile) {
@@ -145,7 +145,7 @@ TEST(UntypedFile, MoveHandsOverTheOpenFile) {
     char c = 0;
     EXPECT_EQ(second.BlockRead(&c, 1), 1u);
     EXPECT_EQ(c, 'y');
-    EXPECT_EQ(context.Fetch(), kIoOk);
+    EXPECT_EQ(context.TakePending(), kIoOk);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/AudioDevice.h"
 #include "platform/SoundFileSupport.h"
+#include "platform/sound/AudioDevice.h"
 
 namespace quire::test {
 

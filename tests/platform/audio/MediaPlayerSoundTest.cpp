@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioDevice.h"
-#include "platform/MediaPlayer.h"
 #include "platform/SoundFileSupport.h"
 #include "platform/audio/DiskAudioSupport.h"
 #include "platform/audio/EncodedSoundSupport.h"
+#include "platform/sound/AudioDevice.h"
+#include "platform/sound/MediaPlayer.h"
 
 namespace quire {
 namespace {
@@ -51,7 +51,7 @@ std::vector<uint8_t> MarkedBytes(const std::vector<int16_t>& samples) {
 }
 
 class MediaPlayerSoundTest : public ::testing::Test {
-  protected:
+protected:
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = dir_.file(name);
         test::WriteBytes(path, bytes);

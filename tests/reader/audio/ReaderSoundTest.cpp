@@ -9,7 +9,7 @@
 #include "DiskAudioSupport.h"
 #include "ReaderTestSupport.h"
 #include "SoundFileSupport.h"
-#include "platform/MediaPlayer.h"
+#include "platform/sound/MediaPlayer.h"
 #include "reader/ChapterList.h"
 #include "reader/Tmain.h"
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QRectF>
+#include <QRegion>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/pictures/metafile/WmfDeviceContext.h"
+#include "platform/pictures/metafile/WmfObjectTable.h"
+
+class QPainter;
+class QPainterPath;
+
+namespace quire {
+
+class ByteReader;
+class WmfDocument;
+struct WmfRecord;
+
+// Plays a metafile's records onto a QPainter, the document's frame stretched to a target
+// rectangle. Drawing is clipped to the target (and to whatever clip the painter had). The
+// painter's own state is saved before and restored after.
+//
+// Records it does not know are skipped, escapes are ignored, and records too short for
+// their parameters are skipped as a whole. Decoded bitmaps (pattern brushes and bitmap
+// records together) may hold at most kDecodeBudgetPixels per play, so a small hostile file
+// cannot make the player decode without end; past the budget, bitmaps are left out.
+class WmfPlayer {
+  public:
+    static constexpr uint64_t kDecodeBudgetPixels = uint64_t{1} << 27;
+    static constexpr size_t kMaxSavedStates = 4096;
+
+    WmfPlayer(const WmfDocument& document, QPainter& painter, const QRectF& target);
+    void play();
+
+  private:
+    void dispatch(uint16_t function, std::span<const uint8_t> parameters);
+    bool playState(uint16_t function, ByteReader& reader);
+    bool playObject(uint16_t function, std::span<const uint8_t> parameters);
+    bool playShape(uint16_t function, ByteReader& reader);
+    bool playClip(uint16_t function, ByteReader& reader);
+
+    void saveState();
+    void restoreState(int16_t level);
+    void selectObject(uint16_t index);
+    void addObject(WmfGdiObject object);
+    void applyClip();
+    void setClip(std::optional<QRegion> clip);
+    QRegion deviceRegion(const QRectF& rect) const;
+
+    void polygon(ByteReader& reader, bool closed);
+    void polyPolygon(ByteReader& reader);
+    void arcShape(uint16_t function, ByteReader& reader);
+    void text(uint16_t function, ByteReader& reader);
+    void bitmap(uint16_t function, ByteReader& reader);
+    void region(uint16_t function, ByteReader& reader);
+    // Fills (with the brush) and outlines (with the pen) a device path under the mix mode.
+    void drawPath(const QPainterPath& path, bool fill, bool stroke);
+
+    uint64_t takeBudget(uint64_t wanted);
+
+    const WmfDocument& document_;
+    QPainter& painter_;
+    QRectF target_;
+    QRegion baseClip_;  // target and the painter's own clip, device coordinates
+    WmfDeviceContext dc_;
+    std::vector<WmfDeviceContext> saved_;
+    WmfObjectTable objects_;
+    uint64_t budgetLeft_ = kDecodeBudgetPixels;
+    bool rasterOps_ = false;
+};
+
+}  // namespace quire
