@@ -62,9 +62,11 @@ std::string MakeBook(const QTemporaryDir& dir, const std::string& name, BookSour
     return path;
 }
 
+ChapterList* Chapters(Tmain& w) { return w.findChild<ChapterList*>(QStringLiteral("chapters")); }
+
 void OpenChapter(Tmain& w, int row) {
     w.okbuttonClick();
-    w.chapters->setCurrentRow(row);
+    Chapters(w)->setCurrentRow(row);
     QCoreApplication::processEvents();
 }
 
@@ -120,17 +122,18 @@ int main(int argc, char** argv) {
         if (!QTest::qWaitForWindowExposed(&w)) return 1;
         const auto toMenu = [&] {
             w.okbuttonClick();
-            w.chapters->setCurrentRow(-1);
+            Chapters(w)->setCurrentRow(-1);
         };
         const double first = MedianMs(
-            runs, [&] { w.chapters->setCurrentRow(0); }, toMenu);
+            runs, [&] { Chapters(w)->setCurrentRow(0); }, toMenu);
         // The first time, the chapter's record is found by reading the contents from the top
         // (and where every record starts is learnt on the way); later openings go straight to it.
         const double lastCold = MedianMs(
-            1, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
+            1, [&] { Chapters(w)->setCurrentRow(99999); }, toMenu);
         const double last = MedianMs(
-            runs, [&] { w.chapters->setCurrentRow(99999); }, toMenu);
-        if (w.windowTitle() != QStringLiteral("Chapter 99999") || !w.textbox->isVisible()) {
+            runs, [&] { Chapters(w)->setCurrentRow(99999); }, toMenu);
+        if (w.windowTitle() != QStringLiteral("Chapter 99999") ||
+            !w.findChild<QPlainTextEdit*>(QStringLiteral("textbox"))->isVisible()) {
             std::fprintf(stderr, "the last chapter did not open: %s\n",
                          qPrintable(w.windowTitle()));
             return 1;
@@ -160,11 +163,16 @@ int main(int argc, char** argv) {
         Tmain w(path);
         w.show();
         if (!QTest::qWaitForWindowExposed(&w)) return 1;
-        w.chapters->setCurrentRow(0);
+        Chapters(w)->setCurrentRow(0);
         w.findbuttonClick();
-        w.FindDialog->setFindText(QStringLiteral("gull rock light"));
+        // A find text other than the last one searches from the top: two that hit at the same
+        // place, taken in turn.
+        auto* dialog = w.findChild<FindDialog*>(QStringLiteral("FindDialog"));
+        const QString texts[] = {QStringLiteral("gull rock light"),
+                                 QStringLiteral("gull rock ligh")};
+        int press = 0;
         const double find = MedianMs(runs, [&] {
-            w.FindPosition = 0;
+            dialog->setFindText(texts[press++ % 2]);
             w.FindDialogFind();
         });
         const double grep = MedianMs(runs, [&] {

@@ -104,6 +104,7 @@ void BookSession::ReadOptions() { header_.ReadOptions(contentsFile_); }
 void BookSession::ReadChapterList() {
     std::vector<int64_t> recordOffsets;
     chapterTitles_ = ReadChapterTitles(contentsFile_, &recordOffsets);
+    chapterCount_ = int(chapterTitles_.size());
     // When the list began where a click looks for record 0 (13 lines in, as in every
     // well-formed book), the list's record starts are the click's too.
     if (!recordOffsets.empty() && !contentsFile_.ErrorPending()) {
@@ -124,8 +125,13 @@ void BookSession::ReadBook() {
     ReadChapterList();
 }
 
+std::vector<std::string> BookSession::TakeChapterTitles() { return std::move(chapterTitles_); }
+
 ChapterRecord BookSession::ReadRecord(int index) {
-    contentsFile_.Reset();
+    // Opened again only when closed: the index positions the file itself, and until its first
+    // record is read (it knows no offset yet) every earlier read was blocked by a pending error
+    // and left the file at its start.
+    if (!contentsFile_.IsOpen()) contentsFile_.Reset();
     return recordIndex_.ReadRecord(contentsFile_, index);
 }
 

@@ -65,9 +65,13 @@ public:
 
     const BookHeader& header() const { return header_; }
     const std::vector<std::string>& chapterTitles() const { return chapterTitles_; }
+    int chapterCount() const { return chapterCount_; }
+    // Hands the titles over to a list that keeps its own; chapterTitles() is empty afterwards.
+    std::vector<std::string> TakeChapterTitles();
 
-    // The record of list entry index, exactly as a click on it reads it: the contents read
-    // again from the top, 13 header lines skipped, then records 0 .. index.
+    // The record of list entry index, exactly as a click on it reads it: as reading the
+    // contents from the top would, 13 header lines skipped, then records 0 .. index (through
+    // the record index, so each costs about the same).
     ChapterRecord ReadRecord(int index);
 
     // An open chapter's work files.
@@ -103,6 +107,7 @@ private:
     ContentsLocation contents_;
     BookHeader header_;
     std::vector<std::string> chapterTitles_;
+    int chapterCount_ = 0;
     ChapterRecordIndex recordIndex_;
 };
 

@@ -17,7 +17,7 @@ class TextFile;
 // the top as before. The contents file must not change while the index is in use.
 class ChapterRecordIndex {
 public:
-    // `contents` must be open and at its start.
+    // `contents` must be open, and at its start while no offset is known yet.
     ChapterRecord ReadRecord(TextFile& contents, int index);
     void Clear() { offsets_.clear(); }
     // Takes the offsets of records 0, 1, ... already known, such as those found while the

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/PictureConversion.h"
+#include "platform/pictures/PictureConversion.h"
 
 namespace quire {
 

@@ -71,7 +71,7 @@ void Tmain::FormCreate() {
     clipbutton->setEnabled(AllowCopy);
 
     session_.ReadChapterList();
-    chapters->setTitles(session_.chapterTitles());
+    chapters->setTitles(session_.TakeChapterTitles());
     LayOutMenu();
     if (HasBackground) backimage->show();
     if (ShowInstruction) instruct->show();

@@ -53,6 +53,13 @@ public:
 
     // Moves reading to a byte offset; false when the system refuses.
     bool Seek(int64_t offset) {
+        // Within the window, up to its first Ctrl-Z, the bytes are already here: reading on
+        // from there is what reading the file from there would give.
+        if (filled_ > 0 && offset >= base_ &&
+            offset - base_ <= int64_t(std::min(filled_, ctrlZ_))) {
+            next_ = size_t(offset - base_);
+            return true;
+        }
         if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) return false;
         base_ = offset;
         next_ = filled_ = ctrlZ_ = 0;

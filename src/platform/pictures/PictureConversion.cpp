@@ -1,11 +1,11 @@
-#include "platform/PictureConversion.h"
+#include "platform/pictures/PictureConversion.h"
 
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
 
-#include "platform/Picture.h"
-#include "platform/PictureLoader.h"
+#include "platform/pictures/Picture.h"
+#include "platform/pictures/PictureLoader.h"
 
 namespace quire {
 
