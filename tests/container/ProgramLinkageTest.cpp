@@ -84,10 +84,10 @@ TEST(ProgramLinkage, ReadsARealProgramFromItsFile) {
     ProgramLinkage linkage;
     ASSERT_TRUE(ReadProgramLinkageOf("/proc/self/exe", &linkage).ok());
     EXPECT_EQ(linkage.format, ProgramLinkage::Format::kElf);
-    // This test program is linked dynamically against the C++ run-time.
+    // This test program is linked dynamically (against the C library at least).
+    EXPECT_TRUE(linkage.dynamic);
     EXPECT_NE(std::find(linkage.needed.begin(), linkage.needed.end(), "libc.so.6"),
               linkage.needed.end());
-    EXPECT_FALSE(linkage.portable());
 }
 
 }  // namespace
