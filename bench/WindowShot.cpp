@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     if (window.halted()) return 1;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
-    if (argc > 3) window.chapters->setCurrentRow(std::atoi(argv[3]));
+    if (argc > 3)
+        window.findChild<quire::ChapterList*>(QStringLiteral("chapters"))
+            ->setCurrentRow(std::atoi(argv[3]));
     QTest::qWait(100);
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[2]));
     window.close();

@@ -20,6 +20,7 @@
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
 #include "quire/OutputGuard.h"
+#include "quire/ReaderLinkageReport.h"
 #include "quire/Suggestion.h"
 #include "quire/TextEncoding.h"
 
@@ -54,11 +55,6 @@ int Fail(std::ostream& err, const std::string& command, const std::string& messa
         err << "quire " << command << ": " << line << "\n";
     }
     return kExitProblem;
-}
-
-int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
-    err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
-    return kExitUsage;
 }
 
 std::string Plural(int64_t count, const std::string& noun) {
@@ -113,6 +109,7 @@ int RunCheck(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) 
     const std::string& path = parsed.positionals[0];
     CheckedContents contents;
     if (Status s = CheckContents(path, &contents); !s.ok()) return Fail(err, "check", s.message());
+    out << path << ": reader: " << ReaderLinkageReport(path).Line() << "\n";
     for (const ContentsProblem& problem : contents.problems) {
         out << path << ":";
         if (problem.line > 0) out << problem.line << ":";
@@ -345,6 +342,11 @@ int Help(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 }  // namespace
+
+int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
+    err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
+    return kExitUsage;
+}
 
 std::string VersionText() { return std::string("quire ") + QUIRE_VERSION + "\n"; }
 

@@ -1,9 +1,9 @@
 // The chapter view and the return to the menu: Tmain::chaptersClick and okbuttonClick.
 #include <QFrame>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterTextBox.h"
 
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"
@@ -69,7 +69,10 @@ std::string Tmain::ReadWholeChapter(const ItemRange& text) {
 void Tmain::ShowChapterText(const ChapterRecord& record, const std::string& bytes) {
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
-    setWindowTitle(BookText(record.title));
+    const QString chapterTitle = BookText(record.title);
+    SetCaption(chapterTitle);
+    textbox->setAccessibleDescription(chapterTitle);
+    Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
     textbox->clear();
     ShownChapter.Assign(bytes);
     textbox->setPlainText(ShownChapter.text());
@@ -127,6 +130,8 @@ void Tmain::okbuttonClick() {
     Image->hide();
     bevel->hide();
     ShowTitles();
+    // The focus was on a button that is hidden now; the list is where the reader goes on.
+    chapters->setFocus();
 }
 
 }  // namespace quire

@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "container/WorkDirectory.h"
+#include "reader/AboutEntry.h"
 #include "reader/ReaderApplication.h"
 #include "reader/RuntimeDirectory.h"
 #include "reader/ShutdownSignals.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     const std::string bookPath =
         argc > 1 ? std::string(argv[1]) : quire::ReaderApplication::BookFile();
     auto* window = new quire::Tmain(bookPath);
+    quire::AboutEntry::InstallOn(window);
     int exitCode = 0;
     if (!window->halted()) {
         window->show();
