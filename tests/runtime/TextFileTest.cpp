@@ -266,7 +266,9 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
         text += "line " + std::to_string(i);
         text += (i % 7 == 0) ? "\r" : (i % 11 == 0) ? "\n\r\n" : "\r\n";
     }
-    text += "tail\x1A" "after\r\n";
+    text +=
+        "tail\x1A"
+        "after\r\n";
     const std::string path = dir.path() + "/lines.txt";
     test::WriteFileBytes(path, text);
     FileContext context;

@@ -38,7 +38,7 @@ struct WmfParseResult {
 // says so). A placeable header whose checksum is wrong is accepted: the bounding box still
 // gives a usable frame, and writers are known to get the sum wrong; checksumValid() tells.
 class WmfDocument {
-  public:
+public:
     static constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 
     // True for a placeable key, or a plain header of type 1 or 2, 9 words long, version
@@ -68,7 +68,7 @@ class WmfDocument {
     // state is as it was when this returns.
     void draw(QPainter& painter, const QRectF& target) const;
 
-  private:
+private:
     Status readRecords(size_t start);
     Status findPlainFrame();
 

@@ -28,14 +28,14 @@ struct WmfRecord;
 // records together) may hold at most kDecodeBudgetPixels per play, so a small hostile file
 // cannot make the player decode without end; past the budget, bitmaps are left out.
 class WmfPlayer {
-  public:
+public:
     static constexpr uint64_t kDecodeBudgetPixels = uint64_t{1} << 27;
     static constexpr size_t kMaxSavedStates = 4096;
 
     WmfPlayer(const WmfDocument& document, QPainter& painter, const QRectF& target);
     void play();
 
-  private:
+private:
     void dispatch(uint16_t function, std::span<const uint8_t> parameters);
     bool playState(uint16_t function, ByteReader& reader);
     bool playObject(uint16_t function, std::span<const uint8_t> parameters);
