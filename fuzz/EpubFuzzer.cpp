@@ -1,5 +1,6 @@
 // An EPUB as `quire import` reads it: the zip archive, container.xml, the package document,
-// the navigation document or NCX, and every page of the reading order flattened to text.
+// the navigation document or NCX, every page of the reading order flattened to text, and the
+// style sheets' body colours.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "quire/EpubArchive.h"
 #include "quire/EpubPackage.h"
+#include "quire/StyleColours.h"
 #include "quire/XhtmlFlattening.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quire::EpubPackage package;
     if (!quire::ReadEpubPackage(archive, &package).ok()) return 0;
     std::string page;
+    for (const auto& [id, item] : package.items) {
+        if (item.mediaType == "text/css" && archive.Read(item.path, &page, size_t(1) << 20).ok()) {
+            quire::BodyColours(page);
+        }
+    }
     for (const std::string& id : package.spine) {
         const quire::EpubItem& item = package.items.at(id);
         if (!archive.Read(item.path, &page, size_t(1) << 20).ok()) continue;

@@ -57,10 +57,7 @@ FILE is only read.
 
 int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     std::string output = parsed.Value("--output");
-    if (output.empty()) {
-        err << "quire export: the EPUB to write is missing: -o OUT.epub\n";
-        return kExitUsage;
-    }
+    if (output.empty()) return UsageError(err, "export", "missing the EPUB to write: -o OUT.epub");
     ExportOptions options;
     options.ignorePermissions = parsed.Has("--ignore-permissions");
     options.pictureTool = parsed.Value("--picture-tool");
@@ -81,8 +78,7 @@ int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
 int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     std::string output = parsed.Value("--output");
     if (output.empty()) {
-        err << "quire import: the manifest to write is missing: -o BOOK.toml\n";
-        return kExitUsage;
+        return UsageError(err, "import", "missing the manifest to write: -o BOOK.toml");
     }
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");

@@ -56,11 +56,6 @@ int Fail(std::ostream& err, const std::string& command, const std::string& messa
     return kExitProblem;
 }
 
-int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
-    err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
-    return kExitUsage;
-}
-
 std::string Plural(int64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
@@ -345,6 +340,11 @@ int Help(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 }  // namespace
+
+int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
+    err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
+    return kExitUsage;
+}
 
 std::string VersionText() { return std::string("quire ") + QUIRE_VERSION + "\n"; }
 

@@ -24,4 +24,8 @@ std::string DefaultReaderPath();
 // "quire VERSION\n", what --version prints.
 std::string VersionText();
 
+// A wrong command line: "quire COMMAND: message" and where to read more, on err; returns
+// kExitUsage. message is one line naming what is missing or wrong.
+int UsageError(std::ostream& err, const std::string& command, const std::string& message);
+
 }  // namespace quire

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterTextBox.h"
 
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
@@ -69,6 +69,7 @@ void Tmain::FormCreate() {
     ShowInstruction = header.showInstruction;
     printbutton->setEnabled(AllowPrint);
     clipbutton->setEnabled(AllowCopy);
+    textbox->setCopyAllowed(AllowCopy);
 
     session_.ReadChapterList();
     chapters->setTitles(session_.TakeChapterTitles());
@@ -97,7 +98,7 @@ void Tmain::SetBookTitle(const std::string& bookTitle) {
 }
 
 void Tmain::ShowTitles() {
-    setWindowTitle(title->caption());
+    SetCaption(title->caption());
     title->show();
     subtitle->show();
 }

@@ -1,9 +1,9 @@
 // The chapter view and the return to the menu: Tmain::chaptersClick and okbuttonClick.
 #include <QFrame>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterTextBox.h"
 
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"
@@ -53,7 +53,10 @@ void Tmain::ShowChapterText(const ChapterRecord& record) {
     session_.ReadChapterText(record.text, &bytes);
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
-    setWindowTitle(BookText(record.title));
+    const QString chapterTitle = BookText(record.title);
+    SetCaption(chapterTitle);
+    textbox->setAccessibleDescription(chapterTitle);
+    Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
     textbox->clear();
     ShownChapter.Assign(bytes);
     textbox->setPlainText(ShownChapter.text());
@@ -111,6 +114,8 @@ void Tmain::okbuttonClick() {
     Image->hide();
     bevel->hide();
     ShowTitles();
+    // The focus was on a button that is hidden now; the list is where the reader goes on.
+    chapters->setFocus();
 }
 
 }  // namespace quire

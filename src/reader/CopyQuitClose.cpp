@@ -1,8 +1,10 @@
 // Copy, quit and shutdown: Tmain::clipbuttonClick, quitbuttonClick and FormClose.
-#include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTextCursor>
 
 #include "platform/FindDialog.h"
+#include "reader/ChapterTextBox.h"
 #include "reader/Tmain.h"
 #include "tools/CopyRule.h"
 
@@ -16,10 +18,16 @@ void Tmain::clipbuttonClick() {
             textbox->selectAll();
             [[fallthrough]];
         case CopyChoice::kSelection:
-            // copy() puts exactly the selected characters on the clipboard, line breaks in the
-            // platform's form, however long the selection is.
+            // copy() puts exactly the selected characters on the clipboard (see
+            // ChapterTextBox), line breaks in the platform's form, however long the selection.
             textbox->copy();
     }
+}
+
+void Tmain::CopySelection() {
+    // Only the selection: with nothing selected the key copies nothing, unlike the button.
+    if (!AllowCopy || !textbox->textCursor().hasSelection()) return;
+    QGuiApplication::clipboard()->setMimeData(textbox->createMimeDataFromSelection());
 }
 
 void Tmain::quitbuttonClick() { close(); }

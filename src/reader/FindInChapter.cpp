@@ -2,8 +2,8 @@
 // chapter with ChapterFind.
 #include <QFile>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QTextCursor>
+#include "reader/ChapterTextBox.h"
 
 #include "platform/FindDialog.h"
 #include "reader/Tmain.h"
@@ -31,6 +31,11 @@ std::optional<std::string> ToBookBytes(const QString& text) {
 
 void Tmain::findbuttonClick() { FindDialog->Execute(); }
 
+void Tmain::FindNext() {
+    // The text last typed into the dialog, whether or not the dialog is still open.
+    if (!FindDialog->findText().isEmpty()) FindDialogFind();
+}
+
 void Tmain::FindDialogFind() {
     // The dialog may stay open over the menu; with no chapter shown there is nothing to find.
     if (!textbox->isVisible()) return;
@@ -51,6 +56,8 @@ void Tmain::FindDialogFind() {
 
 // Selects the bytes [offset, offset + length) of the open chapter in the text box.
 void Tmain::SelectFound(int64_t offset, int64_t length) {
+    // The keys the reader types next go to the text, not to the dialog, which stays open.
+    activateWindow();
     textbox->setFocus();
     QTextCursor cursor = textbox->textCursor();
     cursor.setPosition(int(ShownChapter.PositionOf(offset)));

@@ -1,11 +1,13 @@
 // Printing the open chapter: Tmain::printbuttonClick.
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include "reader/ChapterTextBox.h"
 
 #include "platform/print/PrinterTextDevice.h"
 #include "reader/BookText.h"
+#include "reader/PrintDialogSettings.h"
+#include "reader/PrintJobGuard.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
 #include "tools/PrintLineBuilder.h"
@@ -13,28 +15,15 @@
 namespace quire {
 namespace {
 
-// The window takes no input while pages go to the printer, so no second print, chapter or
-// find can start inside a running job.
-class DisabledWhilePrinting {
-public:
-    explicit DisabledWhilePrinting(QWidget* window) : window_(window) {
-        window_->setEnabled(false);
-    }
-    ~DisabledWhilePrinting() { window_->setEnabled(true); }
-    DisabledWhilePrinting(const DisabledWhilePrinting&) = delete;
-    DisabledWhilePrinting& operator=(const DisabledWhilePrinting&) = delete;
-
-private:
-    QWidget* window_;
-};
-
 constexpr qint64 kReadChunk = 64 * 1024;
 
-// Sends the chapter text in work, chunk by chunk, through the printed line rules to device.
-void PrintLines(QFile& work, PrinterTextDevice& device) {
-    PrintLineBuilder lines([&device](std::string_view line) {
+// Sends the chapter text in work, chunk by chunk, through the printed line rules to device,
+// letting the window repaint between lines (see PrintJobGuard).
+void PrintLines(QFile& work, PrinterTextDevice& device, PrintJobGuard& busy) {
+    PrintLineBuilder lines([&device, &busy](std::string_view line) {
         device.Write(BookText(line));
         device.EndLine();
+        busy.KeepResponsive();
     });
     while (!work.atEnd()) {
         const QByteArray chunk = work.read(kReadChunk);
@@ -50,7 +39,9 @@ void Tmain::printbuttonClick() {
     if (!AllowPrint) return;
     QPrintDialog dialog(&Printer(), this);
     dialog.setObjectName(QStringLiteral("printdialog"));
+    OfferAllPagesOnly(dialog);
     if (dialog.exec() != QDialog::Accepted) return;
+    PrintAllPagesOnce(Printer());
     WaitCursor hourglass;
     if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
 
@@ -59,11 +50,11 @@ void Tmain::printbuttonClick() {
     QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;
 
-    DisabledWhilePrinting busy(this);
+    PrintJobGuard busy(this);
     PrinterTextDevice device(Printer());
     if (!device.Open()) return;
     device.SetFont(textbox->font());
-    PrintLines(work, device);
+    PrintLines(work, device, busy);
     device.Close();
 }
 

@@ -57,4 +57,18 @@ struct PictureFrame {
 };
 PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth = kClientWidth);
 
+// Scale (device pixels per logical pixel) at which the fixed client area, together with the
+// window manager's frame around it, fits into the screen's available area; nothing when it
+// fits already at `scale`. The frame is in device pixels, since the window manager draws it
+// unscaled; the available area is in device pixels too. Only ever smaller than `scale`.
+struct DeviceSize {
+    int width, height;
+};
+struct FrameExtents {
+    int left, top, right, bottom;
+};
+std::optional<double> FittingScale(DeviceSize available, FrameExtents frame, double scale,
+                                   int clientWidth = kClientWidth,
+                                   int clientHeight = kClientHeight);
+
 }  // namespace quire

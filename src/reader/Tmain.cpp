@@ -10,17 +10,25 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <exception>
 
 #include "platform/FindDialog.h"
+#include "platform/X11Session.h"
 #include "platform/sound/MediaPlayer.h"
 #include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
+#include "reader/ChapterTextBox.h"
 #include "reader/ErrorBox.h"
+#include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
+#include "reader/PrintJobGuard.h"
 #include "reader/ScreenGeometry.h"
+#include "reader/WindowAccessibility.h"
+#include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"
+#include "reader/WindowPlacement.h"
 
 namespace quire {
 
@@ -33,6 +41,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(caption);
     button->setGeometry(left, 392, 105, 25);
+    button->setStyle(FocusStyle::Shared());
     // Enter presses the button that has the focus; no button is the default one.
     button->setAutoDefault(true);
     button->hide();
@@ -45,8 +54,10 @@ Tmain::Tmain(std::string bookPath, QWidget* parent)
     : QWidget(parent), session_(std::move(bookPath)) {
     main = this;
     setObjectName(QStringLiteral("main"));
+    InstallWindowAccessibility();
     CreateComponents();
     SetTabOrder();
+    BindKeys();
     Guarded([this] { FormCreate(); });
 }
 
@@ -62,9 +73,14 @@ void Tmain::CreateComponents() {
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFonts::Window());
     setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
-    setAccessibleName(QStringLiteral("Book"));
+    // The window's colour as designed is the system's window colour, the one the list box and
+    // the text box keep (Qt's own window colour is the grey of dialogs).
+    QPalette designed = palette();
+    designed.setColor(QPalette::Window, designed.color(QPalette::Base));
+    setPalette(designed);
     setAutoFillBackground(true);
     move(113, 105);
+    placement_ = new WindowPlacement(this);
 
     // Windowless components first, in their stacking order; the windowed ones lie above.
     Image = new PictureBox(this);
@@ -78,6 +94,7 @@ void Tmain::CreateComponents() {
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
     bevel->setGeometry(224, 32, 33, 33);
+    MarkAsDecoration(bevel);
     bevel->hide();
 
     backimage = new PictureBox(this);
@@ -113,7 +130,7 @@ void Tmain::CreateComponents() {
     quitbutton->show();
     findbutton = MakeButton(this, "findbutton", QStringLiteral("Find"), 151);
 
-    textbox = new QPlainTextEdit(this);
+    textbox = new ChapterTextBox(this);
     textbox->setObjectName(QStringLiteral("textbox"));
     textbox->setAccessibleName(QStringLiteral("Chapter text"));
     textbox->setReadOnly(true);
@@ -133,6 +150,7 @@ void Tmain::CreateComponents() {
     chapters->setObjectName(QStringLiteral("chapters"));
     chapters->setAccessibleName(QStringLiteral("Chapters"));
     chapters->setFont(WindowFonts::ChapterList());
+    chapters->setStyle(FocusStyle::Shared());
     chapters->setGeometry(88, 104, 457, 153);
     chapters->hide();
 
@@ -187,12 +205,37 @@ QPrinter& Tmain::Printer() {
     return *printer_;
 }
 
-void Tmain::CentreOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QSize outer = frameGeometry().size();
-    move(CentredLeft(screen->geometry().width(), outer.width()),
-         CentredLeft(screen->geometry().height(), outer.height()));
+void Tmain::BindKeys() {
+    const auto bind = [this](QKeySequence keys, QPushButton* button, void (Tmain::*action)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, button, action] {
+            if (button->isVisible() && button->isEnabled())
+                Guarded([this, action] { (this->*action)(); });
+        });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_F), findbutton, &Tmain::findbuttonClick);
+    bind(QKeySequence(Qt::Key_F3), findbutton, &Tmain::FindNext);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_P), printbutton, &Tmain::printbuttonClick);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), quitbutton, &Tmain::quitbuttonClick);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_C), clipbutton, &Tmain::CopySelection);
+}
+
+void Tmain::CentreOnScreen() { placement_->Place(); }
+
+void Tmain::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(WindowTitleFor(caption));
+    if (caption.isEmpty() && testAttribute(Qt::WA_WState_Created))
+        X11Session::ClearCaption(winId());
+}
+
+bool Tmain::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A new native window starts with the caption Qt gives it; an empty one is ours to write.
+    if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) &&
+        caption_.isEmpty())
+        X11Session::ClearCaption(winId());
+    return handled;
 }
 
 template <typename Handler>
@@ -216,6 +259,11 @@ void Tmain::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tmain::closeEvent(QCloseEvent* event) {
+    // The window refuses every request while a print job runs, closing included.
+    if (PrintJobGuard::printing()) {
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         Guarded([this] { FormClose(); });

@@ -7,6 +7,7 @@
 
 #include "container/BookSession.h"
 #include "reader/ChapterText.h"
+#include "reader/ChapterTextBox.h"
 #include "tools/ChapterFind.h"
 
 class QFrame;
@@ -22,6 +23,7 @@ class ChapterList;
 class FindDialog;
 class MediaPlayer;
 class PictureBox;
+class WindowPlacement;
 struct ItemEntry;
 
 // The one window of the reader. It opens the book carried by its own program file in
@@ -64,13 +66,21 @@ public:
     void FormClose();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateComponents();
     void SetTabOrder();
+    // The desktop keys added to the design's own: each acts only where its button is shown
+    // and enabled.
+    void BindKeys();
+    void CopySelection();
+    void FindNext();
     void CentreOnScreen();
+    // The window's caption shown exactly as given, however empty or odd.
+    void SetCaption(const QString& caption);
 
     // Book opening and the chapter view.
     void SetBookTitle(const std::string& bookTitle);
@@ -108,7 +118,7 @@ private:
     QPushButton* clipbutton;
     QPushButton* quitbutton;
     QPushButton* findbutton;
-    QPlainTextEdit* textbox;
+    ChapterTextBox* textbox;
     QPushButton* okbutton;
     QPushButton* printbutton;
     ChapterList* chapters;
@@ -132,6 +142,8 @@ private:
     ChapterText ShownChapter;
 
     BookSession session_;
+    QString caption_;
+    WindowPlacement* placement_;
     bool halted_ = false;
     bool closed_ = false;
 };

@@ -390,6 +390,9 @@ TEST_F(QuireMakeTest, CommandLineMistakesAreOneLineUsageErrors) {
          "Try 'quire make --help'.\n"},
         {{"rehost", "old"},
          "quire rehost: missing the book to write: -o NEW\nTry 'quire rehost --help'.\n"},
+        {{"export", "book"},
+         "quire export: missing the EPUB to write: -o OUT.epub\nTry 'quire export --help'.\n"},
+        {{"open"}, "quire open: missing FILE\nTry 'quire open --help'.\n"},
         {{"list", "--json=yes", "a"},
          "quire list: option --json takes no value\nTry 'quire list --help'.\n"},
     };

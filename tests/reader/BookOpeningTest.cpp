@@ -91,7 +91,8 @@ struct ColourCase {
 };
 
 TEST(BookOpening, ColoursByExactName) {
-    const QColor designed = QApplication::palette().color(QPalette::Window);
+    // The designed window colour is the system's window colour, the list box's background.
+    const QColor designed = QApplication::palette().color(QPalette::Base);
     const std::vector<ColourCase> cases = {
         {"white", "navy", QColor(255, 255, 255), QColor(0, 0, 128), "white"},
         {"White", "Navy", designed, QColor(0, 0, 0), "White"},

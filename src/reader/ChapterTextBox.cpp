@@ -1,0 +1,54 @@
+#include "reader/ChapterTextBox.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextCursor>
+
+namespace quire {
+
+ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+QString ChapterTextBox::selectedCharacters() const {
+    // selectedText() keeps every character as stored (toPlainText-style conversions would
+    // turn U+00A0 into a space); its paragraph separators are the text's line breaks.
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+QMimeData* ChapterTextBox::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    if (copyAllowed_) data->setText(selectedCharacters());
+    return data;
+}
+
+void ChapterTextBox::keyPressEvent(QKeyEvent* event) {
+    // The text box would copy on its own; with copying forbidden it must not even replace the
+    // clipboard with nothing.
+    if (!copyAllowed_ &&
+        (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut))) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ChapterTextBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setObjectName(QStringLiteral("textboxmenu"));
+    if (!copyAllowed_) {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("edit-copy") ||
+                action->objectName() == QLatin1String("edit-cut") ||
+                action->shortcut() == QKeySequence(QKeySequence::Copy))
+                menu->removeAction(action);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+}  // namespace quire

@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace quire {
+
+// What a screen reader sees of the reader's window (Qt's accessibility interfaces, which the
+// platform bridges to AT-SPI):
+//  - the window: role "window", named by its caption (the book's title in the menu, the
+//    chapter's title in the chapter view), so opening a chapter is announced by a name change;
+//  - the caption labels (title, subtitle, instruction): static text carrying their shown text;
+//  - the pictures: images, named by what they show;
+//  - decorations (the bevel around the chapter picture): left out of the tree.
+// The text box, list and buttons keep Qt's own interfaces.
+//
+// Installs the interface factory once per process; safe to call for every window.
+void InstallWindowAccessibility();
+
+// Leaves `widget` out of the accessibility tree of its window.
+void MarkAsDecoration(QWidget* widget);
+
+}  // namespace quire

@@ -1,0 +1,111 @@
+#include "reader/WindowPlacement.h"
+
+#include <QtGui/private/qhighdpiscaling_p.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cmath>
+
+#include "platform/X11Session.h"
+#include "reader/ScreenGeometry.h"
+
+namespace quire {
+namespace {
+
+// How long start-up waits for the window manager to report the frame it will draw. A window
+// manager that supports the request answers within a few milliseconds.
+constexpr int kFrameRequestTimeoutMs = 300;
+// Without an answer, the frame is looked for after showing, every kFramePollMs for a while.
+constexpr int kFramePollMs = 50;
+constexpr int kFramePolls = 20;
+
+QScreen* ScreenOf(QWidget* window) {
+    QScreen* screen = window->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// Sets the screen's scale so that its device pixel ratio becomes `ratio`. The ratio is the
+// product of factors Qt keeps apart (the global one, the screen's own, the platform's), and
+// only the screen's own can be set; it enters linearly, so one probe tells what to set.
+void SetDevicePixelRatio(QScreen* screen, double ratio) {
+    constexpr double kProbe = 0.5;
+    QHighDpiScaling::setScreenFactor(screen, kProbe);
+    const double probed = screen->devicePixelRatio();
+    if (probed > 0) QHighDpiScaling::setScreenFactor(screen, kProbe * ratio / probed);
+}
+
+}  // namespace
+
+WindowPlacement::WindowPlacement(QWidget* window) : QObject(window), window_(window) {
+    window_->installEventFilter(this);
+}
+
+void WindowPlacement::Place() {
+    if (X11Session::Active())
+        deviceFrame_ = X11Session::RequestFrameExtents(window_->winId(), kFrameRequestTimeoutMs);
+    placedWithRealFrame_ = deviceFrame_.has_value();
+    const QMargins deviceFrame = deviceFrame_.value_or(QMargins());
+    FitToScreen(deviceFrame);
+    const double ratio = ScreenOf(window_)->devicePixelRatio();
+    Centre(QMargins(int(std::lround(deviceFrame.left() / ratio)),
+                    int(std::lround(deviceFrame.top() / ratio)),
+                    int(std::lround(deviceFrame.right() / ratio)),
+                    int(std::lround(deviceFrame.bottom() / ratio))));
+}
+
+void WindowPlacement::FitToScreen(const QMargins& deviceFrame) {
+    QScreen* screen = ScreenOf(window_);
+    if (!screen) return;
+    const double ratio = screen->devicePixelRatio();
+    const QRect available = screen->availableGeometry();
+    const DeviceSize device{int(std::floor(available.width() * ratio)),
+                            int(std::floor(available.height() * ratio))};
+    const auto fitted = FittingScale(
+        device, {deviceFrame.left(), deviceFrame.top(), deviceFrame.right(), deviceFrame.bottom()},
+        ratio, window_->width(), window_->height());
+    if (fitted) SetDevicePixelRatio(screen, *fitted);
+}
+
+void WindowPlacement::Centre(const QMargins& logicalFrame) {
+    const QScreen* screen = ScreenOf(window_);
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const int outerWidth = window_->width() + logicalFrame.left() + logicalFrame.right();
+    const int outerHeight = window_->height() + logicalFrame.top() + logicalFrame.bottom();
+    // The frame's top-left corner is centred; the client area lies inside it.
+    const QPoint client(area.x() + CentredLeft(area.width(), outerWidth) + logicalFrame.left(),
+                        area.y() + CentredLeft(area.height(), outerHeight) + logicalFrame.top());
+    // With the reported frame known to Qt, a client position is translated into the frame
+    // position the window manager places.
+    if (window_->windowHandle()) window_->windowHandle()->frameMargins();
+    window_->move(client);
+}
+
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    // No frame was reported before showing: look for the real one for a moment after.
+    if (watched == window_ && event->type() == QEvent::Show && !placedWithRealFrame_ &&
+        X11Session::Active())
+        QTimer::singleShot(kFramePollMs, this, [this] { CentreWithRealFrame(kFramePolls); });
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::CentreWithRealFrame(int pollsLeft) {
+    if (placedWithRealFrame_ || !window_->isVisible()) return;
+    const QRect frame = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    if (frame == client) {
+        if (pollsLeft > 1)
+            QTimer::singleShot(kFramePollMs, this,
+                               [this, pollsLeft] { CentreWithRealFrame(pollsLeft - 1); });
+        return;
+    }
+    placedWithRealFrame_ = true;
+    Centre(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom()));
+}
+
+}  // namespace quire

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <optional>
+
+class QWidget;
+
+namespace quire {
+
+// Puts the fixed-size window on its screen: centred by its outer size, frame included, and
+// drawn scaled down as a whole when it would not fit the screen's available area at the
+// screen's own scale (the window's logical geometry stays as designed).
+//
+// On X11 the frame is asked of the window manager before the window is first shown, so the
+// window appears in its final place. Where no answer comes, the window is centred once more
+// as soon as the real frame is known after showing.
+class WindowPlacement : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowPlacement(QWidget* window);
+
+    // Fits and centres the window; called before the window is first shown.
+    void Place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FitToScreen(const QMargins& deviceFrame);
+    void Centre(const QMargins& logicalFrame);
+    void CentreWithRealFrame(int pollsLeft);
+
+    QWidget* window_;
+    std::optional<QMargins> deviceFrame_;  // as the window manager reported it
+    bool placedWithRealFrame_ = false;
+};
+
+}  // namespace quire

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# End to end under a real window manager (openbox on a virtual X screen of 1280 x 800): books
+# made by `quire make` run as programs and are checked as the window system sees them.
+#  - an empty book title gives an empty caption (no program name in its place);
+#  - the window, frame included, is centred on the screen;
+#  - after a find hit the main window is active again, and the find dialog stays open;
+#  - a book that forbids copying puts nothing on the clipboard or the primary selection, by
+#    Ctrl+C or by selecting; one that allows it does;
+#  - at scale factor 2 the window, frame included, lies on the screen and Quit can be clicked.
+# Usage: run-window.sh BIN_DIR SOURCE_DIR
+set -euo pipefail
+if [ -z "${QUIRE_E2E_SCREEN:-}" ]; then
+  QUIRE_E2E_SCREEN=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$@"
+fi
+bin=$1
+src=$2
+work=$(mktemp -d)
+screen_w=1280
+screen_h=800
+fail() { echo "FAIL: $*" >&2; exit 1; }
+passed=0
+pass() { echo "ok: $*"; passed=$((passed + 1)); }
+
+openbox --sm-disable >/dev/null 2>&1 & wm=$!
+trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  xprop -root _OB_THEME 2>/dev/null | grep -q '"' && break
+  sleep 0.1
+done
+sleep 0.5  # openbox sets its properties before it handles the first requests
+
+make_book() {  # name, then toml lines replacing the sample's
+  local name=$1; shift
+  sed "$@" "$src/book.toml" > "$work/$name.toml"
+  cp "$src/chapter.txt" "$work/"
+  "$bin/quire" make "$work/$name.toml" -o "$work/$name" --reader "$bin/quire-reader" >/dev/null
+}
+make_book book -e 's/^x//'
+make_book untitled -e 's/^title = .*/title = ""/'
+make_book nocopy -e 's/^allow-copy = .*/allow-copy = false/'
+
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+
+# Starts a book; sets $reader and $win (the main window, found by the process).
+start() {
+  "$@" & reader=$!
+  win=""
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --pid "$reader" 2>/dev/null || true); do
+      xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && win=$w
+    done
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no window for $*"
+  sleep 0.3
+}
+finish() {  # closes the book through the window manager, as its close box would
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  timeout 20 tail --pid="$reader" -f /dev/null || fail "the book did not end"
+  wait "$reader" || fail "the book ended with an error"
+}
+# Geometry of the client area (absolute) and of the frame around it.
+geometry() {
+  local info
+  info=$(xwininfo -id "$win")
+  cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  cy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  cw=$(awk '/Width:/ {print $2}' <<<"$info")
+  ch=$(awk '/Height:/ {print $2}' <<<"$info")
+  read -r fl fr ft fb < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  fx=$((cx - fl)); fy=$((cy - ft)); fw=$((cw + fl + fr)); fh=$((ch + ft + fb))
+}
+click() {  # window-relative logical point, scaled by $scale
+  local x y
+  x=$(awk -v v="$1" -v s="$scale" 'BEGIN {printf "%d", v * s}')
+  y=$(awk -v v="$2" -v s="$scale" 'BEGIN {printf "%d", v * s}')
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+  sleep 0.3
+}
+scale=1
+# Types "real" into the find dialog as a person would and presses Enter; waits (a while at
+# most) for the main window to become active.
+find_real() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  sleep 0.2
+  xdotool type --delay 30 "real"
+  xdotool key Return
+  for _ in $(seq 20); do
+    [ "$(xdotool getactivewindow)" = "$win" ] && break
+    sleep 0.1
+  done
+}
+# Drags over the start of the chapter text (the text box's first line).
+select_with_mouse() {
+  xdotool mousemove --window "$win" 37 27 mousedown 1 mousemove --window "$win" 200 28 \
+    mousemove --window "$win" 300 28 mouseup 1
+  sleep 0.3
+}
+
+# Item: an empty title gives an empty caption.
+start "$work/untitled"
+name=$(xprop -id "$win" _NET_WM_NAME WM_NAME)
+grep -qx '_NET_WM_NAME(UTF8_STRING) = ' <<<"$name" || fail "caption not empty: $name"
+grep -qx 'WM_NAME(STRING) = ' <<<"$name" || fail "caption not empty: $name"
+finish
+pass "an empty title gives an empty caption"
+
+# Item: centred with its real frame.
+start "$work/book"
+geometry
+[ "$fw" -gt "$cw" ] || fail "no frame around the window"
+want_x=$(((screen_w - fw) / 2)); want_y=$(((screen_h - fh) / 2))
+[ "$fx" -eq "$want_x" ] && [ "$fy" -eq "$want_y" ] ||
+  fail "frame at $fx,$fy ${fw}x$fh, centred would be $want_x,$want_y"
+pass "the window and its frame are centred"
+
+# Item: after a find hit the keys go to the main window; the dialog stays open.
+click 150 115             # the first chapter in the list
+click $((151 + 52)) 404   # Find
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Find$' | head -n 1)
+find_real "$dialog"
+[ "$(xdotool getactivewindow)" = "$win" ] || fail "the find dialog kept the focus after a hit"
+xdotool search --onlyvisible --name '^Find$' >/dev/null || fail "the find dialog closed"
+pass "after a find hit the main window has the focus"
+
+# Copying allowed: Ctrl+C copies the hit, and text selected with the mouse is the primary
+# selection.
+printf before | xclip -selection clipboard
+sleep 0.2
+xdotool key ctrl+c
+sleep 0.3
+[ "$(xclip -o -selection clipboard)" = "real" ] || fail "Ctrl+C did not copy"
+select_with_mouse
+case "$(xclip -o -selection primary 2>/dev/null)" in
+  "A chapter"*) ;;
+  *) fail "text selected with the mouse is not the primary selection" ;;
+esac
+finish
+pass "a book that allows copying copies"
+
+# Copying forbidden: neither the selection nor Ctrl+C lets the text out.
+start "$work/nocopy"
+click 150 115
+click $((151 + 52)) 404
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Find$' | head -n 1)
+printf before | xclip -selection primary
+printf before | xclip -selection clipboard
+find_real "$dialog"
+xdotool key ctrl+c
+sleep 0.3
+[ "$(xclip -o -selection clipboard)" = "before" ] || fail "Ctrl+C copied a forbidden text"
+select_with_mouse
+primary=$(xclip -o -selection primary 2>/dev/null || true)
+case "$primary" in
+  *chapter*) fail "the primary selection carries a forbidden text: $primary" ;;
+esac
+finish
+pass "a book that forbids copying lets nothing out"
+
+# At scale factor 2 the window does not fit 1280 x 800: it is drawn smaller, whole, on screen.
+QT_SCALE_FACTOR=2 start "$work/book"
+geometry
+[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le $screen_w ] &&
+  [ $((fy + fh)) -le $screen_h ] || fail "frame at $fx,$fy ${fw}x$fh is off the screen"
+scale=$(awk -v w="$cw" 'BEGIN {print w / 632}')
+click $((487 + 52)) 404   # Quit
+timeout 20 tail --pid="$reader" -f /dev/null || fail "Quit did not end the book at scale 2"
+wait "$reader" || fail "the book ended with an error"
+pass "at scale 2 the whole window is on the screen and Quit works"
+
+[ -z "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "work files left behind"
+echo "e2e window: $passed passed, 0 failed"
