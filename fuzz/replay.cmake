@@ -40,4 +40,8 @@ if(QUIRE_GUI)
                     INPUTS ${quire_replay_pictures}/bmp)
   quire_fuzz_replay(wmf_player WmfPlayerFuzz.cpp LIBS quire_platform
                     INPUTS ${quire_replay_pictures}/wmf ${quire_fuzz_dir}/seeds/wmf)
+  # Text asks fontconfig for fonts; the pattern cache it keeps is reported as a leak at exit
+  # under the sanitizer build (seen on this replay). Not ours to free: see the file.
+  set_tests_properties(fuzz.wmf_player PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${quire_fuzz_dir}/lsan-fontconfig.supp")
 endif()
