@@ -5,6 +5,7 @@
 #include "container/BookSession.h"
 #include "container/BookWriter.h"
 #include "quire/JsonWriter.h"
+#include "quire/ReaderLinkageReport.h"
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -45,6 +46,7 @@ std::string ListText(BookSession& book) {
     std::ostringstream out;
     auto quoted = [](std::string_view bytes) { return JsonWriter::Quote(Utf8(bytes)); };
     out << "book:          " << book.path() << "\n"
+        << "reader:        " << ReaderLinkageReport(book.path()).Line() << "\n"
         << "contents:      "
         << Range({int32_t(book.contents().start), int32_t(book.contents().end)}) << "\n"
         << "title:         " << quoted(h.title) << "\n"
@@ -85,6 +87,7 @@ std::string ListJson(BookSession& book) {
     json.Key("allow_copy").Boolean(h.allowCopy);
     json.Key("allow_print").Boolean(h.allowPrint);
     json.Key("show_instruction").Boolean(h.showInstruction);
+    ReaderLinkageReport(book.path()).Json(json);
     json.Key("chapters").BeginArray();
     const std::vector<std::string>& titles = book.chapterTitles();
     for (size_t i = 0; i < titles.size(); ++i) {

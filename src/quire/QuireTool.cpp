@@ -20,6 +20,7 @@
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
 #include "quire/OutputGuard.h"
+#include "quire/ReaderLinkageReport.h"
 #include "quire/Suggestion.h"
 #include "quire/TextEncoding.h"
 
@@ -108,6 +109,7 @@ int RunCheck(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) 
     const std::string& path = parsed.positionals[0];
     CheckedContents contents;
     if (Status s = CheckContents(path, &contents); !s.ok()) return Fail(err, "check", s.message());
+    out << path << ": reader: " << ReaderLinkageReport(path).Line() << "\n";
     for (const ContentsProblem& problem : contents.problems) {
         out << path << ":";
         if (problem.line > 0) out << problem.line << ":";

@@ -2,6 +2,7 @@
 // its argument (a book behind any other program, read in place and never written).
 #include <QIcon>
 
+#include "reader/AboutEntry.h"
 #include "reader/ReaderApplication.h"
 #include "reader/ShutdownSignals.h"
 #include "reader/Tmain.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     quire::BlockShutdownSignals();
     auto* window = new quire::Tmain(bookPath);
     quire::RemoveWorkDirectoryOnSignals(window->session().workDirectory());
+    quire::AboutEntry::InstallOn(window);
     int exitCode = 0;
     if (!window->halted()) {
         window->show();

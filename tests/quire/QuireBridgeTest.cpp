@@ -92,6 +92,15 @@ BookItemSource FileItem(const std::string& name, const std::string& path) {
 }
 
 class QuireBridgeTest : public QuireTest {
+protected:
+    // Export and import draw and convert pictures with quire-picture, which is built with the
+    // window layers; a build without them (the sanitizer build of the tool) skips these.
+    void SetUp() override {
+        QuireTest::SetUp();
+        if (!fs::exists(fs::path(QUIRE_BIN_DIR) / "quire-picture"))
+            GTEST_SKIP() << "quire-picture is not built here (QUIRE_GUI=OFF)";
+    }
+
 public:  // for the book makers of the case table
     // The sample book with its real pictures (24-bit and 8-bit bitmaps, a metafile) and
     // sounds (WAV and MIDI), made by the project's scripts and `quire make`.

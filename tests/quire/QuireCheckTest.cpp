@@ -24,10 +24,16 @@ public:  // for the damage functions of the case tables
     std::vector<std::string> lines_;
 };
 
+// What check says first of the program in front of the book: the tests' stand-in reader is
+// plain bytes, not a Linux program.
+const std::string kStandInReader =
+    "not a Linux program (an old reader, say): open the book with `quire open` or move it onto "
+    "this reader with `quire rehost`";
+
 TEST_F(QuireCheckTest, ABookAsWrittenIsOk) {
     ToolRun run = Quire({"check", "book"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "book: ok\n");
+    EXPECT_EQ(run.out, "book: reader: " + kStandInReader + "\nbook: ok\n");
 }
 
 // Every damage gives exactly the problem lines listed, in line order.
@@ -117,7 +123,9 @@ TEST_F(QuireCheckTest, NamesEveryDamageWithItsLine) {
         ToolRun run = Quire({"check", "damaged"});
         EXPECT_EQ(run.exitCode, 1);
         std::vector<std::string> got;
-        for (size_t at = 0; at < run.out.size();) {
+        const std::string readerLine = "damaged: reader: " + kStandInReader + "\n";
+        ASSERT_TRUE(run.out.starts_with(readerLine)) << run.out;
+        for (size_t at = readerLine.size(); at < run.out.size();) {
             size_t end = run.out.find('\n', at);
             got.push_back(run.out.substr(at, end - at));
             at = end + 1;
@@ -139,7 +147,7 @@ TEST_F(QuireCheckTest, LeavesAloneWhatTheReaderReadsAsMeant) {
     ReplaceContents(Path("odd"), JoinCrLf(lines_) + "\x1A");
     ToolRun run = Quire({"check", "odd"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "odd: ok\n");
+    EXPECT_EQ(run.out, "odd: reader: " + kStandInReader + "\nodd: ok\n");
 }
 
 TEST_F(QuireCheckTest, AFileThatIsNoBookFailsWithItsReason) {

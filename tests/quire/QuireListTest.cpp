@@ -48,6 +48,11 @@ picture = "pics/a.bmp"
   "allow_copy": true,
   "allow_print": true,
   "show_instruction": false,
+  "reader": {
+    "format": "other",
+    "portable": false,
+    "needs": []
+  },
   "chapters": [
     {
       "number": 1,

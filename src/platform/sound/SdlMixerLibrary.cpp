@@ -7,6 +7,23 @@
 namespace quire {
 namespace {
 
+#if defined(QUIRE_SOUND_LINKED)
+
+// The portable reader carries SDL and its mixer inside the program: nothing to load, so a
+// desktop without them still plays sound. Their own backends (sound servers, FluidSynth) are
+// still found at run time by SDL.
+struct Loaded {
+    SdlMixerLibrary functions{&::SDL_InitSubSystem,  &::SDL_QuitSubSystem,  &::SDL_GetError,
+                              &::SDL_RWFromConstMem, &::Mix_Init,           &::Mix_Quit,
+                              &::Mix_OpenAudio,      &::Mix_CloseAudio,     &::Mix_SetSoundFonts,
+                              &::Mix_QuerySpec,      &::Mix_LoadMUSType_RW, &::Mix_FreeMusic,
+                              &::Mix_PlayMusic,      &::Mix_HaltMusic,      &::Mix_PlayingMusic};
+    bool ok = true;
+    std::string why;
+};
+
+#else
+
 // The sonames of the Debian packages the project installs (libsdl2-2.0-0, libsdl2-mixer-2.0-0).
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
@@ -49,6 +66,8 @@ struct Loaded {
              Resolve(mixer, "Mix_PlayingMusic", f.PlayingMusic, why);
     }
 };
+
+#endif
 
 }  // namespace
 

@@ -1,0 +1,54 @@
+// quire list and check say whether a book's reader is portable and what it needs.
+#include <gtest/gtest.h>
+
+#include "QuireTestSupport.h"
+#include "container/ElfTestProgram.h"
+
+namespace quire::test {
+namespace {
+
+class QuireReaderLinkageTest : public QuireTest {};
+
+TEST_F(QuireReaderLinkageTest, ListAndCheckNameTheReadersNeeds) {
+    struct Case {
+        const char* what;
+        std::string program;
+        std::string line;  // what list and check say after "reader:"
+        const char* json;  // the "reader" object, flattened
+    };
+    const Case cases[] = {
+        {"a portable reader",
+         ElfBuilder({"libX11.so.6", "libfontconfig.so.1", "libc.so.6"}).bytes(),
+         "portable; needs libX11.so.6, libfontconfig.so.1, libc.so.6",
+         R"("format": "elf", "portable": true, "needs": [ "libX11.so.6", "libfontconfig.so.1", "libc.so.6" ])"},
+        {"a reader that needs the system's toolkit",
+         ElfBuilder({"libQt6Widgets.so.6", "libc.so.6"}).bytes(),
+         "not portable: needs Qt 6 and SDL installed; needs libQt6Widgets.so.6, libc.so.6",
+         R"("format": "elf", "portable": false, "needs": [ "libQt6Widgets.so.6", "libc.so.6" ])"},
+        {"an old 16-bit reader", std::string("MZ\x90\0", 4) + std::string(4092, '\0'),
+         "not a Linux program (an old reader, say): open the book with `quire open` or move it "
+         "onto this reader with `quire rehost`",
+         R"("format": "other", "portable": false, "needs": [])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("program"), c.program);
+        ASSERT_TRUE(WriteBook(Path("program"), SampleBook(), Path("book")).ok());
+        ToolRun list = Quire({"list", "book"});
+        EXPECT_NE(list.out.find("\nreader:        " + c.line + "\n"), std::string::npos)
+            << list.out;
+        ToolRun check = Quire({"check", "book"});
+        EXPECT_TRUE(check.out.starts_with("book: reader: " + c.line + "\n")) << check.out;
+        ToolRun json = Quire({"list", "book", "--json"});
+        std::string flat;  // the document on one line, runs of blanks as one
+        for (char ch : json.out) {
+            const char put = ch == '\n' ? ' ' : ch;
+            if (!(put == ' ' && !flat.empty() && flat.back() == ' ')) flat += put;
+        }
+        EXPECT_NE(flat.find(std::string("\"reader\": { ") + c.json + " }"), std::string::npos)
+            << flat;
+    }
+}
+
+}  // namespace
+}  // namespace quire::test
