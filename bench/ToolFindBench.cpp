@@ -1,8 +1,9 @@
 // `quire find` against grep, in the same run: a book whose one chapter is 64 MiB of prose with
 // its only hit at the end, searched by the built quire program, and `grep -F -i -b -o -m1`
-// over the same chapter bytes in a file, in the C locale and in the caller's. Both are whole processes that read their file, so the
-// times compare like with like. Peak memory (maximum resident set, from /usr/bin/time) for
-// chapters of 8 and 64 MiB shows that it does not grow with the book.
+// over the same chapter bytes in a file, in the C locale and in the caller's. Both are whole
+// processes that read their file, so the times compare like with like. Peak memory (maximum
+// resident set, from /usr/bin/time) for chapters of 8 and 64 MiB shows that it does not grow with
+// the book.
 //
 // Run: build-bench/bin/tool_find_bench [--runs N]   (quire is taken from beside this program)
 #include <fcntl.h>
@@ -106,8 +107,8 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
         const std::vector<std::string> findArgs = {quire, "find", bookPath, needle, "-m", "1"};
-        const std::vector<std::string> grepArgs = {"grep", "-F", "-i", "-b", "-o", "-m1",
-                                                   "--", needle, textPath};
+        const std::vector<std::string> grepArgs = {"grep", "-F", "-i",   "-b",    "-o",
+                                                   "-m1",  "--", needle, textPath};
         Outcome found = RunProcess(findArgs);
         Outcome grep = RunProcess(grepArgs);
         // The peak is taken by GNU time, whose child is forked from time's own small image:
@@ -136,9 +137,10 @@ int main(int argc, char** argv) {
                           "grep -F -i -b -o -m1 (this locale)", grepLocaleMs, 1.2);
         }
     }
-    std::printf("peak resident set of quire find: %ld KiB (8 MiB chapter), %ld KiB (64 MiB "
-                "chapter): ratio %.2f (goal: flat, 1.00)\n",
-                peaks[0], peaks[1], double(peaks[1]) / double(peaks[0]));
+    std::printf(
+        "peak resident set of quire find: %ld KiB (8 MiB chapter), %ld KiB (64 MiB "
+        "chapter): ratio %.2f (goal: flat, 1.00)\n",
+        peaks[0], peaks[1], double(peaks[1]) / double(peaks[0]));
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -5,4 +5,4 @@ find_package(benchmark REQUIRED)
 add_executable(bench_pictures ${CMAKE_CURRENT_LIST_DIR}/PicturesBench.cpp)
 target_link_libraries(bench_pictures PRIVATE quire_platform benchmark::benchmark)
 target_compile_definitions(bench_pictures PRIVATE
-  QUIRE_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
+  QUIRE_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/tests/data/shared")

@@ -40,15 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static int fd = ::memfd_create("find-fuzz", 0);
     if (fd < 0) std::abort();
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, file.data(), file.size(), 0) != ssize_t(file.size()))
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, file.data(), file.size(), 0) != ssize_t(file.size()))
         std::abort();
 
     quire::RangeSearch search(fd, needle);
     std::vector<quire::RangeHit> hits;
-    if (!search.Search(start, end, [&](const quire::RangeHit& hit) {
-                   hits.push_back(hit);
-                   return true;
-               }).ok()) {
+    if (!search
+             .Search(start, end,
+                     [&](const quire::RangeHit& hit) {
+                         hits.push_back(hit);
+                         return true;
+                     })
+             .ok()) {
         std::abort();
     }
     const int64_t stop = std::min<int64_t>(end, int64_t(file.size()));

@@ -6,10 +6,10 @@
 #   CC=clang CXX=clang++ cmake -S .. -B . -G Ninja -DQUIRE_FUZZ=ON -DQUIRE_TESTS=OFF
 #   ninja fuzz_bitmap_decoder fuzz_wmf_player
 #   ./bin/fuzz_bitmap_decoder -max_total_time=300 -malloc_limit_mb=512 \
-#       ../fuzz/corpus-bitmap ../../shared/testdata/bmp
+#       ../fuzz/corpus-bitmap ../tests/data/shared/bmp
 #   LSAN_OPTIONS=suppressions=../fuzz/lsan-fontconfig.supp \
 #   ./bin/fuzz_wmf_player -max_total_time=300 -malloc_limit_mb=512 -dict=../fuzz/wmf.dict \
-#       ../fuzz/corpus-wmf ../../shared/testdata/wmf ../fuzz/seeds/wmf
+#       ../fuzz/corpus-wmf ../tests/data/shared/wmf ../fuzz/seeds/wmf
 # fuzz/seeds/wmf holds small hand-made metafiles with the records the shared files lack
 # (bitmaps, pattern brushes, text with advances, regions, mapping modes, palettes).
 file(GLOB quire_fuzz_bitmap_sources CONFIGURE_DEPENDS

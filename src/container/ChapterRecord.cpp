@@ -32,9 +32,7 @@ void ChapterRecord::Read(TextFile& contents) {
     sound = ReadRecordItem(contents);
 }
 
-void SkipHeader(TextFile& contents) {
-    contents.SkipLines(kHeaderLines);
-}
+void SkipHeader(TextFile& contents) { contents.SkipLines(kHeaderLines); }
 
 ChapterRecord ReadRecordAt(TextFile& contents, int index) {
     ChapterRecord record;

@@ -13,7 +13,7 @@ namespace quire {
 // long as its owner, so the field keeps the last text between openings.
 class FindDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     // The longest find text, in characters.
     static constexpr int kMaxFindTextLength = 255;
 
@@ -30,10 +30,10 @@ class FindDialog : public QDialog {
     QPushButton* findNextButton() const { return findNext_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-  signals:
+signals:
     void find();
 
-  private:
+private:
     QLineEdit* edit_;
     QPushButton* findNext_;
     QPushButton* cancel_;

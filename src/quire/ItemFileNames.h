@@ -12,12 +12,12 @@ namespace quire {
 // ".." give way to a fallback, overlong names are cut, and a name already handed out (or
 // reserved) gets "-2", "-3", ... in front of its extension.
 class ItemFileNames {
-  public:
+public:
     void Reserve(std::string name) { used_.insert(std::move(name)); }
     // bookName: Windows-1252 bytes; fallback: a safe UTF-8 name for an unusable one.
     std::string Allocate(std::string_view bookName, const std::string& fallback);
 
-  private:
+private:
     std::set<std::string> used_;
 };
 

@@ -21,9 +21,9 @@ QString ChapterTextBox::selectedCharacters() const {
 }
 
 QMimeData* ChapterTextBox::createMimeDataFromSelection() const {
-    auto* data = new QMimeData;
-    if (copyAllowed_) data->setText(selectedCharacters());
-    return data;
+    auto* mime = new QMimeData;
+    if (copyAllowed_) mime->setText(selectedCharacters());
+    return mime;
 }
 
 void ChapterTextBox::keyPressEvent(QKeyEvent* event) {

@@ -18,7 +18,7 @@ namespace quire {
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = size_t{64} * 1024;
 // A header number is at most this many characters; the rest of a longer token is left.
 constexpr size_t kNumberTokenMax = 32;
 

@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"BadNumberIsClearedByTheBackgroundExtraction",
                    CrLfLines(Join(With(With(Header(), 4, "bg.bmp"), 5, "12x"), Record("One"))),
                    "Title|Sub|blue/white|bg.bmp[0,0]|[100,0]|---|"}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<HeaderCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST(BookHeader, ItemPresenceAndOptions) {
     EXPECT_TRUE((ItemEntry{"BACK.BMP", {}}).present());

@@ -47,7 +47,7 @@ WrittenBook Parse(const fs::path& path) {
 }
 
 class BookWriterTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/quire-writer-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -14,12 +14,19 @@ src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# A key typed as a person would, into the given window (no window manager here: the focus is
-# set directly, then the key goes through the XTEST extension).
-press() {
-  xdotool windowfocus --sync "$1"
-  sleep 0.3
-  xdotool key "$2"
+# A key typed as a person would, into the given window, until the program it should end has
+# ended (no window manager here: the focus is set directly, then the key goes through the XTEST
+# extension). The X focus is set at once, but a key that arrives before the toolkit has taken
+# the focus in is lost, so the key is typed again, a fifth of a second apart, for at most 20
+# seconds. Fails when the program is still running then.
+press_until_ended() {
+  local window=$1 key=$2 pid=$3
+  for _ in $(seq 100); do
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$key" 2>/dev/null || true
+    timeout 0.2 tail --pid="$pid" -f /dev/null && return 0
+  done
+  return 1
 }
 
 "$bin/quire" make "$src/book.toml" -o "$work/book" --reader "$bin/quire-reader"
@@ -35,8 +42,7 @@ mkdir -p "$TMPDIR"
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^E2E Book$' | head -n 1) \
   || fail "the book's window did not appear"
 [ -n "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "no work directory while the book is open"
-press "$win" Escape
-timeout 20 tail --pid=$reader -f /dev/null || fail "the book did not end after Escape"
+press_until_ended "$win" Escape $reader || fail "the book did not end after Escape"
 wait $reader && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "good book ended with exit code $code"
 [ -z "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "work files left behind: $(ls "$TMPDIR")"
@@ -48,8 +54,7 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^File error$' | hea
 if xdotool search --onlyvisible --name '^E2E Book$' >/dev/null 2>&1; then
   fail "the book's window showed for a broken book"
 fi
-press "$box" Return
-timeout 20 tail --pid=$reader -f /dev/null || fail "the broken book did not end"
+press_until_ended "$box" Return $reader || fail "the broken book did not end"
 wait $reader && code=0 || code=$?
 [ "$code" -eq 0 ] || fail "broken book ended with exit code $code"
 [ -z "$(ls -d "$TMPDIR"/quire-* 2>/dev/null)" ] || fail "work files left behind by the broken book"

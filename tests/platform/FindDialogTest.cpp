@@ -15,7 +15,7 @@ namespace quire {
 namespace {
 
 class FindDialogTest : public ::testing::Test {
-  protected:
+protected:
     FindDialogTest() : dialog_(new FindDialog(&window_)) {
         QObject::connect(dialog_, &FindDialog::find,
                          [this] { textsAtFind_ << dialog_->findText(); });

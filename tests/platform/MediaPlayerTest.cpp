@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailure{"midi header only",
                                   std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6},
                                   "header.mid"}),
-    [](const ::testing::TestParamInfo<OpenFailure>& info) {
-        return test::TestNameOf(info.param.what);
+    [](const ::testing::TestParamInfo<OpenFailure>& testCase) {
+        return test::TestNameOf(testCase.param.what);
     });
 
 TEST_F(MediaPlayerTest, ADirectoryIsNoSound) {
@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayableCase{"wav named .mid", LongWave(), "chapter.MID", SoundType::kWave},
                       PlayableCase{"midi named .wav", kLongMidi, "chapter.WAV", SoundType::kMidi},
                       PlayableCase{"midi named .xyz", kLongMidi, "chapter.xyz", SoundType::kMidi}),
-    [](const ::testing::TestParamInfo<PlayableCase>& info) {
-        return test::TestNameOf(info.param.what);
+    [](const ::testing::TestParamInfo<PlayableCase>& testCase) {
+        return test::TestNameOf(testCase.param.what);
     });
 
 // The mixer installs its own default font list when the output opens; the General MIDI font
@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MediaPlayerWithoutOutputTest,
                                                         nullptr},
                                            NoOutputCase{"disk output that cannot be written",
                                                         "disk", "/nonexistent/quire/audio.raw"}),
-                         [](const ::testing::TestParamInfo<NoOutputCase>& info) {
-                             return test::TestNameOf(info.param.what);
+                         [](const ::testing::TestParamInfo<NoOutputCase>& testCase) {
+                             return test::TestNameOf(testCase.param.what);
                          });
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace test {
 
 // Little-endian bytes for hand-made files.
 class LeBytes {
-  public:
+public:
     LeBytes& u8(uint8_t value);
     LeBytes& u16(uint16_t value);
     LeBytes& i16(int16_t value) { return u16(static_cast<uint16_t>(value)); }
@@ -31,7 +31,7 @@ class LeBytes {
     const std::vector<uint8_t>& data() const { return data_; }
     size_t size() const { return data_.size(); }
 
-  private:
+private:
     std::vector<uint8_t> data_;
 };
 
@@ -47,7 +47,7 @@ std::vector<uint8_t> BmpFile(const std::vector<uint8_t>& packedDib, size_t colou
 // A 16-bit metafile put together record by record; the header's size, object count and
 // largest record are filled in.
 class WmfBuilder {
-  public:
+public:
     // Adds a placeable header; checksumDelta != 0 spoils its checksum.
     WmfBuilder& placeable(int16_t left, int16_t top, int16_t right, int16_t bottom,
                           uint16_t unitsPerInch, uint16_t checksumDelta = 0);
@@ -57,7 +57,7 @@ class WmfBuilder {
     WmfBuilder& record(uint16_t function, const std::vector<uint8_t>& parameters);
     std::vector<uint8_t> build(bool withEof = true) const;
 
-  private:
+private:
     bool placeable_ = false;
     int16_t box_[4] = {};
     uint16_t unitsPerInch_ = 0;

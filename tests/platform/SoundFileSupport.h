@@ -31,7 +31,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A private directory under the system's temporary directory, removed with its contents.
 class TemporaryDirectory {
-  public:
+public:
     TemporaryDirectory();
     ~TemporaryDirectory();
     TemporaryDirectory(const TemporaryDirectory&) = delete;
@@ -40,7 +40,7 @@ class TemporaryDirectory {
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 

@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Empty data never plays, whatever its name.
         Case{"empty .wav", {}, "x.wav", SoundType::kUnknown},
         Case{"empty .mid", {}, "x.mid", SoundType::kUnknown}),
-    [](const ::testing::TestParamInfo<Case>& info) { return test::TestNameOf(info.param.what); });
+    [](const ::testing::TestParamInfo<Case>& testCase) {
+        return test::TestNameOf(testCase.param.what);
+    });
 
 TEST(DetectSoundFormat, RiffMidiGivesTheSequenceInsideItsDataChunk) {
     const std::vector<uint8_t> midi = test::MakeMidi({60, 64, 67}, 100);

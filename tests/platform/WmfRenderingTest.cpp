@@ -80,8 +80,8 @@ TEST(WmfRenderingTest, PlainMetafileDrawsLikeItsPlaceableForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, WmfRenderingTest, ::testing::ValuesIn(kSharedMetafiles),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.file;
                              for (char& c : name)
                                  if (c == '-') c = '_';
                              return name;

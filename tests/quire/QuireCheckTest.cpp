@@ -9,7 +9,7 @@ namespace quire::test {
 namespace {
 
 class QuireCheckTest : public QuireTest {
-  protected:
+protected:
     void SetUp() override {
         QuireTest::SetUp();
         ASSERT_TRUE(WriteBook(reader_, SampleBook(), Path("book")).ok());
@@ -17,7 +17,7 @@ class QuireCheckTest : public QuireTest {
         ASSERT_EQ(lines_.size(), 43u);  // 13 header lines, three records of 10
     }
 
-  public:  // for the damage functions of the case tables
+public:  // for the damage functions of the case tables
     // Line numbers as the messages give them, 1-based.
     std::string& Line(int number) { return lines_[size_t(number - 1)]; }
 

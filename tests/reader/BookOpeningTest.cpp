@@ -87,17 +87,20 @@ TEST(BookOpening, OptionsSetInstructionAndButtons) {
 struct ColourCase {
     std::string window, text;
     QColor expectedWindow, expectedText;
+    std::string expectedWindowName;  // as the header keeps it: cut to 20 characters
 };
 
 TEST(BookOpening, ColoursByExactName) {
     // The designed window colour is the system's window colour, the list box's background.
     const QColor designed = QApplication::palette().color(QPalette::Base);
     const std::vector<ColourCase> cases = {
-        {"white", "navy", QColor(255, 255, 255), QColor(0, 0, 128)},
-        {"White", "Navy", designed, QColor(0, 0, 0)},
-        {"grey", "red ", designed, QColor(0, 0, 0)},
-        {"teal", "teal", QColor(0, 128, 128), QColor(0, 128, 128)},
-        {"purple", "yellowyellowyellowyellow", QColor(128, 0, 128), QColor(0, 0, 0)},
+        {"white", "navy", QColor(255, 255, 255), QColor(0, 0, 128), "white"},
+        {"White", "Navy", designed, QColor(0, 0, 0), "White"},
+        {"grey", "red ", designed, QColor(0, 0, 0), "grey"},
+        {"teal", "teal", QColor(0, 128, 128), QColor(0, 128, 128), "teal"},
+        {"purple", "yellowyellowyellowyellow", QColor(128, 0, 128), QColor(0, 0, 0), "purple"},
+        // A window colour name past 20 characters is kept cut, and names no colour.
+        {"purplepurplepurplepurple", "navy", designed, QColor(0, 0, 128), "purplepurplepurplepu"},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.window + "/" + c.text);
@@ -110,7 +113,7 @@ TEST(BookOpening, ColoursByExactName) {
         for (CaptionLabel* label :
              {Components(w).title, Components(w).subtitle, Components(w).instruct})
             EXPECT_EQ(label->textColour(), c.expectedText);
-        EXPECT_LE(w.session().header().backColourName.size(), 20u);
+        EXPECT_EQ(w.session().header().backColourName, c.expectedWindowName);
     }
 }
 

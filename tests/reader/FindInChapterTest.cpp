@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"AcrossWindows1252AndLineEnds",
                  "line one\r\n\x93quoted\x94 word\r\nword",
                  {{"word", 18, "word"}, {"word", 23, "word"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FindInChapter, ClickingElsewhereDoesNotMoveTheSearch) {
     ReaderHarness harness;

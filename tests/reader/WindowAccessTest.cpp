@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlCNotWhereCopyingIsForbidden", kCtrl | Qt::Key_C, State::Chapter, true, false,
                 Effect::None},
         KeyCase{"CtrlCNotInTheMenu", kCtrl | Qt::Key_C, State::Menu, true, true, Effect::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Pixels that change strongly when a component takes the focus: the mark must be a ring a
 // reader sees, not a tint.

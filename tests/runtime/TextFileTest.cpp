@@ -151,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NumberSignAloneIsBad", "-\r\n", {"N"}, {"0", "io=106"}},
         ReadCase{"NumberDollarAloneIsBad", "$\r\n", {"N"}, {"0", "io=106"}},
         ReadCase{"NumberHighBytesAreTokenBytes", "1\xB2\r\n", {"N"}, {"0", "io=106"}}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReadCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 // Line ends, Ctrl-Z and long lines where the 64 KiB read window ends.
 TEST(TextFile, LinesAcrossTheReadWindow) {
@@ -266,7 +268,9 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
         text += "line " + std::to_string(i);
         text += (i % 7 == 0) ? "\r" : (i % 11 == 0) ? "\n\r\n" : "\r\n";
     }
-    text += "tail\x1A" "after\r\n";
+    text +=
+        "tail\x1A"
+        "after\r\n";
     const std::string path = dir.path() + "/lines.txt";
     test::WriteFileBytes(path, text);
     FileContext context;

@@ -31,7 +31,7 @@ struct BitmapDecodeResult {
 // claim at most max(kRleFloorPixels, kRlePixelsPerByte x its data bytes) pixels, and no
 // bitmap more than kMaxPixels, so a tiny file never makes a huge picture.
 class BitmapDecoder {
-  public:
+public:
     static constexpr uint64_t kMaxPixels = uint64_t{1} << 26;       // 256 MiB as RGB32
     static constexpr uint64_t kRleFloorPixels = uint64_t{1} << 22;  // 16 MiB as RGB32
     static constexpr uint64_t kRlePixelsPerByte = 1024;
@@ -49,7 +49,7 @@ class BitmapDecoder {
                                               std::span<const QRgb> logicalPalette = {},
                                               uint64_t maxPixels = kMaxPixels);
 
-  private:
+private:
     static BitmapDecodeResult DecodePixels(const DibHeader& header, ByteReader pixels,
                                            uint64_t maxPixels);
 };

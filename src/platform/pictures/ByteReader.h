@@ -12,7 +12,7 @@ namespace quire {
 // reader failed; the mark stays, so a caller may read a whole structure and check ok() once.
 // The reader does not own the bytes; they must outlive it.
 class ByteReader {
-  public:
+public:
     ByteReader() = default;
     explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
@@ -43,7 +43,7 @@ class ByteReader {
     // A 16-bit word at an absolute offset without moving; 0 when out of range.
     uint16_t u16At(size_t offset) const;
 
-  private:
+private:
     std::span<const uint8_t> bytes_;
     size_t position_ = 0;
     bool failed_ = false;

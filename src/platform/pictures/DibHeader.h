@@ -24,7 +24,7 @@ enum class DibCompression { kNone, kRle8, kRle4, kBitfields };
 // 108 and 124-byte forms), its colour masks and its colour table, read little-endian from
 // the bytes that follow a bitmap file header or start a packed bitmap in a metafile.
 class DibHeader {
-  public:
+public:
     // Reads the header at the reader's position and leaves the reader just past the colour
     // table. A colourTableEnd other than 0 (a bitmap file's pixel offset) limits the table:
     // some writers store fewer entries than the header names. 0 means no limit.

@@ -16,7 +16,7 @@ class DibHeader;
 // Bytes missing at the end of the data read as zero; the caller decides how many may be
 // missing.
 class DibPixelDecoder {
-  public:
+public:
     static void Decode(const DibHeader& header, ByteReader pixels, QImage& image);
 };
 

@@ -15,7 +15,7 @@ class WmfDocument;
 // at whatever size it is given. A default-constructed Picture is empty. Cheap to copy (the
 // metafile is shared, the bitmap implicitly shared).
 class Picture {
-  public:
+public:
     Picture() = default;
     static Picture FromBitmap(QImage image);
     static Picture FromMetafile(std::shared_ptr<const WmfDocument> metafile);
@@ -38,7 +38,7 @@ class Picture {
     // Draws the whole picture stretched to target.
     void draw(QPainter& painter, const QRectF& target) const;
 
-  private:
+private:
     QImage bitmap_;
     std::shared_ptr<const WmfDocument> metafile_;
 };

@@ -17,7 +17,7 @@ constexpr uint8_t kDelta = 2;
 // Writes pixels of one stored row, dropping those right of the edge. x may pass the width
 // (the stream asked for more) but is held at it, so it can never overflow.
 class RowWriter {
-  public:
+public:
     RowWriter(const DibHeader& header, QImage& image) : header_(header), image_(image) {
         selectRow();
     }
@@ -38,7 +38,7 @@ class RowWriter {
         selectRow();
     }
 
-  private:
+private:
     void selectRow() {
         if (done()) return;
         const int y = header_.topDown ? row_ : header_.height - 1 - row_;

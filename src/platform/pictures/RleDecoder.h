@@ -13,7 +13,7 @@ class DibHeader;
 // first entry, so the result is the same on every run. Runs that pass the right edge are cut
 // there; a delta or line end that passes the last row ends the bitmap.
 class RleDecoder {
-  public:
+public:
     // Returns false when the data stopped before an end-of-bitmap code, so the picture may
     // lack pixels the writer meant to set.
     static bool Decode(const DibHeader& header, ByteReader data, QImage& image);

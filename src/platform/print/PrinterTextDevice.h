@@ -39,7 +39,7 @@ namespace quire {
 // the text box is, and printed at the same point size (pixels * 72 / 96), so the printout has
 // the size of the text on screen whatever the printer's resolution.
 class PrinterTextDevice {
-  public:
+public:
     static constexpr int kTabStopChars = 8;
 
     // The device must outlive this object.
@@ -64,7 +64,7 @@ class PrinterTextDevice {
     // The font as the device draws it: sizes in points.
     QFont printerFont() const;
 
-  private:
+private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -18,7 +18,7 @@ namespace quire {
 // whatever music was sounding. This class keeps track of which one that is.
 // All calls come from one thread (the user-interface thread).
 class AudioDevice {
-  public:
+public:
     // The output as opened: sample rate in Hz, SDL sample format (AUDIO_S16SYS, ...),
     // channel count.
     struct Format {
@@ -50,7 +50,7 @@ class AudioDevice {
     bool isSounding(Mix_Music* music) const;
     const std::string& lastError() const { return lastError_; }
 
-  private:
+private:
     AudioDevice() = default;
     ~AudioDevice();
     void chooseSoundFont();

@@ -10,7 +10,7 @@ namespace quire {
 
 // Raised by MediaPlayer operations as the old media player control raised them.
 class MediaError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -25,7 +25,7 @@ class MediaError : public std::runtime_error {
 // the one that played last is the one heard. The reader has one. A player must be destroyed
 // before main() returns: the audio output itself closes when the process ends.
 class MediaPlayer {
-  public:
+public:
     MediaPlayer();
     ~MediaPlayer();  // closes an open device
     MediaPlayer(const MediaPlayer&) = delete;
@@ -55,7 +55,7 @@ class MediaPlayer {
     // The type the open sound was loaded as; kUnknown when no device is open.
     SoundType soundType() const;
 
-  private:
+private:
     struct Device;
     std::string fileName_;
     std::unique_ptr<Device> device_;

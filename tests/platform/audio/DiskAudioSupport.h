@@ -12,7 +12,7 @@ namespace quire::test {
 // machine's byte order, channels interleaved, from the moment the audio output opened.
 // Silence is written as zeros.
 class DiskAudioOutput {
-  public:
+public:
     // The file named by SDL_DISKAUDIOFILE.
     DiskAudioOutput();
 
@@ -30,7 +30,7 @@ class DiskAudioOutput {
     // change of sound, by at most this much (twice, to cover the file's own buffering).
     size_t bufferSlack() const;
 
-  private:
+private:
     std::string path_;
 };
 

@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"flac", "music.flac",
                                [](auto& s) { return Encoded(test::Encoding::kFlac, s + ".flac"); },
                                SoundType::kFlac}),
-    [](const ::testing::TestParamInfo<KindCase>& info) {
-        return test::TestNameOf(info.param.what);
+    [](const ::testing::TestParamInfo<KindCase>& testCase) {
+        return test::TestNameOf(testCase.param.what);
     });
 
 // The work file is deleted (or reused) right after the sound starts; the sound still plays
@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    const auto size = std::filesystem::file_size(p);
                                    test::WriteBytes(p, std::vector<uint8_t>(size, 0));
                                }}),
-    [](const ::testing::TestParamInfo<FileFate>& info) {
-        return test::TestNameOf(info.param.what);
+    [](const ::testing::TestParamInfo<FileFate>& testCase) {
+        return test::TestNameOf(testCase.param.what);
     });
 
 TEST_F(MediaPlayerSoundTest, WaveNamedAsMidiPlaysAsTheWaveItIs) {
@@ -291,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MediaPlayerSilenceTest,
                                            Silencer{"close midi", true, Close},
                                            Silencer{"failing open after wav", false, FailingOpen},
                                            Silencer{"failing open after midi", true, FailingOpen}),
-                         [](const ::testing::TestParamInfo<Silencer>& info) {
-                             return test::TestNameOf(info.param.what);
+                         [](const ::testing::TestParamInfo<Silencer>& testCase) {
+                             return test::TestNameOf(testCase.param.what);
                          });
 
 }  // namespace

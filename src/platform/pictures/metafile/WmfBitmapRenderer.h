@@ -21,7 +21,7 @@ struct WmfBlit {
 };
 
 class WmfBitmapRenderer {
-  public:
+public:
     // rasterOps: whether the painter's engine can do Qt's raster operations; without them
     // the mixing operations fall back to a plain copy or fill.
     static void Draw(QPainter& painter, const WmfDeviceContext& dc, const WmfBlit& blit,

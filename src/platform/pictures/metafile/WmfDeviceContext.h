@@ -20,7 +20,7 @@ namespace quire {
 // copies it whole. Coordinates: logical (the records') -> reference (WmfMapping) -> device
 // (the painter's coordinates, where the frame fills the target rectangle).
 class WmfDeviceContext {
-  public:
+public:
     enum BackgroundMode { kTransparent = 1, kOpaque = 2 };
     enum PolyFillMode { kAlternate = 1, kWinding = 2 };
     enum StretchMode { kBlackOnWhite = 1, kWhiteOnBlack = 2, kColorOnColor = 3, kHalftone = 4 };

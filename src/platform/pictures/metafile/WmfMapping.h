@@ -14,7 +14,7 @@ namespace quire {
 // unit to a physical length, turned into reference units with referencePerInch, and have y
 // growing upwards. ISOTROPIC keeps x and y scales equal in size by shrinking the larger one.
 class WmfMapping {
-  public:
+public:
     enum Mode {
         kText = 1,
         kLoMetric = 2,
@@ -50,7 +50,7 @@ class WmfMapping {
     QPointF scale() const;
     QPointF toReference(QPointF logical) const;
 
-  private:
+private:
     int mode_ = kAnisotropic;
     QPointF windowOrigin_{0, 0};
     QPointF windowExtent_{1, 1};

@@ -13,7 +13,7 @@ namespace quire {
 // Reads the parameters of the object-creating metafile records into drawing objects.
 // Every read is bounds-checked; fields a short record lacks keep their defaults.
 class WmfObjectDecoder {
-  public:
+public:
     static WmfPen Pen(std::span<const uint8_t> parameters);
     static WmfBrush Brush(std::span<const uint8_t> parameters);
     static WmfFont Font(std::span<const uint8_t> parameters);

@@ -16,7 +16,7 @@ namespace quire {
 // with the header's object count and grows past it when full, up to 65536 slots (what a
 // 16-bit index can name); a create beyond that is dropped.
 class WmfObjectTable {
-  public:
+public:
     static constexpr size_t kMaxSlots = 65536;
 
     explicit WmfObjectTable(size_t initialSlots);
@@ -28,7 +28,7 @@ class WmfObjectTable {
     WmfGdiObject* find(uint16_t index);
     void remove(uint16_t index);
 
-  private:
+private:
     std::vector<std::optional<WmfGdiObject>> slots_;
     std::set<size_t> free_;  // free slots below slots_.size()
 };

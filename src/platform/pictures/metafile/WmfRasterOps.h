@@ -9,7 +9,7 @@ namespace quire {
 // How the Windows mix modes map onto Qt's composition modes. Qt's raster operations work
 // only on raster paint engines; callers check the engine and fall back to a plain copy.
 class WmfRasterOps {
-  public:
+public:
     // Binary mix of the pen or brush with the destination (SETROP2). Nothing for the modes
     // that are not an operation: copy (13), no-op (11), black (1) and white (16), which the
     // caller handles by colour.

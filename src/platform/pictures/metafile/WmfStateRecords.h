@@ -13,7 +13,7 @@ class WmfDeviceContext;
 // (escapes, palette realisation, flood fills). A record too short for its parameters
 // changes nothing.
 class WmfStateRecords {
-  public:
+public:
     // Returns false when the function is not one of these records.
     static bool Apply(uint16_t function, ByteReader& reader, WmfDeviceContext& dc);
 };

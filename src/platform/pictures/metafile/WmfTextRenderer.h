@@ -29,7 +29,7 @@ struct WmfTextRun {
 // stretches the glyphs to it, the escapement turns the line (tenths of a degree counter-
 // clockwise); an opaque background mode fills the text's cell with the background colour.
 class WmfTextRenderer {
-  public:
+public:
     static void Draw(QPainter& painter, WmfDeviceContext& dc, const WmfTextRun& run);
     // The Qt font for the context's font at its current mapping; nothing when the text
     // would be under one device pixel high.
