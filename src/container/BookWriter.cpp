@@ -21,7 +21,7 @@ namespace quire {
 namespace {
 
 // Items may be large: they are copied through this buffer and never held whole.
-constexpr size_t kStreamBufferSize = 64 * 1024;
+constexpr size_t kStreamBufferSize = size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1A';
 
 std::string ErrnoText(int error) { return std::strerror(error); }

@@ -143,8 +143,7 @@ Status ReadProgramLinkageOf(const std::string& path, ProgramLinkage* linkage) {
     close(fd);
     if (map == MAP_FAILED)
         return Status::IoError("cannot read " + path + ": " + std::strerror(errno));
-    const Status s =
-        ReadProgramLinkage({static_cast<const char*>(map), size_t(st.st_size)}, linkage);
+    Status s = ReadProgramLinkage({static_cast<const char*>(map), size_t(st.st_size)}, linkage);
     munmap(map, size_t(st.st_size));
     return s;
 }

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kManifestName[] = "manifest.toml";
-constexpr size_t kCopyBufferSize = 64 * 1024;
+constexpr size_t kCopyBufferSize = size_t{64} * 1024;
 
 std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
 

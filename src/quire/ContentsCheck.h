@@ -36,7 +36,8 @@ struct CheckedChapter {
 };
 
 // The contents block read line by line as the layout defines it, with every problem found.
-struct CheckedContents {
+// (clang-tidy 14 reports a reserved name in the comparison the compiler writes for it.)
+struct CheckedContents {  // NOLINT(bugprone-reserved-identifier)
     ContentsLocation location;
     std::string title;
     std::string subtitle;

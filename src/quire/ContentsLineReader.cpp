@@ -9,7 +9,7 @@ namespace quire {
 
 namespace {
 
-constexpr size_t kReadBufferSize = 64 * 1024;
+constexpr size_t kReadBufferSize = size_t{64} * 1024;
 
 }  // namespace
 

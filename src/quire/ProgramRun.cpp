@@ -20,7 +20,7 @@ namespace quire {
 
 namespace {
 
-constexpr size_t kErrorOutputKeep = 64 * 1024;
+constexpr size_t kErrorOutputKeep = size_t{64} * 1024;
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
@@ -52,6 +52,7 @@ Status RunProgram(const std::string& program, const std::vector<std::string>& ar
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
