@@ -17,7 +17,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+import process_timing
 
 if "QUIRE_BENCH_SCREEN" not in os.environ:
     os.environ["QUIRE_BENCH_SCREEN"] = "1"
@@ -30,13 +31,7 @@ env = dict(os.environ, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy")
 
 
 def run(cmd):
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, env=env)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = (time.perf_counter() - start) * 1000
-    if status != 0:
-        sys.exit(f"{cmd} failed: {status}")
-    return elapsed, usage.ru_maxrss / 1024
+    return process_timing.run(cmd, env)
 
 
 def probe(build):

@@ -9,7 +9,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+import process_timing
 
 build = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
@@ -18,13 +19,7 @@ env = dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
 
 
 def run(cmd):
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, env=env)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = (time.perf_counter() - start) * 1000
-    if status != 0:
-        sys.exit(f"{cmd} failed: {status}")
-    return elapsed, usage.ru_maxrss / 1024
+    return process_timing.run(cmd, env)
 
 
 with tempfile.TemporaryDirectory() as books:
