@@ -24,13 +24,6 @@
 namespace quire {
 namespace {
 
-template <typename T>
-T* Part(QWidget& window, const char* name) {
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(part, nullptr) << name;
-    return part;
-}
-
 void Select(ChapterTextBox* box, int start, int length) {
     QTextCursor cursor = box->textCursor();
     cursor.setPosition(start);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +33,14 @@ std::string SharedTestFile(const std::string& relativePath);
 
 BookChapterSource TextChapter(const std::string& title, const std::string& text);
 BookItemSource Item(const std::string& name, std::string bytes);
+
+// A child of the window found by its object name; a missing one fails the test (nullptr).
+template <typename T>
+T* Part(QWidget& window, const char* name) {
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(part, nullptr) << name;
+    return part;
+}
 
 // The window's components, found by their object names as any widget's would be (a missing one
 // fails the test).

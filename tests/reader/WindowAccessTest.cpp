@@ -22,13 +22,6 @@
 namespace quire {
 namespace {
 
-template <typename T>
-T* Part(QWidget& window, const char* name) {
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(part, nullptr) << name;
-    return part;
-}
-
 struct Node {
     QAccessible::Role role;
     QString name;

@@ -15,13 +15,6 @@
 namespace quire {
 namespace {
 
-template <typename T>
-T* Part(QWidget& window, const char* name) {
-    T* part = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(part, nullptr) << name;
-    return part;
-}
-
 // The caption as the window system is given it (QWidget::windowTitle() is what the program
 // asked for; the window handle's title is what is shown).
 QString ShownCaption(Tmain& w) { return w.windowHandle()->title(); }
