@@ -3,8 +3,13 @@
 
 Start-up: process start to menu painted to quit, the same book, the reader's own start-up code
 (reader_startup_probe) linked each way, runs interleaved, on a private Xvfb screen through the
-xcb platform (what a desktop does). Peak memory (max RSS) of the same runs.
-Size: the stripped portable reader, and what takes its space (from the link map).
+xcb platform, inside a D-Bus session of its own (what a desktop has: without a session bus
+both builds would spend their start-up failing to launch one). Wall time is the goal's
+measure; processor time (user + system) is shown beside it, since it holds steady on a busy
+machine where wall time does not. Peak memory (max RSS) of the same runs.
+Size: the stripped portable reader and its sections, and what takes its space by the archive it
+comes from (the map of quire-reader-parts, the same reader linked without link-time
+optimisation).
 
 Usage: bench/portable.py DYNAMIC_BUILD PORTABLE_BUILD [RUNS]
 Both builds need QUIRE_BENCH=ON; PORTABLE_BUILD is the one scripts/build-portable makes
@@ -22,8 +27,9 @@ import process_timing
 
 if "QUIRE_BENCH_SCREEN" not in os.environ:
     os.environ["QUIRE_BENCH_SCREEN"] = "1"
-    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
-                           sys.executable] + sys.argv)
+    session = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
+    os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp"] +
+              session + [sys.executable] + sys.argv)
 
 dynamic_build, portable_build = sys.argv[1], sys.argv[2]
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
@@ -31,7 +37,7 @@ env = dict(os.environ, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy")
 
 
 def run(cmd):
-    return process_timing.run(cmd, env)
+    return process_timing.run_with_cpu(cmd, env)
 
 
 def probe(build):
@@ -45,25 +51,29 @@ with tempfile.TemporaryDirectory() as books:
     cases = {"dynamic (system Qt 6)": [probe(dynamic_build), book],
              "portable (static Qt 6)": [probe(portable_build), book]}
     times = {name: [] for name in cases}
+    cpu = {name: [] for name in cases}
     memory = {name: [] for name in cases}
     for cmd in cases.values():
         run(cmd)  # warm the file cache
     for _ in range(runs):
         for name, cmd in cases.items():
-            ms, mb = run(cmd)
+            ms, cpu_ms, mb = run(cmd)
             times[name].append(ms)
+            cpu[name].append(cpu_ms)
             memory[name].append(mb)
 
 base = "dynamic (system Qt 6)"
-bt, bm = statistics.median(times[base]), statistics.median(memory[base])
+bt, bc, bm = (statistics.median(x[base]) for x in (times, cpu, memory))
 print(f"start-up to the painted menu, 10 chapters and a bitmap background, xcb on Xvfb, "
-      f"medians of {runs} interleaved runs")
-print(f"{'case':26} {'median ms':>10} {'ratio':>6} {'goal':>5} {'max RSS MB':>11} {'ratio':>6}")
+      f"medians of {runs} interleaved runs (load average {os.getloadavg()[0]:.1f})")
+print(f"{'case':26} {'wall ms':>8} {'ratio':>6} {'goal':>5} {'cpu ms':>7} {'ratio':>6} "
+      f"{'max RSS MB':>11} {'ratio':>6}")
 for name in cases:
-    t, m = statistics.median(times[name]), statistics.median(memory[name])
+    t, c, m = (statistics.median(x[name]) for x in (times, cpu, memory))
     goal = 0.8 if name != base else None
     verdict = "" if goal is None else ("met" if t / bt <= goal else "NOT MET")
-    print(f"{name:26} {t:10.1f} {t / bt:6.2f} {goal or '':>5} {m:11.1f} {m / bm:6.2f} {verdict}")
+    print(f"{name:26} {t:8.1f} {t / bt:6.2f} {goal or '':>5} {c:7.1f} {c / bc:6.2f} "
+          f"{m:11.1f} {m / bm:6.2f} {verdict}")
 
 reader = os.path.join(portable_build, "bin", "quire-reader")
 with tempfile.TemporaryDirectory() as scratch:
@@ -71,11 +81,20 @@ with tempfile.TemporaryDirectory() as scratch:
     shutil.copy(reader, stripped)
     subprocess.run(["strip", stripped], check=True)
     size = os.path.getsize(stripped)
+    sections = subprocess.run(["size", "-A", stripped], check=True, capture_output=True,
+                              text=True).stdout
 print(f"\nportable quire-reader stripped: {size / 2**20:.2f} MiB (goal 12 MiB: "
       f"{'met' if size <= 12 * 2**20 else 'NOT MET'})")
+print("its largest sections:")
+by_section = [(int(f[1]), f[0]) for f in (line.split() for line in sections.splitlines())
+              if len(f) == 3 and f[0].startswith(".") and f[1].isdigit()]
+for n, name in sorted(by_section, reverse=True)[:6]:
+    print(f"  {name:40} {n / 2**20:6.2f} MiB")
 
-# What takes the space: the link map's input sections, summed by the archive they came from.
-link_map = reader + ".map"
+# What takes the space: the ordinary link's map, input sections summed by the archive they
+# came from. Link-time optimisation then leaves out what the reader never reaches.
+parts = os.path.join(portable_build, "bin", "quire-reader-parts")
+link_map = parts + ".map"
 if os.path.exists(link_map):
     by_part = collections.Counter()
     section = re.compile(r"^\s*\.(text|rodata|data|data\.rel\.ro|bss)\S*\s+0x[0-9a-f]+\s+"
@@ -99,6 +118,8 @@ if os.path.exists(link_map):
             archive = re.sub(r"\(.*", "", os.path.basename(source))
             by_part[archive] += int(m[1], 16)
     total = sum(by_part.values())
-    print("what takes the space (code, read-only data and data, from the link map):")
+    print(f"what takes the space (code, read-only data and data, from the map of the "
+          f"{os.path.getsize(parts) / 2**20:.2f} MiB reader linked without link-time "
+          f"optimisation):")
     for part, n in by_part.most_common(14):
         print(f"  {part:40} {n / 2**20:6.2f} MiB {100 * n / total:5.1f} %")
