@@ -30,6 +30,8 @@ quire_fuzz_replay(book_file BookFileFuzzer.cpp LIBS quire_container INPUTS ${qui
 quire_fuzz_replay(find FindFuzz.cpp LIBS quire_container
                   INPUTS ${quire_book_seeds} ${quire_fuzz_dir}/seeds/xhtml)
 set_tests_properties(fuzz.book_file fuzz.find PROPERTIES FIXTURES_REQUIRED fuzz_books)
+quire_fuzz_replay(judge_protocol JudgeProtocolFuzz.cpp LIBS quire_container
+                  INPUTS ${quire_fuzz_dir}/seeds/judge)
 quire_fuzz_replay(manifest ManifestFuzz.cpp LIBS quire_tool_lib
                   INPUTS ${PROJECT_SOURCE_DIR}/samples/book.toml)
 quire_fuzz_replay(epub EpubFuzzer.cpp LIBS quire_tool_lib INPUTS ${quire_fuzz_dir}/seeds/epub)

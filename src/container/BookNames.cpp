@@ -1,6 +1,7 @@
 #include "container/BookNames.h"
 
 #include "container/ItemName.h"
+#include "container/WorkDirectory.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -20,6 +21,11 @@ std::string PictureWorkName(std::string_view pictureName) {
 std::string MusicWorkName(std::string_view musicName) {
     return std::string(kWorkNameStem) +
            AsciiUpper(NameExtension(musicName).substr(0, kWorkExtensionMax));
+}
+
+std::string ChapterSoundWorkName(std::string_view soundName) {
+    std::string name = WorkDirectory::WorkFileName(soundName);
+    return name == kContentsWorkName ? std::string(kSoundBookWorkName) : name;
 }
 
 }  // namespace quire

@@ -27,5 +27,8 @@ inline constexpr char kSoundBookWorkName[] = "sound-book.$$$";
 // upper-cased for music. A chapter sound keeps its own name.
 std::string PictureWorkName(std::string_view pictureName);
 std::string MusicWorkName(std::string_view musicName);
+// A chapter sound's work file: the safe form of its name's final component
+// (WorkDirectory::WorkFileName), kSoundBookWorkName where that would be the contents' own.
+std::string ChapterSoundWorkName(std::string_view soundName);
 
 }  // namespace quire

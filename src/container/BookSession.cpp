@@ -204,9 +204,7 @@ WorkFile BookSession::Extract(const ItemRange& range, std::string path) {
 // replace (and then delete) the contents work file, which is read again at every click, is
 // given a prefix instead.
 std::string BookSession::ChapterSoundWorkPath(const std::string& soundName) const {
-    const std::string path = work_.WorkFilePath(soundName);
-    return path == work_.WorkFilePath(kContentsWorkName) ? work_.WorkFilePath(kSoundBookWorkName)
-                                                         : path;
+    return work_.WorkFilePath(ChapterSoundWorkName(soundName));
 }
 
 }  // namespace quire

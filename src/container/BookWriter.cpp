@@ -176,8 +176,8 @@ Status CheckLines(const BookSource& book) {
 
 }  // namespace
 
-Status WriteBook(const std::string& programPath, const BookSource& book,
-                 const std::string& outPath) {
+Status WriteBook(const std::string& programPath, const BookSource& book, const std::string& outPath,
+                 const BeforeCommit& beforeCommit) {
     if (Status s = CheckLines(book); !s.ok()) return s;
 
     int64_t programSize = 0;
@@ -269,6 +269,12 @@ Status WriteBook(const std::string& programPath, const BookSource& book,
                                   char((length >> 16) & 0xFF), char((length >> 24) & 0xFF)};
     std::copy(std::begin(kTrailerMagic), std::end(kTrailerMagic), trailer + 4);
     if (Status s = out.Write(trailer, sizeof trailer); !s.ok()) return s;
+    if (beforeCommit) {
+        std::vector<ItemRange> ranges;
+        ranges.reserve(items.size());
+        for (const PlacedItem& item : items) ranges.push_back(item.range);
+        if (Status s = beforeCommit(out.temporaryPath(), ranges); !s.ok()) return s;
+    }
     return out.Commit(/*executable=*/true);
 }
 

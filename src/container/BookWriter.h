@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "container/ItemRange.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -54,7 +56,15 @@ inline constexpr char kAbsentName[] = "[none]";
 // the result is executable. Refuses a book over 2^31-1 bytes before writing anything, a line
 // that holds a CR or a Ctrl-Z (either would cut the contents block short for the reader), and
 // an input file that changes size while it is copied.
-Status WriteBook(const std::string& programPath, const BookSource& book,
-                 const std::string& outPath);
+//
+// beforeCommit, when given, is called once the new book is whole in its temporary file, before
+// that is renamed into place, with the temporary file's path and where each item lies in it,
+// in file order (background, music, then text, picture and sound of each chapter; an absent
+// item has its empty range). A failure it returns is WriteBook's: the temporary file goes and
+// outPath stays as it was.
+using BeforeCommit =
+    std::function<Status(const std::string& temporaryPath, const std::vector<ItemRange>& ranges)>;
+Status WriteBook(const std::string& programPath, const BookSource& book, const std::string& outPath,
+                 const BeforeCommit& beforeCommit = {});
 
 }  // namespace quire

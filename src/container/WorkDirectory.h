@@ -33,6 +33,8 @@ public:
     // or "/", cut to 255 characters. Empty when the directory could not be made, so that every
     // use of the path fails instead of reaching another directory.
     std::string WorkFilePath(std::string_view name) const;
+    // The file name WorkFilePath gives name inside the directory.
+    static std::string WorkFileName(std::string_view name);
 
     // Removes the directory and everything in it; safe to call more than once. Async-signal
     // safe variant for signal handlers: RemoveFromSignalHandler().

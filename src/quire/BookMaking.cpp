@@ -12,6 +12,7 @@
 #include "container/BookWriter.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
+#include "quire/BookItemChecks.h"
 #include "quire/Manifest.h"
 #include "quire/TextEncoding.h"
 #include "runtime/ShortString.h"
@@ -218,7 +219,15 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
     }
     if (Status u = convert.Unencodable(); !u.ok()) return u;
 
-    if (Status w = WriteBook(readerPath, book, outPath); !w.ok()) {
+    // The reader's decoders judge the pictures and sounds in the finished book before it
+    // takes outPath's place; one they refuse leaves no book behind.
+    Status judged;
+    auto judge = [&](const std::string& temporaryPath, const std::vector<ItemRange>& ranges) {
+        judged = JudgeMadeItems(manifest, book, temporaryPath, ranges, warnings);
+        return judged;
+    };
+    if (Status w = WriteBook(readerPath, book, outPath, judge); !w.ok()) {
+        if (!judged.ok()) return w;
         return Status::IoError("cannot make " + outPath + ": " + w.message());
     }
     return Status::Ok();

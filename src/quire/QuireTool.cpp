@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "container/BookSession.h"
+#include "quire/BookItemChecks.h"
 #include "quire/BookListing.h"
 #include "quire/BookMaking.h"
 #include "quire/BookRehosting.h"
@@ -109,6 +110,7 @@ int RunCheck(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) 
     const std::string& path = parsed.positionals[0];
     CheckedContents contents;
     if (Status s = CheckContents(path, &contents); !s.ok()) return Fail(err, "check", s.message());
+    JudgeContentsItems(path, contents);
     out << path << ": reader: " << ReaderLinkageReport(path).Line() << "\n";
     for (const ContentsProblem& problem : contents.problems) {
         out << path << ":";
@@ -200,7 +202,10 @@ const std::vector<Command>& Commands() {
 
 Builds the book a TOML manifest describes and writes it to OUT, behind the reader program
 (quire-reader beside quire, or PATH). OUT is written to a temporary file first and renamed
-into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit. OUT
+into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit.
+Before that, every picture and sound in the new book is judged by the reader's own decoders
+(in quire-picture): one the reader cannot show or play, or shows only in part, fails the
+make. Without quire-picture a warning says they were not judged. OUT
 may not be the manifest, one of its files, the reader or quire itself. A manifest over
 64 MiB, and any input that is not a regular file, is refused.
 
@@ -240,8 +245,10 @@ member is the version of its layout; absent items have a null name).
 
 Reports every problem a reader of BOOK would meet, one a line with the line of the contents
 block: ranges outside the stored items or reversed, number lines that are not integers,
-incomplete records, unknown colour names, a Ctrl-Z inside the block, and more. Prints "ok"
-and exits 0 when there is none, exits 1 otherwise.
+incomplete records, unknown colour names, a Ctrl-Z inside the block, and more. Every picture
+and sound is judged by the reader's own decoders (in quire-picture, which comes with quire):
+one the reader cannot show or play, or shows only in part, is named with the reason. Prints
+"ok" and exits 0 when there is no problem, exits 1 otherwise.
 )",
          RunCheck},
         {"unpack",

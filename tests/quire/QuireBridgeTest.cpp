@@ -464,7 +464,11 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
         "<item id=\"b\" href=\"b.xhtml\" media-type=\"application/xhtml+xml\"/>"
         "<item id=\"f\" href=\"fonts/f.ttf\" media-type=\"font/ttf\"/>"
         "</manifest><spine><itemref idref=\"a\"/><itemref idref=\"b\"/></spine></package>";
-    const std::string mp3 = "ID3" + PatternBytes(500, 3);
+    // An ID3 tag of no frames, then ten silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz,
+    // 417 bytes each): a sound the reader's decoder opens.
+    std::string mp3("ID3\x03\0\0\0\0\0\0", 10);
+    for (int frame = 0; frame < 10; ++frame)
+        mp3 += std::string("\xFF\xFB\x90\0", 4) + std::string(413, '\0');
     ZipWriter zip(0);
     zip.Add("mimetype", "application/epub+zip", true);
     zip.Add("META-INF/container.xml",

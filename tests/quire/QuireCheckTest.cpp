@@ -12,6 +12,8 @@ class QuireCheckTest : public QuireTest {
 protected:
     void SetUp() override {
         QuireTest::SetUp();
+        // Check judges the pictures and sounds with quire-picture; without it no book passes.
+        if (!PictureToolBuilt()) GTEST_SKIP() << "quire-picture is not built here (QUIRE_GUI=OFF)";
         ASSERT_TRUE(WriteBook(reader_, SampleBook(), Path("book")).ok());
         lines_ = ContentsLines(Path("book"));
         ASSERT_EQ(lines_.size(), 43u);  // 13 header lines, three records of 10

@@ -11,7 +11,7 @@ class QuireListTest : public QuireTest {};
 
 TEST_F(QuireListTest, JsonOfAMadeBookHasTheReadersValues) {
     WriteFile(Path("one.txt"), "Hello\n");
-    WriteFile(Path("pics/a.bmp"), "BM01234567");
+    WriteFile(Path("pics/a.bmp"), BitmapFile(2, 2));  // 70 bytes
     WriteFile(Path("book.toml"), R"(title = "Say \"Hi\" \\ café"
 subtitle = "tab\there"
 window-colour = "silver"
@@ -65,13 +65,13 @@ picture = "pics/a.bmp"
       "picture": {
         "name": "pics/a.bmp",
         "start": 4103,
-        "end": 4113,
+        "end": 4173,
         "present": true
       },
       "sound": {
         "name": null,
-        "start": 4113,
-        "end": 4113,
+        "start": 4173,
+        "end": 4173,
         "present": false
       }
     }

@@ -64,7 +64,7 @@ protected:
         QuireTest::SetUp();
         WriteFile(Path("text/one.txt"), "\xEF\xBB\xBFPremi\xC3\xA8re ligne\nsecond\n");
         WriteFile(Path("text/raw.txt"), "caf\xE9\n\x81");
-        WriteFile(Path("pics/cover.bmp"), "BM" + PatternBytes(100, 1));
+        WriteFile(Path("pics/cover.bmp"), BitmapFile(10, 10));
         WriteFile(Path("pics/cover"), "BM");  // a picture without an extension
     }
 

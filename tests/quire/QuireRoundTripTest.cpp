@@ -89,10 +89,11 @@ TEST_F(QuireRoundTripTest, UnpackOfAMadeBookRebuildsIt) {
               "Premi\xC3\xA8re\nligne \xE2\x80\x9C"
               "deux\xE2\x80\x9D\r\n");
     WriteFile(Path("src/text/two.txt"), "");
-    WriteFile(Path("src/pics/cover.bmp"), "BM" + PatternBytes(3000, 1));
-    WriteFile(Path("src/pics/one.wmf"), PatternBytes(200, 2));
-    WriteFile(Path("src/sounds/theme.mid"), "MThd" + PatternBytes(100, 3));
-    WriteFile(Path("src/sounds/bell.wav"), "RIFF" + PatternBytes(100, 4));
+    WriteFile(Path("src/pics/cover.bmp"), BitmapFile(40, 25));
+    WriteFile(Path("src/pics/one.wmf"),
+              ReadFile(std::string(QUIRE_SHARED_TESTDATA) + "/wmf/ink122-shapes.wmf"));
+    WriteFile(Path("src/sounds/theme.mid"), MidiFile());
+    WriteFile(Path("src/sounds/bell.wav"), WaveFile(100));
     WriteFile(Path("src/book.toml"), R"(title = "Le Phare – été"
 subtitle = "Deux chapitres"
 window-colour = "teal"

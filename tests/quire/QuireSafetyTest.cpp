@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         QuireTest::SetUp();
         WriteFile(Path("text/one.txt"), "Hello\n");
-        WriteFile(Path("pics/a.bmp"), "BM0123456789");
+        WriteFile(Path("pics/a.bmp"), BitmapFile(2, 2));
         WriteFile(Path("book.toml"),
                   "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
                   "[[chapter]]\ntitle = \"One\"\ntext = \"text/one.txt\"\n"

@@ -64,6 +64,77 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
     return block;
 }
 
+namespace {
+
+void PutLe(std::string& bytes, uint32_t value, int count) {
+    for (int k = 0; k < count; ++k) bytes += char((value >> (8 * k)) & 0xFF);
+}
+
+void PutBe(std::string& bytes, uint32_t value, int count) {
+    for (int k = count - 1; k >= 0; --k) bytes += char((value >> (8 * k)) & 0xFF);
+}
+
+}  // namespace
+
+std::string BitmapFile(int width, int height) {
+    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowBytes * uint32_t(height);
+    std::string bytes = "BM";
+    PutLe(bytes, 54 + pixelBytes, 4);
+    PutLe(bytes, 0, 4);   // reserved
+    PutLe(bytes, 54, 4);  // pixel data offset
+    PutLe(bytes, 40, 4);  // info header size
+    PutLe(bytes, uint32_t(width), 4);
+    PutLe(bytes, uint32_t(height), 4);
+    PutLe(bytes, 1, 2);   // planes
+    PutLe(bytes, 24, 2);  // bits per pixel
+    PutLe(bytes, 0, 4);   // no compression
+    PutLe(bytes, pixelBytes, 4);
+    PutLe(bytes, 2835, 4);  // 72 dots per inch, in dots per metre
+    PutLe(bytes, 2835, 4);
+    PutLe(bytes, 0, 4);
+    PutLe(bytes, 0, 4);
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) row += {char(x * 7), char(y * 11), char(x + y)};
+        row.resize(rowBytes, '\0');
+        bytes += row;
+    }
+    return bytes;
+}
+
+std::string WaveFile(int samples) {
+    std::string bytes = "RIFF";
+    PutLe(bytes, 36 + uint32_t(samples), 4);
+    bytes += "WAVEfmt ";
+    PutLe(bytes, 16, 4);
+    PutLe(bytes, 1, 2);     // PCM
+    PutLe(bytes, 1, 2);     // mono
+    PutLe(bytes, 8000, 4);  // samples per second
+    PutLe(bytes, 8000, 4);  // bytes per second
+    PutLe(bytes, 1, 2);     // block alignment
+    PutLe(bytes, 8, 2);     // bits per sample
+    bytes += "data";
+    PutLe(bytes, uint32_t(samples), 4);
+    for (int i = 0; i < samples; ++i) bytes += char(128 + ((i / 8) % 2 ? 40 : -40));
+    return bytes;
+}
+
+std::string MidiFile() {
+    // One track: middle C on, a quarter note later off, end of track.
+    const std::string events("\x00\x90\x3C\x40\x60\x80\x3C\x40\x00\xFF\x2F\x00", 12);
+    std::string bytes = "MThd";
+    PutBe(bytes, 6, 4);
+    PutBe(bytes, 0, 2);   // format 0
+    PutBe(bytes, 1, 2);   // one track
+    PutBe(bytes, 96, 2);  // ticks per quarter note
+    bytes += "MTrk";
+    PutBe(bytes, uint32_t(events.size()), 4);
+    return bytes + events;
+}
+
+bool PictureToolBuilt() { return fs::exists(fs::path(QUIRE_BIN_DIR) / "quire-picture"); }
+
 void QuireTest::SetUp() {
     char pattern[] = "/tmp/quire-tool-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -134,8 +205,8 @@ BookSource QuireTest::SampleBook() const {
     book.subtitle = "Three chapters";
     book.windowColour = "navy";
     book.textColour = "white";
-    book.background = {"COVER.BMP", "", 0, -1, "BM" + PatternBytes(500, 1)};
-    book.music = {"C:\\SOUNDS\\THEME.MID", "", 0, -1, "MThd" + PatternBytes(300, 2)};
+    book.background = {"COVER.BMP", "", 0, -1, BitmapFile(12, 9)};
+    book.music = {"C:\\SOUNDS\\THEME.MID", "", 0, -1, MidiFile()};
     book.allowCopy = true;
     book.allowPrint = false;
     book.showInstruction = true;
@@ -143,13 +214,13 @@ BookSource QuireTest::SampleBook() const {
     one.title = "The Keeper";
     one.sourcePath = "C:\\BOOK\\KEEPER.TXT";
     one.text.bytes = "The keeper climbs the stairs.\r\nHe finds the lamp.\r\n";
-    one.picture = {"KEEPER.BMP", "", 0, -1, "BM" + PatternBytes(2000, 3)};
-    one.sound = {"C:\\SOUNDS\\BELL.WAV", "", 0, -1, "RIFF" + PatternBytes(700, 4)};
+    one.picture = {"KEEPER.BMP", "", 0, -1, BitmapFile(30, 20)};
+    one.sound = {"C:\\SOUNDS\\BELL.WAV", "", 0, -1, WaveFile(700)};
     BookChapterSource two;
     two.title = "Na\xEFve storm";
     two.sourcePath = "C:\\BOOK\\STORM.TXT";
     two.text.bytes = "A storm. Fin\xE9 \xC9T\xC9.\r\nFIND find Find\r\n";
-    two.picture = {"KEEPER.BMP", "", 0, -1, "BM" + PatternBytes(100, 5)};  // same name again
+    two.picture = {"KEEPER.BMP", "", 0, -1, BitmapFile(5, 4)};  // same name again
     BookChapterSource three;
     three.title = "Empty";
     three.sourcePath = "EMPTY.TXT";

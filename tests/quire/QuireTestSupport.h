@@ -29,6 +29,17 @@ std::vector<std::string> ContentsLines(const fs::path& book);
 void ReplaceContents(const fs::path& book, const std::string& block);
 std::string JoinCrLf(const std::vector<std::string>& lines);
 
+// Small real items, which the reader's decoders take: a 24-bit bitmap file of width x height
+// pixels (a colour ramp, so two sizes differ in every byte), 8-bit mono PCM WAV of the given
+// number of samples, and a standard MIDI file of one note.
+std::string BitmapFile(int width, int height);
+std::string WaveFile(int samples);
+std::string MidiFile();
+
+// Whether the judge of pictures and sounds (quire-picture) is built beside quire: only with
+// the window layers.
+bool PictureToolBuilt();
+
 // A fresh directory per test, removed afterwards, with a small stand-in reader program.
 class QuireTest : public ::testing::Test {
 protected:
@@ -45,7 +56,8 @@ protected:
                 int timeoutSeconds = 120) const;
 
     // A book made by the real writer behind reader_: a title with Windows-1252 letters, a
-    // background, music, and three chapters with texts, a picture and a sound.
+    // background, music, and three chapters with texts, a picture and a sound. The pictures
+    // and sounds are real (BitmapFile, MidiFile, WaveFile), so the reader shows and plays them.
     BookSource SampleBook() const;
 
     fs::path dir_;

@@ -11,9 +11,6 @@
 namespace quire {
 namespace {
 
-// Pictures in books are small; a larger file is refused before it is read.
-constexpr qint64 kMaxPictureFileBytes = qint64{256} << 20;
-
 enum class Kind { kBitmap, kMetafile, kPng, kJpeg, kGif, kUnknown };
 
 bool StartsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> prefix) {
@@ -39,6 +36,7 @@ Kind SniffKind(const std::vector<uint8_t>& bytes) {
 PictureLoadResult Failure(const QString& path, const QString& reason) {
     PictureLoadResult result;
     result.error = QStringLiteral("The picture \"%1\" cannot be shown: %2.").arg(path, reason);
+    result.reason = reason;
     return result;
 }
 
@@ -62,6 +60,12 @@ PictureLoadResult LoadWithQt(const QString& path, const std::vector<uint8_t>& by
 
 }  // namespace
 
+QString PictureSizeProblem(qint64 size) {
+    if (size == 0) return QStringLiteral("the file is empty");
+    if (size > kMaxPictureFileBytes) return QStringLiteral("the file is larger than 256 MiB");
+    return {};
+}
+
 PictureLoadResult LoadPicture(const std::string& path) {
     const QString name = QString::fromStdString(path);
     QFile file(name);
@@ -70,13 +74,19 @@ PictureLoadResult LoadPicture(const std::string& path) {
         return Failure(name,
                        QStringLiteral("the file cannot be opened (%1)").arg(file.errorString()));
     const qint64 size = file.size();
-    if (size == 0) return Failure(name, QStringLiteral("the file is empty"));
-    if (size > kMaxPictureFileBytes)
-        return Failure(name, QStringLiteral("the file is larger than 256 MiB"));
+    if (const QString problem = PictureSizeProblem(size); !problem.isEmpty())
+        return Failure(name, problem);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (file.read(reinterpret_cast<char*>(bytes.data()), size) != size)
         return Failure(name,
                        QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+    return LoadPictureBytes(std::move(bytes), path);
+}
+
+PictureLoadResult LoadPictureBytes(std::vector<uint8_t> bytes, const std::string& fileName) {
+    const QString name = QString::fromStdString(fileName);
+    if (const QString problem = PictureSizeProblem(qint64(bytes.size())); !problem.isEmpty())
+        return Failure(name, problem);
 
     // The content decides when it plainly is a known kind; the extension only otherwise,
     // as the old loader chose: ".WMF" in any letter case a metafile, anything else a bitmap.
@@ -91,6 +101,12 @@ PictureLoadResult LoadPicture(const std::string& path) {
             WmfParseResult parsed = WmfDocument::Parse(std::move(bytes));
             if (!parsed.status.ok()) return FromStatus(name, parsed.status);
             PictureLoadResult result;
+            if (parsed.document->truncated())
+                result.flaw =
+                    QStringLiteral(
+                        "the metafile stops before its end record (it is cut short); only its "
+                        "first %1 records are drawn")
+                        .arg(parsed.document->records().size());
             result.picture = Picture::FromMetafile(std::move(parsed.document));
             return result;
         }
@@ -104,6 +120,10 @@ PictureLoadResult LoadPicture(const std::string& path) {
             BitmapDecodeResult decoded = BitmapDecoder::DecodeFile(bytes);
             if (!decoded.status.ok()) return FromStatus(name, decoded.status);
             PictureLoadResult result;
+            if (decoded.partial)
+                result.flaw = QStringLiteral(
+                    "its RLE pixel data stops before the end-of-bitmap code; the pixels never "
+                    "reached show the first colour of its table");
             result.picture = Picture::FromBitmap(std::move(decoded.image));
             return result;
         }

@@ -103,30 +103,36 @@ void MediaPlayer::setFileName(const std::string& path) { fileName_ = path; }
 
 void MediaPlayer::Open() {
     Close();
-    auto fail = [this](const std::string& why) {
-        throw MediaError("The sound \"" + fileName_ + "\" cannot be opened: " + why + ".");
-    };
+    if (fileName_.empty()) Fail("no file is named");
+    std::vector<uint8_t> bytes;
+    if (std::string problem = ReadWholeFile(fileName_, bytes); !problem.empty()) Fail(problem);
+    OpenBytes(std::move(bytes));
+}
 
+void MediaPlayer::Fail(const std::string& why) const {
+    throw MediaError("The sound \"" + fileName_ + "\" cannot be opened: " + why + ".", why);
+}
+
+void MediaPlayer::OpenBytes(std::vector<uint8_t> bytes) {
+    Close();
     auto device = std::make_unique<Device>();
-    if (fileName_.empty()) fail("no file is named");
-    if (std::string problem = ReadWholeFile(fileName_, device->bytes); !problem.empty()) {
-        fail(problem);
-    }
-    if (device->bytes.empty()) fail("the file is empty");
+    device->bytes = std::move(bytes);
+    if (device->bytes.empty()) Fail("the file is empty");
+    if (device->bytes.size() > kLargestSound) Fail("the file is too large");
     const SoundFormat format = DetectSoundFormat(device->bytes, fileName_);
-    if (format.type == SoundType::kUnknown) fail("the kind of sound is not known");
+    if (format.type == SoundType::kUnknown) Fail("the kind of sound is not known");
 
     AudioDevice& audio = AudioDevice::instance();
-    if (!audio.ensureOpen()) fail(audio.failure());
+    if (!audio.ensureOpen()) Fail(audio.failure());
 
     const SdlMixerLibrary& sdl = *SdlMixerLibrary::Get();  // loaded, since the output is open
     SDL_RWops* source =
         sdl.RWFromConstMem(device->bytes.data() + format.offset, static_cast<int>(format.length));
-    if (source == nullptr) fail(sdl.GetError());
+    if (source == nullptr) Fail(sdl.GetError());
     // The music takes the reading handle (not the bytes); on failure the mixer closes it.
     device->music = sdl.LoadMUSType_RW(source, MixerTypeOf(format.type), 1);
     if (device->music == nullptr) {
-        fail(std::string("no ") + SoundTypeName(format.type) + " sound: " + sdl.GetError());
+        Fail(std::string("no ") + SoundTypeName(format.type) + " sound: " + sdl.GetError());
     }
     device->type = format.type;
     device_ = std::move(device);

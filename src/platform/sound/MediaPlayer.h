@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/sound/SoundFormat.h"
 
@@ -12,6 +13,13 @@ namespace quire {
 class MediaError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // message names the file; reason is its cause alone.
+    MediaError(const std::string& message, std::string reason)
+        : std::runtime_error(message), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The hidden media player, on SDL2_mixer. One open "device" (a loaded sound) at a time.
@@ -37,6 +45,10 @@ public:
     // Closes an open device first; throws MediaError when the file cannot be opened
     // (missing, empty, unknown data, no audio device, data the decoder rejects).
     void Open();
+    // Open() for a file's bytes already read: fileName() stands for the file (its extension is
+    // the fallback for the type, messages name it). The player keeps the bytes while the
+    // device is open.
+    void OpenBytes(std::vector<uint8_t> bytes);
     // Starts playback from the beginning of the sound and returns at once; the sound plays
     // once. Throws MediaError when no device is open; a refusal of the mixer itself is not
     // raised (the sound just does not play).
@@ -56,6 +68,8 @@ public:
     SoundType soundType() const;
 
 private:
+    [[noreturn]] void Fail(const std::string& why) const;
+
     struct Device;
     std::string fileName_;
     std::unique_ptr<Device> device_;
