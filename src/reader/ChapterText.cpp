@@ -1,17 +1,29 @@
 #include "reader/ChapterText.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "runtime/CodePage.h"
 
 namespace quire {
+namespace {
 
-void ChapterText::Assign(std::string_view bytes) {
+// How many j in [0, count) have key(j) < value, for a key that rises strictly with j.
+template <typename Key>
+int64_t CountBelow(size_t count, int64_t value, Key key) {
+    const auto indexes = std::views::iota(size_t(0), count);
+    return int64_t(
+        *std::ranges::partition_point(indexes, [&](size_t j) { return key(j) < value; }));
+}
+
+}  // namespace
+
+QString ChapterText::Assign(std::string_view bytes) {
     const auto& table = Windows1252Table();
     pairedLineFeeds_.clear();
     byteLength_ = int64_t(bytes.size());
-    text_ = QString(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = text_.data();
+    QString characters(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* out = characters.data();
     qsizetype used = 0;
     const size_t n = bytes.size();
     for (size_t i = 0; i < n; ++i) {
@@ -23,34 +35,122 @@ void ChapterText::Assign(std::string_view bytes) {
             out[used++] = QChar(table[byte]);
         }
     }
-    text_.truncate(used);
+    characters.truncate(used);
+    characterCount_ = used;
+
+    CutLongLines(characters);
+    if (pieceStarts_.empty()) return characters;
+    QString shown;
+    shown.reserve(qsizetype(positionCount()));
+    qsizetype from = 0;
+    for (int64_t start : pieceStarts_) {
+        shown.append(QStringView(characters).sliced(from, qsizetype(start) - from));
+        shown.append(QChar(u'\n'));
+        from = qsizetype(start);
+    }
+    shown.append(QStringView(characters).sliced(from));
+    return shown;
+}
+
+void ChapterText::CutLongLines(const QString& characters) {
+    pieceStarts_.clear();
+    const QChar* text = characters.constData();
+    const int64_t count = characters.size();
+    int64_t lineStart = 0;
+    while (lineStart < count) {
+        const auto* end = std::find(text + lineStart, text + count, QChar(u'\n'));
+        const int64_t lineEnd = end - text;
+        for (int64_t piece = lineStart; lineEnd - piece > kLongestPiece;) {
+            // After the last space that a letter or digit follows, where the text box would
+            // break a screen line too; a run without one is cut where the piece is full.
+            int64_t cut = piece + kLongestPiece;
+            for (int64_t c = cut; c > piece + kLongestPiece / 2; --c) {
+                if (text[c - 1] == QChar(u' ') && text[c].isLetterOrNumber()) {
+                    cut = c;
+                    break;
+                }
+            }
+            pieceStarts_.push_back(cut);
+            piece = cut;
+        }
+        lineStart = lineEnd + 1;
+    }
 }
 
 void ChapterText::Clear() {
-    text_.clear();
     byteLength_ = 0;
+    characterCount_ = 0;
     pairedLineFeeds_.clear();
+    pieceStarts_.clear();
 }
 
-int64_t ChapterText::PositionOf(int64_t byteOffset) const {
+std::vector<int64_t> ChapterText::PieceBreakPositions() const {
+    // The break before piece start s_j has j breaks before it: position s_j + j.
+    std::vector<int64_t> positions(pieceStarts_.size());
+    for (size_t j = 0; j < pieceStarts_.size(); ++j) positions[j] = pieceStarts_[j] + int64_t(j);
+    return positions;
+}
+
+int64_t ChapterText::CharacterOf(int64_t byteOffset) const {
     byteOffset = std::clamp<int64_t>(byteOffset, 0, byteLength_);
-    auto mergedBefore =
+    const auto mergedBefore =
         std::lower_bound(pairedLineFeeds_.begin(), pairedLineFeeds_.end(), byteOffset) -
         pairedLineFeeds_.begin();
     return byteOffset - mergedBefore;
 }
 
+int64_t ChapterText::PositionOfCharacter(int64_t character) const {
+    const auto breaksBefore =
+        std::upper_bound(pieceStarts_.begin(), pieceStarts_.end(), character) -
+        pieceStarts_.begin();
+    return character + breaksBefore;
+}
+
+int64_t ChapterText::CharacterAt(int64_t position) const {
+    position = std::clamp<int64_t>(position, 0, positionCount());
+    return position - CountBelow(pieceStarts_.size(), position,
+                                 [this](size_t j) { return pieceStarts_[j] + int64_t(j); });
+}
+
+int64_t ChapterText::PositionOf(int64_t byteOffset) const {
+    return PositionOfCharacter(CharacterOf(byteOffset));
+}
+
+std::pair<int64_t, int64_t> ChapterText::PositionsOf(int64_t offset, int64_t length) const {
+    const int64_t first = PositionOf(offset);
+    if (length <= 0) return {first, first};
+    // Only the breaks before the end character: one right at it stays outside the range.
+    const int64_t endCharacter = CharacterOf(offset + length);
+    const auto breaksBefore =
+        std::lower_bound(pieceStarts_.begin(), pieceStarts_.end(), endCharacter) -
+        pieceStarts_.begin();
+    return {first, endCharacter + breaksBefore};
+}
+
 int64_t ChapterText::ByteOffsetOf(int64_t position) const {
-    // Each paired LF before the answer adds one byte; walk the sorted offsets.
-    position = std::clamp<int64_t>(position, 0, int64_t(text_.size()));
-    int64_t offset = position;
-    for (int64_t lf : pairedLineFeeds_) {
-        if (lf <= offset)
-            ++offset;
-        else
-            break;
+    // The LF of the j-th pair follows character b_j - j, so it lies before every character
+    // from b_j - j on.
+    const int64_t character = CharacterAt(position);
+    return character + CountBelow(pairedLineFeeds_.size(), character + 1,
+                                  [this](size_t j) { return pairedLineFeeds_[j] - int64_t(j); });
+}
+
+QString ChapterText::CharactersOf(const QString& shown, int64_t from) const {
+    QString characters;
+    characters.reserve(shown.size());
+    const int64_t end = from + shown.size();
+    auto piece = std::lower_bound(pieceStarts_.begin(), pieceStarts_.end(), CharacterAt(from));
+    qsizetype kept = 0;
+    for (; piece != pieceStarts_.end(); ++piece) {
+        const int64_t at = *piece + (piece - pieceStarts_.begin());
+        if (at < from) continue;
+        if (at >= end) break;
+        characters.append(QStringView(shown).sliced(kept, qsizetype(at - from) - kept));
+        kept = qsizetype(at - from) + 1;
     }
-    return offset;
+    characters.append(QStringView(shown).sliced(kept));
+    characters.replace(QChar::ParagraphSeparator, u'\n');
+    return characters;
 }
 
 }  // namespace quire

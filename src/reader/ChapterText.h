@@ -8,30 +8,63 @@
 namespace quire {
 
 // A chapter's Windows-1252 bytes as the text box shows them, and the exact map between byte
-// offsets in the chapter and character positions in the text box's document.
+// offsets in the chapter, the chapter's characters and positions in the text box's document.
 //
-// The document takes one position per byte, except that a CR LF pair becomes one line break:
-// so byte k maps to k minus the number of such LF bytes before k. A lone CR or a lone LF is a
-// line break of its own, one position for its one byte.
+// Characters: one per byte, except that a CR LF pair is one line break; a lone CR or a lone LF
+// is a line break of its own, one character for its one byte.
+//
+// Pieces: the text box lays out a block (a line) whole before it paints any of it, and its line
+// breaking rescans a run without a break opportunity for every screen line it makes, so one
+// line of a few megabytes would keep the window busy for minutes and a line of letters alone
+// for hours. A line longer than kLongestPiece characters therefore reaches the document as
+// several blocks, cut after a space where one lies in the last half of each piece. The breaks
+// between pieces are the document's alone: positions count them, but byte offsets and the
+// characters given back (copy, drag) never contain them. The reader sees a screen line end
+// early at each cut, once in about two hundred screen lines of a long paragraph.
 class ChapterText {
 public:
-    // Decodes the bytes; line breaks are '\n' in text().
-    void Assign(std::string_view bytes);
+    // Characters in a piece at most. A piece of this size is laid out in a few milliseconds
+    // even without a space in it, so scrolling onto a new one never stalls.
+    static constexpr int64_t kLongestPiece = 16 * 1024;
+
+    // Reads the bytes and returns the document's text: '\n' for every line break and for
+    // every break between pieces of a long line.
+    QString Assign(std::string_view bytes);
     void Clear();
 
-    const QString& text() const { return text_; }
     int64_t byteLength() const { return byteLength_; }
+    // Positions in the document's text: the chapter's characters and the piece breaks.
+    int64_t positionCount() const { return characterCount_ + int64_t(pieceStarts_.size()); }
+    // Positions of the breaks between pieces, ascending.
+    std::vector<int64_t> PieceBreakPositions() const;
 
-    // Position in the document of byte offset k (0 <= k <= byteLength()). An offset that
-    // falls on the LF of a CR LF pair maps to the position after the line break.
+    // Position of the character that byte offset k begins (0 <= k <= byteLength()). An offset
+    // on the LF of a CR LF pair maps to the position after the line break; an offset where a
+    // piece begins maps to the piece's first character, after the piece break.
     int64_t PositionOf(int64_t byteOffset) const;
-    // The byte offset of a document position (the CR of a pair for a line break).
+    // The document positions [first, second) that show the bytes [offset, offset + length).
+    // The end lies right after the last byte's character, so a range that ends where a piece
+    // begins takes no piece break with it.
+    std::pair<int64_t, int64_t> PositionsOf(int64_t offset, int64_t length) const;
+    // The byte offset of a document position: the CR of a pair for a line break, the first
+    // byte of the next piece for a piece break.
     int64_t ByteOffsetOf(int64_t position) const;
 
+    // The chapter's characters shown by `shown`, the document's text from position `from` on
+    // with U+2029 between blocks (as QTextCursor::selectedText gives it): piece breaks left
+    // out, line breaks as '\n'.
+    QString CharactersOf(const QString& shown, int64_t from) const;
+
 private:
-    QString text_;
+    int64_t CharacterOf(int64_t byteOffset) const;
+    int64_t PositionOfCharacter(int64_t character) const;
+    int64_t CharacterAt(int64_t position) const;
+    void CutLongLines(const QString& characters);
+
     int64_t byteLength_ = 0;
+    int64_t characterCount_ = 0;
     std::vector<int64_t> pairedLineFeeds_;  // byte offsets of the LF of every CR LF, ascending
+    std::vector<int64_t> pieceStarts_;      // characters a new piece begins at, ascending
 };
 
 }  // namespace quire

@@ -11,13 +11,25 @@ namespace quire {
 
 ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
+void ChapterTextBox::ShowChapter(std::string_view bytes) {
+    clear();
+    setPlainText(chapter_.Assign(bytes));
+}
+
+void ChapterTextBox::SelectBytes(int64_t offset, int64_t length) {
+    const auto [start, end] = chapter_.PositionsOf(offset, length);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 QString ChapterTextBox::selectedCharacters() const {
     // selectedText() keeps every character as stored (toPlainText-style conversions would
-    // turn U+00A0 into a space); its paragraph separators are the text's line breaks.
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
+    // turn U+00A0 into a space); its paragraph separators are line and piece breaks.
+    const QTextCursor cursor = textCursor();
+    return chapter_.CharactersOf(cursor.selectedText(), cursor.selectionStart());
 }
 
 QMimeData* ChapterTextBox::createMimeDataFromSelection() const {

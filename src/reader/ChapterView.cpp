@@ -73,9 +73,7 @@ void Tmain::ShowChapterText(const ChapterRecord& record, const std::string& byte
     SetCaption(chapterTitle);
     textbox->setAccessibleDescription(chapterTitle);
     Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
-    textbox->clear();
-    ShownChapter.Assign(bytes);
-    textbox->setPlainText(ShownChapter.text());
+    textbox->ShowChapter(bytes);
 }
 
 void Tmain::ShowChapterState(bool withPicture) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "container/BookSession.h"
-#include "reader/ChapterText.h"
 #include "reader/ChapterTextBox.h"
 #include "tools/ChapterFind.h"
 
@@ -139,8 +138,6 @@ private:
     int32_t ChapterStart = 0;
     int32_t ChapterEnd = 0;
     ChapterFind find_;
-    // How the open chapter's bytes map to text box positions.
-    ChapterText ShownChapter;
 
     BookSession session_;
     QString caption_;
