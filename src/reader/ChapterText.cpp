@@ -19,61 +19,69 @@ int64_t CountBelow(size_t count, int64_t value, Key key) {
 }  // namespace
 
 QString ChapterText::Assign(std::string_view bytes) {
-    const auto& table = Windows1252Table();
-    pairedLineFeeds_.clear();
     byteLength_ = int64_t(bytes.size());
-    QString characters(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* out = characters.data();
-    qsizetype used = 0;
+    MapLines(bytes);
+    // Decoded straight into the document's text: the bytes and this text are all a chapter
+    // holds until the document is built.
+    const auto& table = Windows1252Table();
+    QString shown(qsizetype(positionCount()), Qt::Uninitialized);
+    QChar* out = shown.data();
+    auto nextPiece = pieceStarts_.begin();
+    int64_t character = 0;
     const size_t n = bytes.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i, ++character) {
+        if (nextPiece != pieceStarts_.end() && *nextPiece == character) {
+            *out++ = QChar(u'\n');
+            ++nextPiece;
+        }
         const auto byte = uint8_t(bytes[i]);
         if (byte == '\r') {
-            out[used++] = QChar(u'\n');
-            if (i + 1 < n && bytes[i + 1] == '\n') pairedLineFeeds_.push_back(int64_t(++i));
+            *out++ = QChar(u'\n');
+            if (i + 1 < n && bytes[i + 1] == '\n') ++i;
         } else {
-            out[used++] = QChar(table[byte]);
+            *out++ = QChar(table[byte]);
         }
     }
-    characters.truncate(used);
-    characterCount_ = used;
-
-    CutLongLines(characters);
-    if (pieceStarts_.empty()) return characters;
-    QString shown;
-    shown.reserve(qsizetype(positionCount()));
-    qsizetype from = 0;
-    for (int64_t start : pieceStarts_) {
-        shown.append(QStringView(characters).sliced(from, qsizetype(start) - from));
-        shown.append(QChar(u'\n'));
-        from = qsizetype(start);
-    }
-    shown.append(QStringView(characters).sliced(from));
     return shown;
 }
 
-void ChapterText::CutLongLines(const QString& characters) {
+void ChapterText::MapLines(std::string_view bytes) {
+    pairedLineFeeds_.clear();
     pieceStarts_.clear();
-    const QChar* text = characters.constData();
-    const int64_t count = characters.size();
-    int64_t lineStart = 0;
-    while (lineStart < count) {
-        const auto* end = std::find(text + lineStart, text + count, QChar(u'\n'));
-        const int64_t lineEnd = end - text;
-        for (int64_t piece = lineStart; lineEnd - piece > kLongestPiece;) {
-            // After the last space that a letter or digit follows, where the text box would
-            // break a screen line too; a run without one is cut where the piece is full.
-            int64_t cut = piece + kLongestPiece;
-            for (int64_t c = cut; c > piece + kLongestPiece / 2; --c) {
-                if (text[c - 1] == QChar(u' ') && text[c].isLetterOrNumber()) {
-                    cut = c;
-                    break;
-                }
-            }
-            pieceStarts_.push_back(cut);
-            piece = cut;
-        }
+    const size_t n = bytes.size();
+    int64_t merged = 0;  // LFs of CR LF pairs so far, which take no character of their own
+    size_t lineStart = 0;
+    for (;;) {
+        const auto end = std::find_if(bytes.begin() + ptrdiff_t(lineStart), bytes.end(),
+                                      [](char c) { return c == '\r' || c == '\n'; });
+        const size_t lineEnd = size_t(end - bytes.begin());
+        CutLongLine(bytes.substr(lineStart, lineEnd - lineStart), int64_t(lineStart) - merged);
+        if (lineEnd == n) break;
         lineStart = lineEnd + 1;
+        if (bytes[lineEnd] == '\r' && lineStart < n && bytes[lineStart] == '\n') {
+            pairedLineFeeds_.push_back(int64_t(lineStart++));
+            ++merged;
+        }
+    }
+    characterCount_ = int64_t(n) - merged;
+}
+
+void ChapterText::CutLongLine(std::string_view line, int64_t firstCharacter) {
+    const auto& table = Windows1252Table();
+    const int64_t length = int64_t(line.size());
+    for (int64_t piece = 0; length - piece > kLongestPiece;) {
+        // After the last space that a letter or digit follows, where the text box would break
+        // a screen line too; a run without one is cut where the piece is full.
+        int64_t cut = piece + kLongestPiece;
+        for (int64_t c = cut; c > piece + kLongestPiece / 2; --c) {
+            if (line[size_t(c - 1)] == ' ' &&
+                QChar(table[uint8_t(line[size_t(c)])]).isLetterOrNumber()) {
+                cut = c;
+                break;
+            }
+        }
+        pieceStarts_.push_back(firstCharacter + cut);
+        piece = cut;
     }
 }
 

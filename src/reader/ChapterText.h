@@ -59,7 +59,9 @@ private:
     int64_t CharacterOf(int64_t byteOffset) const;
     int64_t PositionOfCharacter(int64_t character) const;
     int64_t CharacterAt(int64_t position) const;
-    void CutLongLines(const QString& characters);
+    // Finds the line breaks and the pieces of every long line.
+    void MapLines(std::string_view bytes);
+    void CutLongLine(std::string_view line, int64_t firstCharacter);
 
     int64_t byteLength_ = 0;
     int64_t characterCount_ = 0;

@@ -11,9 +11,11 @@ namespace quire {
 
 ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void ChapterTextBox::ShowChapter(std::string_view bytes) {
+void ChapterTextBox::ShowChapter(std::string bytes) {
     clear();
-    setPlainText(chapter_.Assign(bytes));
+    const QString shown = chapter_.Assign(bytes);
+    std::string().swap(bytes);
+    setPlainText(shown);
 }
 
 void ChapterTextBox::SelectBytes(int64_t offset, int64_t length) {

@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "reader/ChapterText.h"
 
@@ -26,8 +26,9 @@ class ChapterTextBox : public QPlainTextEdit {
 public:
     explicit ChapterTextBox(QWidget* parent = nullptr);
 
-    // Shows a chapter's bytes (Windows-1252) in place of what the box held.
-    void ShowChapter(std::string_view bytes);
+    // Shows a chapter's bytes (Windows-1252) in place of what the box held. The bytes are
+    // let go before the box's document is built, the moment a chapter's memory peaks.
+    void ShowChapter(std::string bytes);
     const ChapterText& chapter() const { return chapter_; }
     // Selects the chapter's bytes [offset, offset + length) and scrolls them into view.
     void SelectBytes(int64_t offset, int64_t length);

@@ -91,7 +91,7 @@ private:
     void LayOutMenu();
     void ShowInvalidBookMessage();
     std::string ReadWholeChapter(const ItemRange& text);
-    void ShowChapterText(const ChapterRecord& record, const std::string& bytes);
+    void ShowChapterText(const ChapterRecord& record, std::string bytes);
     void ShowChapterState(bool withPicture);
     void ShowChapterPicture(const ItemEntry& picture);
     void SelectFound(int64_t offset, int64_t length);
