@@ -20,7 +20,7 @@ namespace quire {
 // several blocks, cut after a space where one lies in the last half of each piece. The breaks
 // between pieces are the document's alone: positions count them, but byte offsets and the
 // characters given back (copy, drag) never contain them. The reader sees a screen line end
-// early at each cut, once in about two hundred screen lines of a long paragraph.
+// early at each cut, once in about 180 screen lines of a long paragraph.
 class ChapterText {
 public:
     // Characters in a piece at most. A piece of this size is laid out in a few milliseconds
