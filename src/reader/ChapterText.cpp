@@ -1,7 +1,6 @@
 #include "reader/ChapterText.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "runtime/CodePage.h"
 
@@ -11,9 +10,15 @@ namespace {
 // How many j in [0, count) have key(j) < value, for a key that rises strictly with j.
 template <typename Key>
 int64_t CountBelow(size_t count, int64_t value, Key key) {
-    const auto indexes = std::views::iota(size_t(0), count);
-    return int64_t(
-        *std::ranges::partition_point(indexes, [&](size_t j) { return key(j) < value; }));
+    size_t low = 0, high = count;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (key(middle) < value)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return int64_t(low);
 }
 
 }  // namespace
@@ -85,13 +90,6 @@ void ChapterText::CutLongLine(std::string_view line, int64_t firstCharacter) {
     }
 }
 
-void ChapterText::Clear() {
-    byteLength_ = 0;
-    characterCount_ = 0;
-    pairedLineFeeds_.clear();
-    pieceStarts_.clear();
-}
-
 std::vector<int64_t> ChapterText::PieceBreakPositions() const {
     // The break before piece start s_j has j breaks before it: position s_j + j.
     std::vector<int64_t> positions(pieceStarts_.size());
@@ -136,8 +134,8 @@ std::pair<int64_t, int64_t> ChapterText::PositionsOf(int64_t offset, int64_t len
 }
 
 int64_t ChapterText::ByteOffsetOf(int64_t position) const {
-    // The LF of the j-th pair follows character b_j - j, so it lies before every character
-    // from b_j - j on.
+    // The LF of the j-th pair (byte b_j) lies between its CR's line break, character
+    // b_j - j - 1, and character b_j - j: it adds one byte to every character from b_j - j on.
     const int64_t character = CharacterAt(position);
     return character + CountBelow(pairedLineFeeds_.size(), character + 1,
                                   [this](size_t j) { return pairedLineFeeds_[j] - int64_t(j); });

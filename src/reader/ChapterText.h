@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quire {
@@ -13,24 +14,24 @@ namespace quire {
 // Characters: one per byte, except that a CR LF pair is one line break; a lone CR or a lone LF
 // is a line break of its own, one character for its one byte.
 //
-// Pieces: the text box lays out a block (a line) whole before it paints any of it, and its line
-// breaking rescans a run without a break opportunity for every screen line it makes, so one
-// line of a few megabytes would keep the window busy for minutes and a line of letters alone
-// for hours. A line longer than kLongestPiece characters therefore reaches the document as
+// Pieces: the text box lays out a block (a line) whole before it paints any of it, at about 45
+// bytes of memory per character, and its line breaking rescans a run without a break
+// opportunity for every screen line it makes: one line of 16 MiB took 7.5 s and 700 MiB to
+// show, one of 1 MiB of letters without a space 40 s, and the time grows with the square of
+// such a run. A line longer than kLongestPiece characters therefore reaches the document as
 // several blocks, cut after a space where one lies in the last half of each piece. The breaks
 // between pieces are the document's alone: positions count them, but byte offsets and the
 // characters given back (copy, drag) never contain them. The reader sees a screen line end
 // early at each cut, once in about 180 screen lines of a long paragraph.
 class ChapterText {
 public:
-    // Characters in a piece at most. A piece of this size is laid out in a few milliseconds
-    // even without a space in it, so scrolling onto a new one never stalls.
+    // Characters in a piece at most. A piece of this size is laid out in 20 to 30 ms even
+    // without a space in it (about 200 screen lines), so scrolling onto a new one never stalls.
     static constexpr int64_t kLongestPiece = 16 * 1024;
 
     // Reads the bytes and returns the document's text: '\n' for every line break and for
     // every break between pieces of a long line.
     QString Assign(std::string_view bytes);
-    void Clear();
 
     int64_t byteLength() const { return byteLength_; }
     // Positions in the document's text: the chapter's characters and the piece breaks.
