@@ -74,7 +74,7 @@ print("Peak memory of the menu alone (baseline): " +
       ", ".join(f"{name} {mib:.0f} MiB" for name, mib in menu.items()))
 print("Chapter rows: time to open and paint; peak memory, beyond the baseline, and that as a "
       "multiple of the chapter's size N.")
-print(f"{'':<44}" + "".join(f"| {name:<44}" for name, _ in builds))
+print(f"{'':<46}" + "".join(f"| {name:<50}" for name, _ in builds))
 
 chapters = [("one line of words", "line", [256, KIB, 4 * KIB, 16 * KIB]),
             ("one line of letters, no space", "letters", [256, KIB, 4 * KIB, 16 * KIB]),
@@ -85,7 +85,7 @@ for what, shape, sizes in chapters:
     for kib in sizes:
         cells = [cell(run(build, ["chapter", shape, kib]), menu[name], kib * KIB)
                  for name, build in builds]
-        print(f"{what + ', ' + size_name(kib):<44}" + "".join(f"| {c} " for c in cells),
+        print(f"{what + ', ' + size_name(kib):<46}" + "".join(f"| {c} " for c in cells),
               flush=True)
 
 print("Metafile floods: time to play; peak memory beyond the same file with one repeat.")
@@ -94,5 +94,5 @@ for kind, count in (("clip", 200000), ("palette", 4096), ("records", 44000000)):
     for _, build in builds:
         one = run(build, [kind, 1])
         cells.append(cell(run(build, [kind, count]), one[1], 0))
-    print(f"{f'metafile flood: {count} {kind}':<44}" + "".join(f"| {c} " for c in cells),
+    print(f"{f'metafile flood: {count} {kind}':<46}" + "".join(f"| {c} " for c in cells),
           flush=True)
