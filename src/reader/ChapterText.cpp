@@ -97,6 +97,12 @@ std::vector<int64_t> ChapterText::PieceBreakPositions() const {
     return positions;
 }
 
+bool ChapterText::IsPieceBreak(int64_t position) const {
+    const auto key = [this](size_t j) { return pieceStarts_[j] + int64_t(j); };
+    const auto j = size_t(CountBelow(pieceStarts_.size(), position, key));
+    return j < pieceStarts_.size() && key(j) == position;
+}
+
 int64_t ChapterText::CharacterOf(int64_t byteOffset) const {
     byteOffset = std::clamp<int64_t>(byteOffset, 0, byteLength_);
     const auto mergedBefore =

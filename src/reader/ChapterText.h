@@ -38,6 +38,8 @@ public:
     int64_t positionCount() const { return characterCount_ + int64_t(pieceStarts_.size()); }
     // Positions of the breaks between pieces, ascending.
     std::vector<int64_t> PieceBreakPositions() const;
+    // Whether the document's character at this position is a break between pieces.
+    bool IsPieceBreak(int64_t position) const;
 
     // Position of the character that byte offset k begins (0 <= k <= byteLength()). An offset
     // on the LF of a CR LF pair maps to the position after the line break; an offset where a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <cstdint>
 #include <string>
 
@@ -49,6 +50,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // After a key that moved the caret by characters or words from `before`: a caret left on a
+    // piece break goes on past it, so the break costs no key press of its own.
+    void StepOverPieceBreak(int before, bool byWord, QTextCursor::MoveMode mode);
+
     ChapterText chapter_;
     bool copyAllowed_ = true;
 };

@@ -118,13 +118,36 @@ TEST_F(LongLines, SelectionAcrossPieceBreaksCopiesTheChapterCharacters) {
     box->setTextCursor(cursor);
     EXPECT_EQ(CopiedByButton(), chapter.Characters(from, to));
 
-    // Across one break only, selected with the keyboard as a reader would.
+    // Across one break only, selected with the keyboard as a reader would: six characters in
+    // six steps, the break taking no step of its own.
     cursor.setPosition(int(firstBreak - 3));
     box->setTextCursor(cursor);
-    for (int i = 0; i < 7; ++i) QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
-    const QString copied = CopiedByButton();
-    EXPECT_EQ(copied, chapter.Characters(firstBreak - 3, firstBreak - 3 + copied.size()));
-    EXPECT_GE(copied.size(), 6);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(CopiedByButton(), chapter.Characters(firstBreak - 3, firstBreak + 3));
+}
+
+TEST_F(LongLines, CaretPassesAPieceBreakAsTheEndOfAScreenLine) {
+    const int64_t firstBreak = box->chapter().PieceBreakPositions().front();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(int(firstBreak - 1));
+    box->setTextCursor(cursor);
+    QTest::keyClick(box, Qt::Key_Right);
+    EXPECT_EQ(box->textCursor().position(), firstBreak + 1);
+    QTest::keyClick(box, Qt::Key_Left);
+    EXPECT_EQ(box->textCursor().position(), firstBreak - 1);
+    // A word step back from the next piece goes to the start of the word before the cut (the
+    // first line has no line end, so positions before the break are byte offsets).
+    cursor.setPosition(int(firstBreak + 1));
+    box->setTextCursor(cursor);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ControlModifier);
+    const auto word = size_t(box->textCursor().position());
+    ASSERT_LT(word, size_t(firstBreak - 1));
+    EXPECT_EQ(chapter.bytes[word - 1], ' ');
+    EXPECT_EQ(chapter.bytes.substr(word, size_t(firstBreak) - 1 - word).find(' '),
+              std::string::npos);
+    // And forward again, to the first word of the next piece.
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(box->textCursor().position(), firstBreak + 1);
 }
 
 }  // namespace
