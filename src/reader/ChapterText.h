@@ -27,7 +27,7 @@ class ChapterText {
 public:
     // Characters in a piece at most. A piece of this size is laid out in 20 to 30 ms even
     // without a space in it (about 200 screen lines), so scrolling onto a new one never stalls.
-    static constexpr int64_t kLongestPiece = 16 * 1024;
+    static constexpr int64_t kLongestPiece = int64_t(16) * 1024;
 
     // Reads the bytes and returns the document's text: '\n' for every line break and for
     // every break between pieces of a long line.
