@@ -2,8 +2,8 @@
 //  - opening a 10 MiB chapter (click to text shown) vs reading the same file into a bare
 //    QPlainTextEdit;
 //  - opening the last chapter of a 100,000-chapter book vs opening its first;
-//  - one find step over a 64 MiB chapter with its only hit at the end vs
-//    `grep -F -i -b -o -m1` over the same bytes.
+//  - one find step over a 16 MiB chapter (the largest the reader shows) with its only hit at
+//    the end vs `grep -F -i -b -o -m1` over the same bytes.
 // Run: build-bench/bin/chapter_bench   (QT_QPA_PLATFORM=offscreen is set when unset)
 #include <QApplication>
 #include <QFile>
@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
         w.close();
     }
 
-    {  // one find step over 64 MiB, the only hit at the end, vs grep over the same bytes
-        std::string text = ProseBytes(64 << 20);
+    {  // one find step over the largest chapter shown, the only hit at the end, vs grep over
+       // the same bytes (a larger chapter is refused in an error box, which would wait here)
+        std::string text = ProseBytes(size_t(kLargestShownChapter));
         const std::string needle = "Gull Rock Light";
         text.replace(text.size() - needle.size(), needle.size(), needle);
         BookSource book;
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
             process.start("grep", {"-F", "-i", "-b", "-o", "-m1", "gull rock light", file});
             process.waitForFinished(-1);
         });
-        Report("find step over a 64 MiB chapter", find, "grep -F -i -b -o -m1", grep, 1.5);
+        Report("find step over a 16 MiB chapter", find, "grep -F -i -b -o -m1", grep, 1.5);
         w.close();
     }
     return 0;

@@ -1,18 +1,25 @@
 // One hostile input handled once, for bench/hostile.py, which runs each probe as its own
 // process and reads its peak resident size from the kernel (wait4). Prints the wall time of
-// the measured step in milliseconds.
+// the measured step in milliseconds, and for a chapter whether it was shown or refused.
 //
-//   hostile_input_probe chapter MIB       open a chapter of MIB MiB of 80-character lines
-//   hostile_input_probe menu MIB          the same book, the menu only (baseline)
-//   hostile_input_probe clip COUNT        play COUNT clip-region selections of a 100-rectangle
-//                                         region at the chapter picture's size
-//   hostile_input_probe palette COUNT     play COUNT saved states, each followed by a change
-//                                         to a 65,535-entry palette
-//   hostile_input_probe records COUNT     play COUNT background-mode records
+//   hostile_input_probe chapter SHAPE KIB   open a chapter of KIB KiB and paint it (the refusal
+//                                           of a chapter too large to show counts as its end)
+//   hostile_input_probe menu SHAPE KIB      the same book, the menu only (baseline)
+//   hostile_input_probe clip COUNT          play COUNT clip-region selections of a 100-rectangle
+//                                           region at the chapter picture's size
+//   hostile_input_probe palette COUNT       play COUNT saved states, each followed by a change
+//                                           to a 65,535-entry palette
+//   hostile_input_probe records COUNT       play COUNT background-mode records
+//
+// Chapter shapes: `lines`, lines of 78 letters and CR LF; `lflines`, the same with LF alone;
+// `line`, one line of words (letters and spaces) with no line end at all; `letters`, one line
+// of letters alone, with no space to break it at.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,26 +42,45 @@ double MsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// A chapter file of lines of 78 letters and CR LF, written in pieces.
-std::string WriteChapterFile(const QTemporaryDir& dir, int64_t mib) {
+// The chapter's bytes in the given shape, written in 1 MiB pieces; empty for an unknown shape.
+std::string WriteChapterFile(const QTemporaryDir& dir, const std::string& shape, int64_t kib) {
+    std::string block;
+    if (shape == "lines" || shape == "lflines") {
+        const std::string line = std::string(78, 'a') + (shape == "lines" ? "\r\n" : "\n");
+        while (block.size() < (1u << 20)) block += line;
+    } else if (shape == "line") {
+        // Words of 1 to 11 letters; a fixed generator, so every run reads the same text.
+        uint32_t state = 12345;
+        while (block.size() < (1u << 20)) {
+            state = state * 1103515245u + 12345u;
+            block.append(1 + (state >> 16) % 11, char('a' + (state >> 8) % 26));
+            block += ' ';
+        }
+    } else if (shape == "letters") {
+        block.assign(1u << 20, 'x');
+    } else {
+        return {};
+    }
+    block.resize(1u << 20);
     const std::string path = dir.path().toStdString() + "/chapter.txt";
     std::ofstream out(path, std::ios::binary);
-    const std::string line = std::string(78, 'a') + "\r\n";
-    std::string block;
-    while (block.size() < (1u << 20)) block += line;
-    block.resize(1u << 20);
-    for (int64_t i = 0; i < mib; ++i) out.write(block.data(), std::streamsize(block.size()));
+    for (int64_t left = kib * 1024; left > 0; left -= int64_t(block.size()))
+        out.write(block.data(), std::streamsize(std::min<int64_t>(left, int64_t(block.size()))));
     return path;
 }
 
-int ChapterProbe(const std::string& mode, int64_t mib) {
+int ChapterProbe(const std::string& mode, const std::string& shape, int64_t kib) {
     QTemporaryDir dir;
     BookSource book;
     book.title = "Bench";
     BookChapterSource chapter;
     chapter.title = "Big";
     chapter.text.name = "text";
-    chapter.text.filePath = WriteChapterFile(dir, mib);
+    chapter.text.filePath = WriteChapterFile(dir, shape, kib);
+    if (chapter.text.filePath.empty()) {
+        std::fprintf(stderr, "unknown chapter shape %s\n", shape.c_str());
+        return 2;
+    }
     book.chapters = {chapter};
     const std::string path = dir.path().toStdString() + "/book";
     if (const Status s = WriteBook("", book, path); !s.ok()) {
@@ -65,16 +91,27 @@ int ChapterProbe(const std::string& mode, int64_t mib) {
     window.show();
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
+    const char* outcome = "menu";
     if (mode == "chapter") {
+        // A chapter too large to show is refused in the error box, which waits for the reader:
+        // the probe closes it at once, so the refusal's time is the time to the box.
+        QTimer closeRefusal;
+        outcome = "shown";
+        QObject::connect(&closeRefusal, &QTimer::timeout, [&outcome] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                outcome = "refused";
+                box->close();
+            }
+        });
+        closeRefusal.start(5);
+        // Choosing the entry opens the chapter, as a click does.
         window.findChild<ChapterList*>(QStringLiteral("chapters"))->setCurrentRow(0);
-        try {
-            window.chaptersClick();
-        } catch (const std::exception& refused) {
-            std::fprintf(stderr, "refused: %s\n", refused.what());
-        }
+        // Shown means laid out and painted: the text box paints its first page now.
         QCoreApplication::processEvents();
+        if (auto* box = window.findChild<QWidget*>(QStringLiteral("textbox")); box->isVisible())
+            box->repaint();
     }
-    std::printf("%.1f\n", MsSince(start));
+    std::printf("%.1f %s\n", MsSince(start), outcome);
     return 0;
 }
 
@@ -137,15 +174,18 @@ int MetafileProbe(const std::string& kind, int64_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hostile_input_probe MODE SIZE\n");
+    const bool chapterMode =
+        argc > 1 && (argv[1] == std::string("chapter") || argv[1] == std::string("menu"));
+    if (argc != (chapterMode ? 4 : 3)) {
+        std::fprintf(stderr,
+                     "usage: hostile_input_probe chapter|menu SHAPE KIB\n"
+                     "       hostile_input_probe clip|palette|records COUNT\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     QApplication app(argc, argv);
     const std::string mode = argv[1];
-    const int64_t size = std::atoll(argv[2]);
-    if (mode == "chapter" || mode == "menu") return ChapterProbe(mode, size);
-    return MetafileProbe(mode, size);
+    if (chapterMode) return ChapterProbe(mode, argv[2], std::atoll(argv[3]));
+    return MetafileProbe(mode, std::atoll(argv[2]));
 }

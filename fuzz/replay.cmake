@@ -42,6 +42,9 @@ if(QUIRE_GUI)
                     INPUTS ${quire_replay_pictures}/bmp)
   quire_fuzz_replay(wmf_player WmfPlayerFuzz.cpp LIBS quire_platform
                     INPUTS ${quire_replay_pictures}/wmf ${quire_fuzz_dir}/seeds/wmf)
+  # The chapter text box's map, on hand-made long lines and the sample book's texts.
+  quire_fuzz_replay(chapter_text ChapterTextFuzz.cpp LIBS quire_window
+                    INPUTS ${quire_fuzz_dir}/seeds/chapter_text ${PROJECT_SOURCE_DIR}/samples/text)
   # Text asks fontconfig for fonts; the pattern cache it keeps is reported as a leak at exit
   # under the sanitizer build (seen on this replay). Not ours to free: see the file.
   set_tests_properties(fuzz.wmf_player PROPERTIES ENVIRONMENT

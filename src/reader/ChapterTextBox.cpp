@@ -11,13 +11,27 @@ namespace quire {
 
 ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
+void ChapterTextBox::ShowChapter(std::string bytes) {
+    clear();
+    const QString shown = chapter_.Assign(bytes);
+    std::string().swap(bytes);
+    setPlainText(shown);
+}
+
+void ChapterTextBox::SelectBytes(int64_t offset, int64_t length) {
+    const auto [start, end] = chapter_.PositionsOf(offset, length);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 QString ChapterTextBox::selectedCharacters() const {
     // selectedText() keeps every character as stored (toPlainText-style conversions would
-    // turn U+00A0 into a space); its paragraph separators are the text's line breaks.
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
+    // turn U+00A0 into a space); its paragraph separators are line and piece breaks.
+    const QTextCursor cursor = textCursor();
+    return chapter_.CharactersOf(cursor.selectedText(), cursor.selectionStart());
 }
 
 QMimeData* ChapterTextBox::createMimeDataFromSelection() const {
@@ -34,7 +48,41 @@ void ChapterTextBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const int before = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
+    struct Step {
+        QKeySequence::StandardKey key;
+        bool byWord, selecting;
+    };
+    for (const Step step : {Step{QKeySequence::MoveToNextChar, false, false},
+                            Step{QKeySequence::MoveToPreviousChar, false, false},
+                            Step{QKeySequence::SelectNextChar, false, true},
+                            Step{QKeySequence::SelectPreviousChar, false, true},
+                            Step{QKeySequence::MoveToNextWord, true, false},
+                            Step{QKeySequence::MoveToPreviousWord, true, false},
+                            Step{QKeySequence::SelectNextWord, true, true},
+                            Step{QKeySequence::SelectPreviousWord, true, true}}) {
+        if (event->matches(step.key))
+            StepOverPieceBreak(before, step.byWord,
+                               step.selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    }
+}
+
+void ChapterTextBox::StepOverPieceBreak(int before, bool byWord, QTextCursor::MoveMode mode) {
+    // The end of a piece is where the next one begins, as the end of a screen line is where the
+    // next one begins: forward the caret goes on to the next piece, backward to the character
+    // before the break (and on to the start of its word for a word step). Up, Down, Home and
+    // End may stop there: it ends a screen line.
+    QTextCursor cursor = textCursor();
+    const int at = cursor.position();
+    if (at == before || !chapter_.IsPieceBreak(at)) return;
+    if (at > before) {
+        cursor.setPosition(at + 1, mode);
+    } else {
+        cursor.setPosition(at - 1, mode);
+        if (byWord) cursor.movePosition(QTextCursor::PreviousWord, mode);
+    }
+    setTextCursor(cursor);
 }
 
 void ChapterTextBox::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,15 +1,22 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <cstdint>
+#include <string>
+
+#include "reader/ChapterText.h"
 
 class QMimeData;
 
 namespace quire {
 
-// The read-only chapter text box. Every way text leaves it (copy, the context menu, dragging,
-// the X11 primary selection) goes through createMimeDataFromSelection(), which carries exactly
-// the selected characters: a no-break space stays U+00A0 instead of becoming a plain space, and
-// line breaks become '\n' (the clipboard gives them the platform's own form).
+// The read-only chapter text box, showing one chapter's bytes (see ChapterText for how its
+// positions map to the chapter's bytes and characters). Every way text leaves it (copy, the context
+// menu, dragging, the X11 primary selection) goes through createMimeDataFromSelection(), which
+// carries exactly the selected characters of the chapter: a no-break space stays U+00A0 instead of
+// becoming a plain space, line breaks become '\n' (the clipboard gives them the platform's own
+// form), and the breaks between the pieces of a long line are left out.
 //
 // With copying forbidden by the book, none of those ways carries the chapter's text: copy keys
 // and the context menu's copy entry do nothing and leave the clipboard as it was, and a drag
@@ -20,10 +27,18 @@ class ChapterTextBox : public QPlainTextEdit {
 public:
     explicit ChapterTextBox(QWidget* parent = nullptr);
 
+    // Shows a chapter's bytes (Windows-1252) in place of what the box held. The bytes are
+    // let go before the box's document is built, the moment a chapter's memory peaks.
+    void ShowChapter(std::string bytes);
+    const ChapterText& chapter() const { return chapter_; }
+    // Selects the chapter's bytes [offset, offset + length) and scrolls them into view.
+    void SelectBytes(int64_t offset, int64_t length);
+
     void setCopyAllowed(bool allowed) { copyAllowed_ = allowed; }
     bool copyAllowed() const { return copyAllowed_; }
 
-    // The selected characters with '\n' for line breaks, empty when nothing is selected.
+    // The selected characters of the chapter with '\n' for line breaks, empty when nothing is
+    // selected.
     QString selectedCharacters() const;
 
     // Public so the one gate every transfer passes can be checked directly. Owned by the
@@ -35,6 +50,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // After a key that moved the caret by characters or words from `before`: a caret left on a
+    // piece break goes on past it, so the break costs no key press of its own.
+    void StepOverPieceBreak(int before, bool byWord, QTextCursor::MoveMode mode);
+
+    ChapterText chapter_;
     bool copyAllowed_ = true;
 };
 

@@ -37,15 +37,19 @@ void Tmain::chaptersClick() {
     const ChapterRecord record = session_.ReadRecord(index);
     // Read before anything changes: a chapter that cannot be shown whole leaves the menu as it
     // was and says why in the error box.
-    const std::string bytes = ReadWholeChapter(record.text);
+    std::string bytes = ReadWholeChapter(record.text);
     Image->hide();
     bevel->hide();
     title->hide();
     subtitle->hide();
     instruct->hide();
-    ShowChapterText(record, bytes);
+    // The box takes its place and size before it takes the text: a text box that is resized
+    // gives every line of its text a layout object of a few hundred bytes, which for a
+    // chapter of short lines costs more than the text itself.
+    textbox->clear();
     chapters->hide();
     ShowChapterState(record.picture.present());
+    ShowChapterText(record, std::move(bytes));
     PlayChapterSound(record.sound);
     if (record.picture.present()) ShowChapterPicture(record.picture);
 }
@@ -66,16 +70,14 @@ std::string Tmain::ReadWholeChapter(const ItemRange& text) {
     return bytes;
 }
 
-void Tmain::ShowChapterText(const ChapterRecord& record, const std::string& bytes) {
+void Tmain::ShowChapterText(const ChapterRecord& record, std::string bytes) {
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
     const QString chapterTitle = BookText(record.title);
     SetCaption(chapterTitle);
     textbox->setAccessibleDescription(chapterTitle);
     Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
-    textbox->clear();
-    ShownChapter.Assign(bytes);
-    textbox->setPlainText(ShownChapter.text());
+    textbox->ShowChapter(std::move(bytes));
 }
 
 void Tmain::ShowChapterState(bool withPicture) {

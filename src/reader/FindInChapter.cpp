@@ -2,7 +2,6 @@
 // chapter with ChapterFind.
 #include <QFile>
 #include <QGuiApplication>
-#include <QTextCursor>
 #include "reader/ChapterTextBox.h"
 
 #include "platform/FindDialog.h"
@@ -59,11 +58,7 @@ void Tmain::SelectFound(int64_t offset, int64_t length) {
     // The keys the reader types next go to the text, not to the dialog, which stays open.
     activateWindow();
     textbox->setFocus();
-    QTextCursor cursor = textbox->textCursor();
-    cursor.setPosition(int(ShownChapter.PositionOf(offset)));
-    cursor.setPosition(int(ShownChapter.PositionOf(offset + length)), QTextCursor::KeepAnchor);
-    textbox->setTextCursor(cursor);
-    textbox->ensureCursorVisible();
+    textbox->SelectBytes(offset, length);
 }
 
 }  // namespace quire

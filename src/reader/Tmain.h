@@ -6,7 +6,6 @@
 #include <string>
 
 #include "container/BookSession.h"
-#include "reader/ChapterText.h"
 #include "reader/ChapterTextBox.h"
 #include "tools/ChapterFind.h"
 
@@ -92,7 +91,7 @@ private:
     void LayOutMenu();
     void ShowInvalidBookMessage();
     std::string ReadWholeChapter(const ItemRange& text);
-    void ShowChapterText(const ChapterRecord& record, const std::string& bytes);
+    void ShowChapterText(const ChapterRecord& record, std::string bytes);
     void ShowChapterState(bool withPicture);
     void ShowChapterPicture(const ItemEntry& picture);
     void SelectFound(int64_t offset, int64_t length);
@@ -139,8 +138,6 @@ private:
     int32_t ChapterStart = 0;
     int32_t ChapterEnd = 0;
     ChapterFind find_;
-    // How the open chapter's bytes map to text box positions.
-    ChapterText ShownChapter;
 
     BookSession session_;
     QString caption_;
@@ -149,9 +146,10 @@ private:
     bool closed_ = false;
 };
 
-// The largest chapter the text box is given. Its document keeps a text block and a layout per
-// line besides two bytes per character: a chapter of N bytes of ordinary lines costs about
-// 12 N of memory, so this bound keeps a chapter view within a few hundred MiB.
+// The largest chapter the text box is given. Its document keeps two bytes per character and a
+// text block per line (long lines cut into pieces, see ChapterText): a chapter of N bytes costs
+// about 4 N of memory as one long line and 6.5 N as 80-character lines, and opens in about a
+// second at this size, so this bound keeps a chapter view near a hundred MiB.
 inline constexpr int64_t kLargestShownChapter = int64_t(16) * 1024 * 1024;
 
 // The one window, set before its construction begins.

@@ -68,10 +68,11 @@ std::string WithContents(const std::string& book, const std::vector<std::string>
 QString ShownText(const std::string& book, int64_t start, int64_t end) {
     end = std::min<int64_t>(end, int64_t(book.size()));
     ChapterText text;
+    QString shown;
     if (start >= 0 && end > start)
-        text.Assign(std::string_view(book).substr(size_t(start), size_t(end - start)));
+        shown = text.Assign(std::string_view(book).substr(size_t(start), size_t(end - start)));
     // The text box hands out a no-break space as a plain one.
-    return QString(text.text()).replace(QChar::Nbsp, QLatin1Char(' '));
+    return shown.replace(QChar::Nbsp, QLatin1Char(' '));
 }
 
 struct Damage {

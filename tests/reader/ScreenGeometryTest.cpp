@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "reader/ChapterText.h"
 #include "reader/ScreenGeometry.h"
 
 namespace quire {
@@ -25,17 +24,6 @@ TEST(ScreenGeometry, CentringRoundsTowardZero) {
     const PictureFrame frame = ChapterPictureFrame(199);
     EXPECT_EQ(frame.image, (Rect{216, 15, 199, 150}));
     EXPECT_EQ(frame.bevel, (Rect{213, 12, 205, 156}));
-}
-
-TEST(ChapterText, ByteOffsetsMapToPositions) {
-    ChapterText text;
-    text.Assign("ab\r\ncd\ref\ngh");
-    EXPECT_EQ(text.text(), QString("ab\ncd\nef\ngh"));
-    // bytes:     a0 b1 CR2 LF3 c4 d5 CR6 e7 f8 LF9 g10 h11 (end 12)
-    const int64_t expected[] = {0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-    for (int64_t k = 0; k <= 12; ++k) EXPECT_EQ(text.PositionOf(k), expected[k]) << k;
-    for (int64_t p : {0, 2, 3, 5, 9, 11}) EXPECT_EQ(text.PositionOf(text.ByteOffsetOf(p)), p);
-    EXPECT_EQ(text.ByteOffsetOf(3), 4);
 }
 
 }  // namespace

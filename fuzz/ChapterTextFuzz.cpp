@@ -1,0 +1,81 @@
+// The chapter text box's map between bytes, characters and document positions: for any bytes,
+// the document's text without its piece breaks must be the chapter's characters, no piece may
+// pass the longest length, every byte must map to the position that shows it and back, and any
+// range of positions must give back exactly the characters of its bytes. Input: one byte for
+// how many times each line is repeated (1 to 256, so that short inputs reach long lines), then
+// the chapter's bytes, whose CR and LF bytes are kept as they are.
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "reader/ChapterText.h"
+#include "runtime/CodePage.h"
+
+namespace {
+
+// The characters by the plain rule: CR LF and a lone CR are one '\n', every other byte its
+// Windows-1252 character.
+QString Reference(const std::string& bytes) {
+    QString out;
+    out.reserve(qsizetype(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        out +=
+            bytes[i] == '\r' ? QChar(u'\n') : QChar(quire::Windows1252ToUnicode(uint8_t(bytes[i])));
+    }
+    return out;
+}
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    std::string bytes;
+    for (size_t start = 1; start < size;) {
+        size_t end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+        for (int i = 0; i <= data[0]; ++i)
+            bytes.append(reinterpret_cast<const char*>(data + start), end - start);
+        if (end < size) bytes.push_back(char(data[end]));
+        start = end + 1;
+    }
+
+    quire::ChapterText text;
+    const QString shown = text.Assign(bytes);
+    Check(shown.size() == text.positionCount());
+    QString selected = shown;
+    selected.replace(u'\n', QChar::ParagraphSeparator);
+    Check(text.CharactersOf(selected, 0) == Reference(bytes));
+
+    // Pieces: never longer than the longest, each break a '\n' inside a long line.
+    int64_t lineStart = 0;
+    for (int64_t p = 0; p <= int64_t(shown.size()); ++p) {
+        if (p == int64_t(shown.size()) || shown[qsizetype(p)] == u'\n') {
+            Check(p - lineStart <= quire::ChapterText::kLongestPiece);
+            lineStart = p + 1;
+        }
+    }
+
+    for (int64_t k = 0; k < int64_t(bytes.size()); ++k) {
+        if (bytes[size_t(k)] == '\n' && k > 0 && bytes[size_t(k) - 1] == '\r') continue;
+        Check(text.ByteOffsetOf(text.PositionOf(k)) == k);
+    }
+    Check(text.PositionOf(int64_t(bytes.size())) == text.positionCount());
+
+    // Ranges from the input's own bytes, scaled to the document.
+    const int64_t count = text.positionCount();
+    for (size_t i = 1; i + 1 < size && i < 64; i += 2) {
+        int64_t from = int64_t(data[i]) * count / 255, to = int64_t(data[i + 1]) * count / 255;
+        if (from > to) std::swap(from, to);
+        const int64_t first = text.ByteOffsetOf(from), last = text.ByteOffsetOf(to);
+        const QString got =
+            text.CharactersOf(selected.mid(qsizetype(from), qsizetype(to - from)), from);
+        Check(got == Reference(bytes.substr(size_t(first), size_t(last - first))));
+    }
+    return 0;
+}
