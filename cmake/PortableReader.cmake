@@ -117,3 +117,7 @@ target_link_options(quire_portable_platform INTERFACE -Wl,--wrap=hypot -Wl,--wra
 # (_dl_find_object), while libgcc_s.so.1 is on every Linux system. A shared library whose
 # functions end up unused (the accessibility headers' own library, say) is not named.
 add_link_options(-static-libstdc++ -Wl,--as-needed)
+# The toolkit's archives hold fat LTO objects. Left to itself the linker would run link-time
+# optimisation on every program that uses them (each test takes minutes); only the reader asks
+# for it (src/reader/CMakeLists.txt), the rest link the archives' ordinary code.
+add_link_options(-fno-lto)
