@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,20 @@ public:
     void ReadChapterList();
     // Every step above in order, work files deleted at once: what the tool lists.
     void ReadBook();
+    // The header steps of ReadBook without the chapter list, which a tool then walks with
+    // CountChapters and WalkChapters instead of holding it.
+    void ReadHeader();
+
+    // Right behind ReadHeader: how many entries the chapter list would have, leaving the
+    // contents where they were.
+    int CountChapters();
+    // Right behind ReadHeader: every entry of the chapter list in order, each with its list
+    // title and the record a click on it reads, exactly as ReadChapterList and ReadRecord give
+    // them, one chapter at a time, so memory does not grow with the book. index is 0-based;
+    // visit returns false to stop. Closes the contents work file; returns the entries visited.
+    using ChapterVisitor =
+        std::function<bool(int index, const std::string& title, const ChapterRecord& record)>;
+    int WalkChapters(const ChapterVisitor& visit);
 
     const BookHeader& header() const { return header_; }
     const std::vector<std::string>& chapterTitles() const { return chapterTitles_; }

@@ -16,11 +16,11 @@
 #include "quire/BookSearch.h"
 #include "quire/BookUnpacking.h"
 #include "quire/BridgeCommands.h"
+#include "quire/CheckReport.h"
 #include "quire/CommandLine.h"
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
 #include "quire/OutputGuard.h"
-#include "quire/ReaderLinkageReport.h"
 #include "quire/Suggestion.h"
 #include "quire/TextEncoding.h"
 
@@ -100,24 +100,23 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
 int RunList(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     BookSession book(parsed.positionals[0]);
     if (Status s = book.Open(); !s.ok()) return Fail(err, "list", s.message());
-    book.ReadBook();
-    out << (parsed.Has("--json") ? ListJson(book) : ListText(book));
+    if (parsed.Has("--json")) {
+        ListJson(book, out);
+    } else {
+        ListText(book, out);
+    }
     return kExitOk;
 }
 
 int RunCheck(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     const std::string& path = parsed.positionals[0];
-    CheckedContents contents;
-    if (Status s = CheckContents(path, &contents); !s.ok()) return Fail(err, "check", s.message());
-    out << path << ": reader: " << ReaderLinkageReport(path).Line() << "\n";
-    for (const ContentsProblem& problem : contents.problems) {
-        out << path << ":";
-        if (problem.line > 0) out << problem.line << ":";
-        out << " " << problem.message << "\n";
+    CheckReport report(path, out);
+    ContentsVerdict verdict;
+    if (Status s = CheckContents(path, report, &verdict); !s.ok()) {
+        return Fail(err, "check", s.message());
     }
-    if (!contents.problems.empty()) return kExitProblem;
-    out << path << ": ok\n";
-    return kExitOk;
+    report.Finish();
+    return report.problems() > 0 ? kExitProblem : kExitOk;
 }
 
 int RunUnpack(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
@@ -182,6 +181,10 @@ int RunFind(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     if (!s.ok()) return Fail(err, "find", s.message());
     for (const std::string& problem : summary.problems)
         err << "quire find: warning: " << problem << "\n";
+    if (summary.problemsHeldBack > 0) {
+        err << "quire find: warning: ... and " << summary.problemsHeldBack
+            << " more such problems (chapters whose text cannot be searched)\n";
+    }
     if (json) out << LinesJson(text, lines, summary);
     if (!summary.complete) {
         err << "quire find: stopped after " << Plural(summary.hits, "hit")
