@@ -86,7 +86,7 @@ def run(cmd, env=None):
 
 def cell(result):
     seconds, rss, code, lines, errors = result
-    return f"{rss:8.0f} MiB {seconds:7.1f} s  exit {code}, {lines + errors} lines"
+    return f"{rss:6.0f} MiB {seconds:6.1f} s exit {code} {lines + errors:>9} lines"
 
 
 def main():
@@ -106,15 +106,19 @@ def main():
         ("100 MiB of lone CRs: quire check", ["check", crs]),
         ("100 MiB of lone CRs: quire list", ["list", crs]),
     ]
-    print(f"{'input and command':<40} | {'before':<40} | {'after':<40} | memory ratio")
+    # The floor: a program that does nothing, started the same way. Peak memory counts the
+    # forked runner's pages until the exec, so no row can come out below it.
+    floor = run(["/bin/true"])
+    print(f"floor (/bin/true through this runner): {floor[1]:.0f} MiB")
+    print(f"{'input and command':<40} | {'before':<38} | {'after':<38} | memory ratio")
     for what, args in rows:
         b, a = run([before] + args), run([after] + args)
-        print(f"{what:<40} | {cell(b):<40} | {cell(a):<40} | {b[1] / a[1]:6.1f}x", flush=True)
+        print(f"{what:<40} | {cell(b)} | {cell(a)} | {b[1] / a[1]:6.1f}x", flush=True)
     probe = os.path.join(after_build, "bin", "reader_startup_probe")
     if os.path.exists(probe):
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
-        print(f"{'10 M chapters: reader start-up (after)':<40} | {'':<40} | "
-              f"{cell(run([probe, many], env)):<40} |")
+        print(f"{'10 M chapters: reader start-up':<40} | {'':<38} | "
+              f"{cell(run([probe, many], env))} |")
 
 
 if __name__ == "__main__":

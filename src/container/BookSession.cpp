@@ -118,8 +118,12 @@ WorkFile BookSession::ReadMusic() {
 void BookSession::ReadOptions() { header_.ReadOptions(contentsFile_); }
 
 void BookSession::ReadChapterList() {
-    std::vector<int64_t> recordOffsets;
-    chapterTitles_ = ReadChapterTitles(contentsFile_, &recordOffsets);
+    std::vector<uint32_t> recordOffsets;
+    chapterTitles_.Clear();
+    ReadChapterTitles(contentsFile_, [&](std::string_view title, int64_t recordOffset) {
+        chapterTitles_.Add(title);
+        recordOffsets.push_back(uint32_t(recordOffset));
+    });
     chapterCount_ = int(chapterTitles_.size());
     // When the list began where a click looks for record 0 (13 lines in, as in every
     // well-formed book), the list's record starts are the click's too.
@@ -184,7 +188,11 @@ int BookSession::WalkChapters(const ChapterVisitor& visit) {
     return index;
 }
 
-std::vector<std::string> BookSession::TakeChapterTitles() { return std::move(chapterTitles_); }
+ChapterTitles BookSession::TakeChapterTitles() {
+    ChapterTitles titles = std::move(chapterTitles_);
+    chapterTitles_.Clear();
+    return titles;
+}
 
 ChapterRecord BookSession::ReadRecord(int index) {
     // Opened again only when closed: the index positions the file itself, and until its first

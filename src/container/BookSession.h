@@ -9,6 +9,7 @@
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
 #include "container/ChapterRecordIndex.h"
+#include "container/ChapterTitles.h"
 #include "container/WorkDirectory.h"
 #include "container/WorkFile.h"
 #include "runtime/FileContext.h"
@@ -79,10 +80,10 @@ public:
     int WalkChapters(const ChapterVisitor& visit);
 
     const BookHeader& header() const { return header_; }
-    const std::vector<std::string>& chapterTitles() const { return chapterTitles_; }
+    const ChapterTitles& chapterTitles() const { return chapterTitles_; }
     int chapterCount() const { return chapterCount_; }
     // Hands the titles over to a list that keeps its own; chapterTitles() is empty afterwards.
-    std::vector<std::string> TakeChapterTitles();
+    ChapterTitles TakeChapterTitles();
 
     // The record of list entry index, exactly as a click on it reads it: as reading the
     // contents from the top would, 13 header lines skipped, then records 0 .. index (through
@@ -125,7 +126,7 @@ private:
     bool closed_ = false;
     ContentsLocation contents_;
     BookHeader header_;
-    std::vector<std::string> chapterTitles_;
+    ChapterTitles chapterTitles_;
     int chapterCount_ = 0;
     ChapterRecordIndex recordIndex_;
 };

@@ -243,8 +243,10 @@ member is the version of its layout; absent items have a null name).
 
 Reports every problem a reader of BOOK would meet, one a line with the line of the contents
 block: ranges outside the stored items or reversed, number lines that are not integers,
-incomplete records, unknown colour names, a Ctrl-Z inside the block, and more. Prints "ok"
-and exits 0 when there is none, exits 1 otherwise.
+incomplete records, unknown colour names, a Ctrl-Z inside the block, and more. Of each kind
+of problem the first 100 are shown and the rest counted on one line ("... and N more such
+problems"). Prints "ok" and exits 0 when there is none, exits 1 otherwise. Like list, check
+reads the book a chapter at a time: its memory does not grow with the book.
 )",
          RunCheck},
         {"unpack",

@@ -83,9 +83,9 @@ TEST(BookSessionWalk, GivesTheReadersListAndItsClicks) {
         ASSERT_TRUE(reader.Open().ok());
         reader.ReadBook();
         std::vector<std::string> expected;
-        const std::vector<std::string> titles = reader.chapterTitles();
+        const ChapterTitles& titles = reader.chapterTitles();
         for (size_t i = 0; i < titles.size(); ++i) {
-            expected.push_back(Describe(titles[i], reader.ReadRecord(int(i))));
+            expected.push_back(Describe(std::string(titles[i]), reader.ReadRecord(int(i))));
         }
 
         BookSession tool(path);
