@@ -5,18 +5,22 @@ command in its own process, a "before" build against an "after" build in the sam
 Books (written by this script, see write_many_chapters and write_lone_crs):
   - many.book: 10,000,000 chapters behind an empty program, the layout the book writer gives
     a book whose chapters have empty texts and no picture or sound (every range [0, 0), items
-    "[none]", titles "1" .. "10000000", empty source lines); its contents block is 448 MiB;
+    "[none]", titles "1" .. "10000000", empty source lines; `quire check` finds it laid out as
+    written); its contents block is 428 MiB. Written here because the writer holds a book's
+    chapters in memory, which for ten million of them would itself take gigabytes;
   - crs.book: a contents block of 100 MiB of lone CR bytes and nothing else.
 
 Each row runs one command with stdout and stderr read through pipes (bytes and lines counted,
-then dropped), and reports peak resident memory from wait4 and wall time. A reader row runs
-reader_startup_probe from the after build on many.book when that build has it.
+then dropped), and reports peak resident memory from wait4 and wall time, for the before and
+the after program in turn. A last row starts the reader on many.book (reader_startup_probe,
+menu painted, quit) when a probe is given.
 
-Usage: bench/tool_memory.py BEFORE_QUIRE AFTER_BUILD_DIR [WORK_DIR]
-  BEFORE_QUIRE     a quire program built from the commit to compare against
-  AFTER_BUILD_DIR  a build of this tree (its bin/quire, bin/reader_startup_probe)
-  WORK_DIR         where the books are written (default: a temporary directory); books already
-                   there are reused"""
+Usage: bench/tool_memory.py BEFORE_QUIRE AFTER_QUIRE [WORK_DIR [READER_PROBE]]
+  BEFORE_QUIRE  a quire program built from the commit to compare against
+  AFTER_QUIRE   a quire program built from this tree (the same build type)
+  WORK_DIR      where the books are written (default: a temporary directory); books already
+                there are reused
+  READER_PROBE  a reader_startup_probe program"""
 import os
 import struct
 import subprocess
@@ -90,9 +94,9 @@ def cell(result):
 
 
 def main():
-    before, after_build = sys.argv[1], sys.argv[2]
-    after = os.path.join(after_build, "bin", "quire")
+    before, after = sys.argv[1], sys.argv[2]
     work = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="quire-tool-memory-")
+    probe = sys.argv[4] if len(sys.argv) > 4 else None
     many, crs = os.path.join(work, "many.book"), os.path.join(work, "crs.book")
     if not os.path.exists(many):
         write_many_chapters(many)
@@ -114,8 +118,7 @@ def main():
     for what, args in rows:
         b, a = run([before] + args), run([after] + args)
         print(f"{what:<40} | {cell(b)} | {cell(a)} | {b[1] / a[1]:6.1f}x", flush=True)
-    probe = os.path.join(after_build, "bin", "reader_startup_probe")
-    if os.path.exists(probe):
+    if probe:
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
         print(f"{'10 M chapters: reader start-up':<40} | {'':<38} | "
               f"{cell(run([probe, many], env))} |")

@@ -60,14 +60,17 @@ void ListText(BookSession& book, std::ostream& out) {
         << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
         << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
         << "chapters:      " << book.CountChapters() << "\n";
+    // Each chapter goes out in one write: a stream synchronised with C's standard output pays
+    // for every insertion, which for ten million chapters costs more than reading them.
+    std::string chapter;
     book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& r) {
-        out << "\nchapter " << index + 1 << ": " << quoted(title) << "\n";
-        if (r.title != title) out << "  caption:     " << quoted(r.title) << "\n";
-        out << "  source:      " << quoted(r.source) << "\n"
-            << "  text:        " << Range(r.text) << " "
-            << std::max<int64_t>(0, int64_t(r.text.end) - r.text.start) << " bytes\n"
-            << "  picture:     " << ItemLine(r.picture) << "\n"
-            << "  sound:       " << ItemLine(r.sound) << "\n";
+        chapter = "\nchapter " + std::to_string(index + 1) + ": " + quoted(title) + "\n";
+        if (r.title != title) chapter += "  caption:     " + quoted(r.title) + "\n";
+        chapter += "  source:      " + quoted(r.source) + "\n  text:        " + Range(r.text) +
+                   " " + std::to_string(std::max<int64_t>(0, int64_t(r.text.end) - r.text.start)) +
+                   " bytes\n  picture:     " + ItemLine(r.picture) +
+                   "\n  sound:       " + ItemLine(r.sound) + "\n";
+        out << chapter;
         return true;
     });
 }
