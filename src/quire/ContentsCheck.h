@@ -40,7 +40,8 @@ struct CheckedChapter {
 };
 
 // The 13 header lines as they are written.
-struct CheckedHeader {
+// (clang-tidy 14 reports a reserved name in the copy the compiler writes for its array.)
+struct CheckedHeader {  // NOLINT(bugprone-reserved-identifier)
     std::string title;
     std::string subtitle;
     std::string windowColour;
@@ -85,8 +86,7 @@ Status CheckContents(const std::string& path, ContentsCheckSink& sink, ContentsV
 
 // The contents block read line by line as the layout defines it, with every problem found,
 // all of it held: for books whose every chapter is wanted at once.
-// (clang-tidy 14 reports a reserved name in the comparison the compiler writes for it.)
-struct CheckedContents : CheckedHeader {  // NOLINT(bugprone-reserved-identifier)
+struct CheckedContents : CheckedHeader {
     ContentsLocation location;
     std::vector<CheckedChapter> chapters;
     std::vector<ContentsProblem> problems;  // in line order, whole-block problems last
