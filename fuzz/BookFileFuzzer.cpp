@@ -5,7 +5,8 @@
 //
 // Oracles besides the sanitizers: every work-file path lies directly inside the work directory;
 // every extraction holds exactly the bytes of its range that the file has (none when the start
-// is negative or the end lies before it); the search agrees with a byte-by-byte reference.
+// is negative or the end lies before it); the search agrees with a byte-by-byte reference; the
+// tool's chapter walk gives the reader's chapter list and the records its clicks read.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "container/BookHeader.h"
 #include "container/BookNames.h"
+#include "container/BookSession.h"
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
 #include "container/ChapterSearch.h"
@@ -111,6 +113,31 @@ private:
 
 }  // namespace
 
+// The tool's walk, one chapter at a time, gives the reader's list and what its clicks read.
+void CheckChapterWalk(const std::string& bookPath) {
+    BookSession reader(bookPath);
+    BookSession tool(bookPath);
+    if (!reader.Open().ok() || !tool.Open().ok()) return;
+    reader.ReadBook();
+    tool.ReadHeader();
+    const ChapterTitles& titles = reader.chapterTitles();
+    if (tool.CountChapters() != int(titles.size())) Fail("chapter count", reader.header().title);
+    tool.WalkChapters([&](int index, const std::string& title, const ChapterRecord& record) {
+        if (size_t(index) >= titles.size() || titles[size_t(index)] != title) {
+            Fail("walked title", title);
+        }
+        const ChapterRecord clicked = reader.ReadRecord(index);
+        if (clicked.title != record.title || clicked.source != record.source ||
+            !(clicked.text == record.text) || clicked.picture.name != record.picture.name ||
+            !(clicked.picture.range == record.picture.range) ||
+            clicked.sound.name != record.sound.name ||
+            !(clicked.sound.range == record.sound.range)) {
+            Fail("walked record", std::to_string(index));
+        }
+        return index + 1 < kMaxChapters;
+    });
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Work files and the book live apart, so no name in the book can overwrite the book itself.
     static WorkDirectory work;
@@ -192,5 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     contents.Close();
     ::unlink(contentsPath.c_str());
     context.DiscardPending();
+    CheckChapterWalk(bookPath);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "container/BookNames.h"
 #include "container/RangeExtraction.h"
+#include "runtime/ShortString.h"
 
 namespace quire {
 
@@ -117,8 +118,12 @@ WorkFile BookSession::ReadMusic() {
 void BookSession::ReadOptions() { header_.ReadOptions(contentsFile_); }
 
 void BookSession::ReadChapterList() {
-    std::vector<int64_t> recordOffsets;
-    chapterTitles_ = ReadChapterTitles(contentsFile_, &recordOffsets);
+    std::vector<uint32_t> recordOffsets;
+    chapterTitles_.Clear();
+    ReadChapterTitles(contentsFile_, [&](std::string_view title, int64_t recordOffset) {
+        chapterTitles_.Add(title);
+        recordOffsets.push_back(uint32_t(recordOffset));
+    });
     chapterCount_ = int(chapterTitles_.size());
     // When the list began where a click looks for record 0 (13 lines in, as in every
     // well-formed book), the list's record starts are the click's too.
@@ -132,15 +137,62 @@ void BookSession::ReadChapterList() {
 }
 
 void BookSession::ReadBook() {
+    ReadHeader();
+    ReadChapterList();
+}
+
+void BookSession::ReadHeader() {
     ReadTitles();
     ReadColours();
     ReadBackground();
     ReadMusic();
     ReadOptions();
-    ReadChapterList();
 }
 
-std::vector<std::string> BookSession::TakeChapterTitles() { return std::move(chapterTitles_); }
+// The list reads a title line and skips nine, which moves as far as skipping ten.
+int BookSession::CountChapters() {
+    const int64_t listStart = contentsFile_.Position();
+    int count = 0;
+    while (!contentsFile_.Eof()) {
+        ++count;
+        contentsFile_.SkipLines(kRecordLines);
+    }
+    contentsFile_.Seek(listStart);
+    return count;
+}
+
+// Two cursors over the one work file: the list's, wherever the header left it, and the
+// clicks', 13 lines from the top, which reads records 0, 1, ... in turn as the record index
+// would. Where the header was read in step they run side by side; where it was not, the list
+// shows other lines than the records, as in the reader. The list reads nothing while an error
+// is pending, and reading it records none, so the records' cursor never meets one.
+int BookSession::WalkChapters(const ChapterVisitor& visit) {
+    int index = 0;
+    if (!contentsFile_.Eof()) {
+        TextFile records(files_);
+        records.Assign(contentsFile_.path());
+        records.Reset();
+        SkipHeader(records);
+        bool goOn = true;
+        while (goOn && !contentsFile_.Eof()) {
+            const std::string title = contentsFile_.ReadLine(kShortStringMax);
+            contentsFile_.SkipLines(kRecordLines - 1);
+            ChapterRecord record;
+            if (!records.Eof()) record.Read(records);
+            goOn = visit(index++, title, record);
+        }
+        records.Close();
+    }
+    chapterCount_ = index;
+    contentsFile_.Close();
+    return index;
+}
+
+ChapterTitles BookSession::TakeChapterTitles() {
+    ChapterTitles titles = std::move(chapterTitles_);
+    chapterTitles_.Clear();
+    return titles;
+}
 
 ChapterRecord BookSession::ReadRecord(int index) {
     // Opened again only when closed: the index positions the file itself, and until its first

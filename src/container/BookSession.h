@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
 #include "container/ChapterRecordIndex.h"
+#include "container/ChapterTitles.h"
 #include "container/WorkDirectory.h"
 #include "container/WorkFile.h"
 #include "runtime/FileContext.h"
@@ -62,12 +64,26 @@ public:
     void ReadChapterList();
     // Every step above in order, work files deleted at once: what the tool lists.
     void ReadBook();
+    // The header steps of ReadBook without the chapter list, which a tool then walks with
+    // CountChapters and WalkChapters instead of holding it.
+    void ReadHeader();
+
+    // Right behind ReadHeader: how many entries the chapter list would have, leaving the
+    // contents where they were.
+    int CountChapters();
+    // Right behind ReadHeader: every entry of the chapter list in order, each with its list
+    // title and the record a click on it reads, exactly as ReadChapterList and ReadRecord give
+    // them, one chapter at a time, so memory does not grow with the book. index is 0-based;
+    // visit returns false to stop. Closes the contents work file; returns the entries visited.
+    using ChapterVisitor =
+        std::function<bool(int index, const std::string& title, const ChapterRecord& record)>;
+    int WalkChapters(const ChapterVisitor& visit);
 
     const BookHeader& header() const { return header_; }
-    const std::vector<std::string>& chapterTitles() const { return chapterTitles_; }
+    const ChapterTitles& chapterTitles() const { return chapterTitles_; }
     int chapterCount() const { return chapterCount_; }
     // Hands the titles over to a list that keeps its own; chapterTitles() is empty afterwards.
-    std::vector<std::string> TakeChapterTitles();
+    ChapterTitles TakeChapterTitles();
 
     // The record of list entry index, exactly as a click on it reads it: as reading the
     // contents from the top would, 13 header lines skipped, then records 0 .. index (through
@@ -110,7 +126,7 @@ private:
     bool closed_ = false;
     ContentsLocation contents_;
     BookHeader header_;
-    std::vector<std::string> chapterTitles_;
+    ChapterTitles chapterTitles_;
     int chapterCount_ = 0;
     ChapterRecordIndex recordIndex_;
 };

@@ -48,12 +48,22 @@ ChapterRecord ReadRecordAt(TextFile& contents, int index) {
 std::vector<std::string> ReadChapterTitles(TextFile& contents,
                                            std::vector<int64_t>* recordOffsets) {
     std::vector<std::string> titles;
-    while (!contents.Eof()) {
-        if (recordOffsets) recordOffsets->push_back(contents.Position());
-        titles.push_back(contents.ReadLine(kShortStringMax));
-        contents.SkipLines(kRecordLines - 1);
-    }
+    ReadChapterTitles(contents, [&](std::string_view title, int64_t recordOffset) {
+        if (recordOffsets) recordOffsets->push_back(recordOffset);
+        titles.emplace_back(title);
+    });
     return titles;
+}
+
+void ReadChapterTitles(
+    TextFile& contents,
+    const std::function<void(std::string_view title, int64_t recordOffset)>& visit) {
+    while (!contents.Eof()) {
+        const int64_t recordOffset = contents.Position();
+        const std::string title = contents.ReadLine(kShortStringMax);
+        contents.SkipLines(kRecordLines - 1);
+        visit(title, recordOffset);
+    }
 }
 
 }  // namespace quire

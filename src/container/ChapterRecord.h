@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/BookHeader.h"
@@ -33,5 +35,9 @@ ChapterRecord ReadRecordAt(TextFile& contents, int index);
 // recordOffsets, when given, receives where each title line (each record) begins.
 std::vector<std::string> ReadChapterTitles(TextFile& contents,
                                            std::vector<int64_t>* recordOffsets = nullptr);
+// The same list handed to visit one entry at a time, with where its record begins.
+void ReadChapterTitles(
+    TextFile& contents,
+    const std::function<void(std::string_view title, int64_t recordOffset)>& visit);
 
 }  // namespace quire

@@ -22,10 +22,12 @@ public:
     void Clear() { offsets_.clear(); }
     // Takes the offsets of records 0, 1, ... already known, such as those found while the
     // chapter list was read, when that list began exactly 13 lines into the contents.
-    void Seed(std::vector<int64_t> offsets) { offsets_ = std::move(offsets); }
+    void Seed(std::vector<uint32_t> offsets) { offsets_ = std::move(offsets); }
 
 private:
-    std::vector<int64_t> offsets_;  // offsets_[k]: where record k begins
+    // offsets_[k]: where record k begins. 32-bit, as the contents block's length is: a list of
+    // ten million chapters keeps 40 MB of them, not 80.
+    std::vector<uint32_t> offsets_;
 };
 
 }  // namespace quire

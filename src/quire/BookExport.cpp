@@ -238,7 +238,7 @@ Status Exporter::Build(EpubBook* epub, std::vector<std::pair<std::string, std::s
         epub->musicHref = AddSound(header.music, "music", "the background music", &type);
         if (!epub->musicHref.empty()) addResource("music", epub->musicHref, type, "");
     }
-    const std::vector<std::string>& titles = book_.chapterTitles();
+    const ChapterTitles& titles = book_.chapterTitles();
     for (size_t i = 0; i < titles.size(); ++i) {
         const ChapterRecord record = book_.ReadRecord(int(i));
         std::string number = std::to_string(i + 1);

@@ -13,8 +13,6 @@
 
 namespace quire {
 
-namespace {
-
 // Feeds items to a judge, or counts them when there is no judge program; every call after a
 // failure of the judge only counts.
 class JudgeFeed {
@@ -52,41 +50,57 @@ private:
     int64_t count_ = 0;
 };
 
+namespace {
+const char* const kKindRefusedItem = "a picture or sound the reader refuses";
 }  // namespace
 
-void JudgeContentsItems(const std::string& bookPath, CheckedContents& contents) {
-    std::vector<ContentsProblem> found;
-    JudgeFeed feed(bookPath, [&found](const ItemProblem& problem) {
-        found.push_back(ContentsProblem{problem.line, problem.message, false});
-    });
-    const int64_t stored = contents.location.start;
+ItemJudgingCheck::ItemJudgingCheck(const std::string& bookPath, ContentsCheckSink& report)
+    : report_(report),
+      feed_(std::make_unique<JudgeFeed>(bookPath, [this](const ItemProblem& problem) {
+          report_.Problem(ContentsProblem{problem.line, problem.message, false, kKindRefusedItem});
+      })) {}
+
+ItemJudgingCheck::~ItemJudgingCheck() = default;
+
+void ItemJudgingCheck::Begin(const ContentsLocation& location) {
+    stored_ = location.start;
+    report_.Begin(location);
+}
+
+void ItemJudgingCheck::Problem(const ContentsProblem& problem) {
+    problemLines_.insert(problem.line);
+    report_.Problem(problem);
+}
+
+void ItemJudgingCheck::Header(const CheckedHeader& header) {
+    report_.Header(header);
+    Add(header.background, JudgedRole::kBackground, 0, "");
+    Add(header.music, JudgedRole::kMusic, 0, "");
+    problemLines_.clear();
+}
+
+void ItemJudgingCheck::Chapter(int number, const CheckedChapter& chapter) {
+    report_.Chapter(number, chapter);
+    Add(chapter.picture, JudgedRole::kChapterPicture, number, chapter.title);
+    Add(chapter.sound, JudgedRole::kChapterSound, number, chapter.title);
+    problemLines_.clear();
+}
+
+void ItemJudgingCheck::Add(const CheckedItem& item, JudgedRole role, int number,
+                           const std::string& title) {
+    const ItemRange& range = item.range;
     // An item whose number lines have a problem is not where its lines say for the reader.
-    std::set<int> problemLines;
-    for (const ContentsProblem& problem : contents.problems) problemLines.insert(problem.line);
-    auto add = [&](const CheckedItem& item, JudgedRole role, const CheckedChapter* chapter,
-                   int number) {
-        const ItemRange& range = item.range;
-        if (!item.present() || range.start < 0 || range.start >= range.end || range.end > stored ||
-            problemLines.count(item.line + 1) != 0 || problemLines.count(item.line + 2) != 0) {
-            return;
-        }
-        feed.Add(
-            ItemToJudge{role, item.name, range, number, chapter ? chapter->title : "", item.line});
-    };
-    add(contents.background, JudgedRole::kBackground, nullptr, 0);
-    add(contents.music, JudgedRole::kMusic, nullptr, 0);
-    for (size_t i = 0; i < contents.chapters.size(); ++i) {
-        const CheckedChapter& chapter = contents.chapters[i];
-        add(chapter.picture, JudgedRole::kChapterPicture, &chapter, int(i + 1));
-        add(chapter.sound, JudgedRole::kChapterSound, &chapter, int(i + 1));
+    if (!item.present() || range.start < 0 || range.start >= range.end || range.end > stored_ ||
+        problemLines_.count(item.line + 1) != 0 || problemLines_.count(item.line + 2) != 0) {
+        return;
     }
-    if (Status s = feed.Finish(); !s.ok()) found.push_back(ContentsProblem{0, s.message(), false});
-    if (found.empty()) return;
-    contents.problems.insert(contents.problems.end(), found.begin(), found.end());
-    std::stable_sort(contents.problems.begin(), contents.problems.end(),
-                     [](const ContentsProblem& a, const ContentsProblem& b) {
-                         return (a.line == 0 ? INT_MAX : a.line) < (b.line == 0 ? INT_MAX : b.line);
-                     });
+    feed_->Add(ItemToJudge{role, item.name, range, number, title, item.line});
+}
+
+void ItemJudgingCheck::Finish() {
+    if (Status s = feed_->Finish(); !s.ok()) {
+        report_.Problem(ContentsProblem{0, s.message(), false, kKindRefusedItem});
+    }
 }
 
 Status JudgeMadeItems(const Manifest& manifest, const BookSource& book,

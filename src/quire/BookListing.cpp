@@ -1,6 +1,7 @@
 #include "quire/BookListing.h"
 
-#include <sstream>
+#include <algorithm>
+#include <ostream>
 
 #include "container/BookSession.h"
 #include "container/BookWriter.h"
@@ -41,9 +42,9 @@ void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
 
 }  // namespace
 
-std::string ListText(BookSession& book) {
+void ListText(BookSession& book, std::ostream& out) {
+    book.ReadHeader();
     const BookHeader& h = book.header();
-    std::ostringstream out;
     auto quoted = [](std::string_view bytes) { return JsonWriter::Quote(Utf8(bytes)); };
     out << "book:          " << book.path() << "\n"
         << "reader:        " << ReaderLinkageReport(book.path()).Line() << "\n"
@@ -58,22 +59,24 @@ std::string ListText(BookSession& book) {
         << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
         << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
         << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
-        << "chapters:      " << book.chapterTitles().size() << "\n";
-    const std::vector<std::string>& titles = book.chapterTitles();
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const ChapterRecord r = book.ReadRecord(int(i));
-        out << "\nchapter " << i + 1 << ": " << quoted(titles[i]) << "\n";
-        if (r.title != titles[i]) out << "  caption:     " << quoted(r.title) << "\n";
-        out << "  source:      " << quoted(r.source) << "\n"
-            << "  text:        " << Range(r.text) << " "
-            << std::max<int64_t>(0, int64_t(r.text.end) - r.text.start) << " bytes\n"
-            << "  picture:     " << ItemLine(r.picture) << "\n"
-            << "  sound:       " << ItemLine(r.sound) << "\n";
-    }
-    return out.str();
+        << "chapters:      " << book.CountChapters() << "\n";
+    // Each chapter goes out in one write: a stream synchronised with C's standard output pays
+    // for every insertion, which for ten million chapters costs more than reading them.
+    std::string chapter;
+    book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& r) {
+        chapter = "\nchapter " + std::to_string(index + 1) + ": " + quoted(title) + "\n";
+        if (r.title != title) chapter += "  caption:     " + quoted(r.title) + "\n";
+        chapter += "  source:      " + quoted(r.source) + "\n  text:        " + Range(r.text) +
+                   " " + std::to_string(std::max<int64_t>(0, int64_t(r.text.end) - r.text.start)) +
+                   " bytes\n  picture:     " + ItemLine(r.picture) +
+                   "\n  sound:       " + ItemLine(r.sound) + "\n";
+        out << chapter;
+        return true;
+    });
 }
 
-std::string ListJson(BookSession& book) {
+void ListJson(BookSession& book, std::ostream& out) {
+    book.ReadHeader();
     const BookHeader& h = book.header();
     JsonWriter json;
     json.BeginObject();
@@ -89,12 +92,10 @@ std::string ListJson(BookSession& book) {
     json.Key("show_instruction").Boolean(h.showInstruction);
     ReaderLinkageReport(book.path()).Json(json);
     json.Key("chapters").BeginArray();
-    const std::vector<std::string>& titles = book.chapterTitles();
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const ChapterRecord r = book.ReadRecord(int(i));
+    book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& r) {
         json.BeginObject();
-        json.Key("number").Integer(int64_t(i) + 1);
-        json.Key("title").String(Utf8(titles[i]));
+        json.Key("number").Integer(int64_t(index) + 1);
+        json.Key("title").String(Utf8(title));
         json.Key("source").String(Utf8(r.source));
         json.Key("text").BeginObject();
         json.Key("start").Integer(r.text.start);
@@ -103,10 +104,12 @@ std::string ListJson(BookSession& book) {
         JsonItem(json, "picture", r.picture);
         JsonItem(json, "sound", r.sound);
         json.EndObject();
-    }
+        json.FlushTo(out);
+        return true;
+    });
     json.EndArray();
     json.EndObject();
-    return json.Text();
+    out << json.Text();
 }
 
 }  // namespace quire

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <iosfwd>
 
 namespace quire {
 
@@ -10,8 +10,10 @@ class BookSession;
 // goes away, not when one is added.
 inline constexpr int kListJsonFormat = 1;
 
-// `quire list`: what the reader reads from a book the session has read (ReadBook), for people
-// (one field a line) or as one JSON object:
+// `quire list`: what the reader reads from a book the session has opened (Open), for people
+// (one field a line) or as one JSON object, written to out as the book is read: the header,
+// then one chapter at a time, so that memory does not grow with the number of chapters. The
+// JSON object:
 //   {"format": kListJsonFormat, "title", "subtitle", "window_colour", "text_colour",
 //    "background": {"name", "start", "end", "present"}, "music": {...},
 //    "allow_copy", "allow_print", "show_instruction",
@@ -20,7 +22,7 @@ inline constexpr int kListJsonFormat = 1;
 // Strings are decoded from Windows-1252; numbers are JSON integers; the name of an item the
 // writer marked absent ("[none]") is null. A chapter's title is its entry in the chapter list,
 // its number its 1-based place there.
-std::string ListText(BookSession& book);
-std::string ListJson(BookSession& book);
+void ListText(BookSession& book, std::ostream& out);
+void ListJson(BookSession& book, std::ostream& out);
 
 }  // namespace quire

@@ -11,6 +11,7 @@
 #include "container/BookSession.h"
 #include "container/RangeSearch.h"
 #include "quire/JsonWriter.h"
+#include "quire/RepeatedProblemLimit.h"
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -88,11 +89,10 @@ Status ForEachChapter(const std::string& bookPath,
                       const std::function<bool(const SearchedChapter&)>& visit) {
     BookSession book(bookPath);
     if (Status s = book.Open(); !s.ok()) return s;
-    book.ReadBook();
-    const std::vector<std::string>& titles = book.chapterTitles();
-    for (size_t i = 0; i < titles.size(); ++i) {
-        if (!visit(SearchedChapter{int(i) + 1, titles[i], book.ReadRecord(int(i)).text})) break;
-    }
+    book.ReadHeader();
+    book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& record) {
+        return visit(SearchedChapter{index + 1, title, record.text});
+    });
     return Status::Ok();
 }
 
@@ -117,6 +117,10 @@ Status SearchBook(const std::string& bookPath, std::string_view needle, int64_t 
         const int64_t start = chapter.text.start;
         const int64_t end = std::min<int64_t>(chapter.text.end, file.size());
         if (start < 0) {
+            if (int64_t(summary->problems.size()) == RepeatedProblemLimit::kShownPerKind) {
+                ++summary->problemsHeldBack;
+                return true;
+            }
             summary->problems.push_back("chapter " + std::to_string(chapter.number) +
                                         ": its text range starts at " + std::to_string(start) +
                                         ", before the book; the reader shows nothing there");

@@ -35,8 +35,11 @@ struct FoundLine {
 struct SearchSummary {
     int64_t hits = 0;
     int64_t lines = 0;
-    bool complete = true;               // false when the search stopped at maxCount hits
-    std::vector<std::string> problems;  // chapters that could not be searched, and why
+    bool complete = true;  // false when the search stopped at maxCount hits
+    // Chapters that could not be searched, and why: the first RepeatedProblemLimit's
+    // kShownPerKind of them, and how many more there were.
+    std::vector<std::string> problems;
+    int64_t problemsHeldBack = 0;
 };
 
 inline constexpr int64_t kDefaultMaxCount = 10000;
@@ -45,8 +48,8 @@ inline constexpr int64_t kDefaultMaxCount = 10000;
 // order, with the reader's Find matching and overlapping hits (the next search starts one
 // byte after the last hit). Each chapter's text is the bytes the reader extracts for its
 // range, read in place from the book file. Lines go to sink as soon as they are complete; the
-// search stops after maxCount hits. Memory does not grow with the book: one read block, and
-// the offsets of the line being collected (at most maxCount).
+// search stops after maxCount hits. Memory does not grow with the book: one read block, one
+// chapter record, and the offsets of the line being collected (at most maxCount).
 Status SearchBook(const std::string& bookPath, std::string_view needle, int64_t maxCount,
                   const std::function<void(const FoundLine&)>& sink, SearchSummary* summary);
 

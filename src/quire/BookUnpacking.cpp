@@ -13,6 +13,7 @@
 #include "quire/ItemFileNames.h"
 #include "quire/Manifest.h"
 #include "quire/ManifestFormat.h"
+#include "quire/RepeatedProblemLimit.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/ShortString.h"
@@ -175,8 +176,13 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
                  << "out, so a book made from the manifest holds the same items and settings "
                  << "but not the same bytes\n";
     }
+    RepeatedProblemLimit limit;
     for (const ContentsProblem& problem : contents.problems) {
+        if (!limit.Admit(problem.kind)) continue;
         warnings << bookPath << ":" << problem.line << ": note: " << problem.message << "\n";
+    }
+    for (const std::string& line : limit.Summary()) {
+        warnings << bookPath << ": note: " << line << "\n";
     }
     return Status::Ok();
 }

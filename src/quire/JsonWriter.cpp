@@ -1,6 +1,7 @@
 #include "quire/JsonWriter.h"
 
 #include <cstdio>
+#include <ostream>
 
 namespace quire {
 
@@ -65,6 +66,11 @@ void JsonWriter::Close(char bracket) {
     empty_.pop_back();
     if (!wasEmpty) text_ += "\n" + std::string(2 * empty_.size(), ' ');
     text_ += bracket;
+}
+
+void JsonWriter::FlushTo(std::ostream& out) {
+    out << text_;
+    text_.clear();
 }
 
 JsonWriter& JsonWriter::BeginObject() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,11 @@ public:
     JsonWriter& Boolean(bool value);
     JsonWriter& Null();
 
-    // The document with a final newline.
+    // The document with a final newline; after FlushTo, what was written since.
     std::string Text() const { return text_ + "\n"; }
+    // Moves what is written so far out to out, so that a long document is held only a piece
+    // at a time; Text() at the end gives the rest.
+    void FlushTo(std::ostream& out);
 
     // escapeDelete: also write DEL (0x7F) as \u007F, as a TOML basic string needs.
     static std::string Quote(std::string_view utf8, bool escapeDelete = false);

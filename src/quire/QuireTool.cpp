@@ -17,11 +17,11 @@
 #include "quire/BookSearch.h"
 #include "quire/BookUnpacking.h"
 #include "quire/BridgeCommands.h"
+#include "quire/CheckReport.h"
 #include "quire/CommandLine.h"
 #include "quire/ContentsCheck.h"
 #include "quire/Manifest.h"
 #include "quire/OutputGuard.h"
-#include "quire/ReaderLinkageReport.h"
 #include "quire/Suggestion.h"
 #include "quire/TextEncoding.h"
 
@@ -101,25 +101,25 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
 int RunList(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     BookSession book(parsed.positionals[0]);
     if (Status s = book.Open(); !s.ok()) return Fail(err, "list", s.message());
-    book.ReadBook();
-    out << (parsed.Has("--json") ? ListJson(book) : ListText(book));
+    if (parsed.Has("--json")) {
+        ListJson(book, out);
+    } else {
+        ListText(book, out);
+    }
     return kExitOk;
 }
 
 int RunCheck(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     const std::string& path = parsed.positionals[0];
-    CheckedContents contents;
-    if (Status s = CheckContents(path, &contents); !s.ok()) return Fail(err, "check", s.message());
-    JudgeContentsItems(path, contents);
-    out << path << ": reader: " << ReaderLinkageReport(path).Line() << "\n";
-    for (const ContentsProblem& problem : contents.problems) {
-        out << path << ":";
-        if (problem.line > 0) out << problem.line << ":";
-        out << " " << problem.message << "\n";
+    CheckReport report(path, out);
+    ItemJudgingCheck judged(path, report);
+    ContentsVerdict verdict;
+    if (Status s = CheckContents(path, judged, &verdict); !s.ok()) {
+        return Fail(err, "check", s.message());
     }
-    if (!contents.problems.empty()) return kExitProblem;
-    out << path << ": ok\n";
-    return kExitOk;
+    judged.Finish();
+    report.Finish();
+    return report.problems() > 0 ? kExitProblem : kExitOk;
 }
 
 int RunUnpack(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
@@ -184,6 +184,10 @@ int RunFind(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     if (!s.ok()) return Fail(err, "find", s.message());
     for (const std::string& problem : summary.problems)
         err << "quire find: warning: " << problem << "\n";
+    if (summary.problemsHeldBack > 0) {
+        err << "quire find: warning: ... and " << summary.problemsHeldBack
+            << " more such problems (chapters whose text cannot be searched)\n";
+    }
     if (json) out << LinesJson(text, lines, summary);
     if (!summary.complete) {
         err << "quire find: stopped after " << Plural(summary.hits, "hit")
@@ -247,8 +251,10 @@ Reports every problem a reader of BOOK would meet, one a line with the line of t
 block: ranges outside the stored items or reversed, number lines that are not integers,
 incomplete records, unknown colour names, a Ctrl-Z inside the block, and more. Every picture
 and sound is judged by the reader's own decoders (in quire-picture, which comes with quire):
-one the reader cannot show or play, or shows only in part, is named with the reason. Prints
-"ok" and exits 0 when there is no problem, exits 1 otherwise.
+one the reader cannot show or play, or shows only in part, is named with the reason. Of each
+kind of problem the first 100 are shown and the rest counted on one line ("... and N more such
+problems"). Prints "ok" and exits 0 when there is none, exits 1 otherwise. Like list, check
+reads the book a chapter at a time: its memory does not grow with the book.
 )",
          RunCheck},
         {"unpack",

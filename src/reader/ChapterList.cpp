@@ -10,7 +10,7 @@ class ChapterList::TitleModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setTitles(std::vector<std::string> titles) {
+    void setTitles(ChapterTitles titles) {
         beginResetModel();
         titles_ = std::move(titles);
         endResetModel();
@@ -25,7 +25,7 @@ public:
     }
 
 private:
-    std::vector<std::string> titles_;
+    ChapterTitles titles_;
 };
 
 ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new TitleModel(this)) {
@@ -40,9 +40,7 @@ ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new TitleM
             &ChapterList::selectionChangedByUser);
 }
 
-void ChapterList::setTitles(std::vector<std::string> titles) {
-    model_->setTitles(std::move(titles));
-}
+void ChapterList::setTitles(ChapterTitles titles) { model_->setTitles(std::move(titles)); }
 
 int ChapterList::count() const { return model_->rowCount(); }
 

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QListView>
-#include <string>
-#include <vector>
+
+#include "container/ChapterTitles.h"
 
 namespace quire {
 
 // The chapter list: single selection, one line per chapter title, in book order. A list view
-// over a model that keeps the titles as the book's bytes and decodes only the rows it shows,
-// so a book of a hundred thousand chapters fills and empties it in a moment (a widget item, or
-// even a string, per entry would cost more than the rest of start-up).
+// over a model that keeps the titles as the book's bytes, back to back in one buffer, and
+// decodes only the rows it shows, so a book of a hundred thousand chapters fills and empties it
+// in a moment, and one of ten million costs about its titles' bytes (a widget item, or even a
+// string, per entry would cost more than the rest of start-up).
 //
 // Unlike a plain Qt list, taking the focus does not make the first entry current: with nothing
 // selected, nothing is current, so the first arrow key selects the first chapter (and opens it)
@@ -20,7 +21,7 @@ public:
     explicit ChapterList(QWidget* parent = nullptr);
 
     // Titles as the book's Windows-1252 bytes.
-    void setTitles(std::vector<std::string> titles);
+    void setTitles(ChapterTitles titles);
     int count() const;
     QString title(int row) const;
     // The selected entry, -1 when none; setting -1 clears the selection.

@@ -64,7 +64,7 @@ TEST(ChapterRecordIndex, SeededFromTheChapterList) {
     const std::vector<std::string> titles = ReadChapterTitles(contents, &offsets);
     ASSERT_EQ(offsets.size(), 50u);
     ChapterRecordIndex index;
-    index.Seed(offsets);
+    index.Seed(std::vector<uint32_t>(offsets.begin(), offsets.end()));
     for (int chapter : {49, 0, 17}) {
         contents.Reset();
         EXPECT_EQ(index.ReadRecord(contents, chapter).title, titles[size_t(chapter)]);

@@ -152,6 +152,42 @@ TEST_F(QuireCheckTest, LeavesAloneWhatTheReaderReadsAsMeant) {
     EXPECT_EQ(run.out, "odd: reader: " + kStandInReader + "\nodd: ok\n");
 }
 
+// Many problems of one kind: the first 100 are shown, then one line counts the rest; other
+// kinds keep their own count, and the exit code says there were problems.
+TEST_F(QuireCheckTest, SummarisesRepeatedProblemsAfterAHundred) {
+    BookSource source;
+    source.textColour = "black";
+    for (int i = 1; i <= 130; ++i) {
+        BookChapterSource chapter;
+        chapter.title = "C" + std::to_string(i);
+        chapter.text.name = "t";
+        chapter.text.bytes = "x";
+        source.chapters.push_back(chapter);
+    }
+    ASSERT_TRUE(WriteBook(reader_, source, Path("many")).ok());
+    std::vector<std::string> lines = ContentsLines(Path("many"));
+    lines[2] = "grey";                                                  // one unknown colour
+    for (size_t at = 15; at < lines.size(); at += 10) lines[at] = "?";  // every text start
+    ReplaceContents(Path("many"), JoinCrLf(lines));
+
+    ToolRun run = Quire({"check", "many"});
+    EXPECT_EQ(run.exitCode, 1);
+    std::vector<std::string> got;
+    for (size_t at = 0; at < run.out.size();) {
+        const size_t end = run.out.find('\n', at);
+        got.push_back(run.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(got.size(), 1u + 1u + 100u + 1u) << run.out;  // reader, colour, 100 shown, summary
+    EXPECT_TRUE(got[1].starts_with("many:3: unknown window colour")) << got[1];
+    EXPECT_EQ(got[2],
+              "many:16: the chapter 1 text start: \"?\" is not an integer; the reader reads 0");
+    EXPECT_EQ(got[101],
+              "many:1006: the chapter 100 text start: \"?\" is not an integer; the reader reads 0");
+    EXPECT_EQ(got[102],
+              "many: ... and 30 more such problems (a record number that is not an integer)");
+}
+
 TEST_F(QuireCheckTest, AFileThatIsNoBookFailsWithItsReason) {
     std::string bytes = ReadFile(Path("book"));
     struct Case {

@@ -1,6 +1,8 @@
 // quire list: what the reader reads, for people and as JSON.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "QuireTestSupport.h"
 #include "quire/JsonWriter.h"
 
@@ -97,6 +99,54 @@ TEST_F(QuireListTest, ShowsTheFailedStateAsTheReaderHasIt) {
     EXPECT_NE(list.out.find("instruction:   hidden\n"), std::string::npos);
     EXPECT_NE(list.out.find("chapters:      0\n"), std::string::npos);
     EXPECT_EQ(list.out.find("chapter 1:"), std::string::npos);
+}
+
+// A book of many chapters is written as it is read: every chapter in order, the count first in
+// the text form, and JSON whose chapters are joined as one document.
+TEST_F(QuireListTest, ListsEveryChapterOfALargeBookInOrder) {
+    constexpr int kChapters = 5000;
+    BookSource source;
+    source.title = "Many";
+    for (int i = 1; i <= kChapters; ++i) {
+        BookChapterSource chapter;
+        chapter.title = "C" + std::to_string(i);
+        chapter.text.name = "t";
+        chapter.text.bytes = std::to_string(i) + "\r\n";
+        source.chapters.push_back(chapter);
+    }
+    ASSERT_TRUE(WriteBook(reader_, source, Path("many")).ok());
+
+    ToolRun text = Quire({"list", "many"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("chapters:      5000\n"), std::string::npos);
+    ToolRun json = Quire({"list", "many", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    size_t textAt = 0, jsonAt = 0;
+    for (int i = 1; i <= kChapters; ++i) {
+        const std::string n = std::to_string(i);
+        textAt = text.out.find("\nchapter " + n + ": \"C" + n + "\"\n", textAt);
+        jsonAt = json.out.find("\"number\": " + n + ",\n      \"title\": \"C" + n + "\"", jsonAt);
+        ASSERT_NE(textAt, std::string::npos) << i;
+        ASSERT_NE(jsonAt, std::string::npos) << i;
+    }
+    EXPECT_TRUE(json.out.ends_with("\n    }\n  ]\n}\n"));
+}
+
+TEST(JsonWriterTest, FlushedPiecesMakeTheSameDocument) {
+    auto write = [](JsonWriter& json, std::ostream* flushTo) {
+        json.BeginObject().Key("a").BeginArray();
+        for (int i = 0; i < 3; ++i) {
+            json.BeginObject().Key("n").Integer(i).EndObject();
+            if (flushTo) json.FlushTo(*flushTo);
+        }
+        json.EndArray().Key("b").Null().EndObject();
+    };
+    JsonWriter whole, pieces;
+    write(whole, nullptr);
+    std::ostringstream out;
+    write(pieces, &out);
+    out << pieces.Text();
+    EXPECT_EQ(out.str(), whole.Text());
 }
 
 TEST(JsonWriterTest, EscapesEveryControlCharacter) {

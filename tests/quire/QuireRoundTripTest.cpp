@@ -49,7 +49,7 @@ std::vector<std::string> WhatTheReaderReads(const fs::path& path) {
     item(h.music);
     for (size_t i = 0; i < book.chapterTitles().size(); ++i) {
         const ChapterRecord record = book.ReadRecord(int(i));
-        seen.push_back(book.chapterTitles()[i]);
+        seen.emplace_back(book.chapterTitles()[i]);
         seen.push_back(record.title);
         seen.push_back(record.source);
         std::string text;
