@@ -2,14 +2,9 @@
 # They compile the picture sources themselves, so coverage instrumentation reaches them
 # (clang, -fsanitize=fuzzer on top of the ASan/UBSan options the project adds for fuzzing).
 #
-# Run, from a clang build directory inside the tree (corpus-* folders are ignored by git):
-#   CC=clang CXX=clang++ cmake -S .. -B . -G Ninja -DQUIRE_FUZZ=ON -DQUIRE_TESTS=OFF
-#   ninja fuzz_bitmap_decoder fuzz_wmf_player
-#   ./bin/fuzz_bitmap_decoder -max_total_time=300 -malloc_limit_mb=512 \
-#       ../fuzz/corpus-bitmap ../tests/data/shared/bmp
-#   LSAN_OPTIONS=suppressions=../fuzz/lsan-fontconfig.supp \
-#   ./bin/fuzz_wmf_player -max_total_time=300 -malloc_limit_mb=512 -dict=../fuzz/wmf.dict \
-#       ../fuzz/corpus-wmf ../tests/data/shared/wmf ../fuzz/seeds/wmf
+# Run them with scripts/fuzz (it turns the GUI layers on for these two, and feeds the bitmap
+# decoder tests/data/shared/bmp and the metafile player tests/data/shared/wmf, fuzz/seeds/wmf
+# and fuzz/wmf.dict besides the kept corpus).
 # fuzz/seeds/wmf holds small hand-made metafiles with the records the shared files lack
 # (bitmaps, pattern brushes, text with advances, regions, mapping modes, palettes).
 file(GLOB quire_fuzz_bitmap_sources CONFIGURE_DEPENDS

@@ -1,7 +1,9 @@
 # The fuzz targets as ordinary tests: each entry point linked with a small main that feeds it
-# the committed seeds and the test pictures (fuzz/FuzzReplayMain.cpp). Built by any compiler
-# in every test build, so the seeds also run under the sanitizer build.
+# the committed seeds, the test pictures and the corpus the fuzzer grew (fuzz/corpus/NAME,
+# minimised by `scripts/fuzz TARGET merge`) (fuzz/FuzzReplayMain.cpp). Built by any compiler
+# in every test build, so every input also runs under the sanitizer build.
 set(quire_fuzz_dir ${PROJECT_SOURCE_DIR}/fuzz)
+set(quire_fuzz_corpus ${quire_fuzz_dir}/corpus)
 set(quire_replay_pictures ${PROJECT_SOURCE_DIR}/tests/data/shared)
 
 # quire_fuzz_replay(NAME SOURCE LIBS... INPUTS paths...): replay_NAME and its test fuzz.NAME.
@@ -26,22 +28,28 @@ set_tests_properties(fuzz.book_file_seeds_dir PROPERTIES FIXTURES_SETUP fuzz_boo
 set_tests_properties(fuzz.book_file_seeds PROPERTIES FIXTURES_SETUP fuzz_books
                                                      FIXTURES_REQUIRED fuzz_book_dir)
 
-quire_fuzz_replay(book_file BookFileFuzzer.cpp LIBS quire_container INPUTS ${quire_book_seeds})
+quire_fuzz_replay(book_file BookFileFuzzer.cpp LIBS quire_container
+                  INPUTS ${quire_book_seeds} ${quire_fuzz_corpus}/book_file)
 quire_fuzz_replay(find FindFuzz.cpp LIBS quire_container
-                  INPUTS ${quire_book_seeds} ${quire_fuzz_dir}/seeds/xhtml)
+                  INPUTS ${quire_book_seeds} ${quire_fuzz_dir}/seeds/xhtml ${quire_fuzz_corpus}/find)
 set_tests_properties(fuzz.book_file fuzz.find PROPERTIES FIXTURES_REQUIRED fuzz_books)
 quire_fuzz_replay(judge_protocol JudgeProtocolFuzz.cpp LIBS quire_container
                   INPUTS ${quire_fuzz_dir}/seeds/judge)
 quire_fuzz_replay(manifest ManifestFuzz.cpp LIBS quire_tool_lib
-                  INPUTS ${PROJECT_SOURCE_DIR}/samples/book.toml)
-quire_fuzz_replay(epub EpubFuzzer.cpp LIBS quire_tool_lib INPUTS ${quire_fuzz_dir}/seeds/epub)
-quire_fuzz_replay(xhtml XhtmlFuzzer.cpp LIBS quire_tool_lib INPUTS ${quire_fuzz_dir}/seeds/xhtml)
+                  INPUTS ${PROJECT_SOURCE_DIR}/samples/book.toml ${quire_fuzz_corpus}/manifest)
+quire_fuzz_replay(epub EpubFuzzer.cpp LIBS quire_tool_lib
+                  INPUTS ${quire_fuzz_dir}/seeds/epub ${quire_fuzz_corpus}/epub)
+quire_fuzz_replay(xhtml XhtmlFuzzer.cpp LIBS quire_tool_lib
+                  INPUTS ${quire_fuzz_dir}/seeds/xhtml ${quire_fuzz_corpus}/xhtml)
+quire_fuzz_replay(program_linkage ProgramLinkageFuzz.cpp LIBS quire_container
+                  INPUTS ${quire_fuzz_dir}/seeds/program_linkage ${quire_fuzz_corpus}/program_linkage)
 if(QUIRE_GUI)
   # The picture decoders, on the shared test pictures and the hand-made metafiles.
   quire_fuzz_replay(bitmap_decoder BitmapDecoderFuzz.cpp LIBS quire_platform
-                    INPUTS ${quire_replay_pictures}/bmp)
+                    INPUTS ${quire_replay_pictures}/bmp ${quire_fuzz_corpus}/bitmap_decoder)
   quire_fuzz_replay(wmf_player WmfPlayerFuzz.cpp LIBS quire_platform
-                    INPUTS ${quire_replay_pictures}/wmf ${quire_fuzz_dir}/seeds/wmf)
+                    INPUTS ${quire_replay_pictures}/wmf ${quire_fuzz_dir}/seeds/wmf
+                           ${quire_fuzz_corpus}/wmf_player)
   # The chapter text box's map, on hand-made long lines and the sample book's texts.
   quire_fuzz_replay(chapter_text ChapterTextFuzz.cpp LIBS quire_window
                     INPUTS ${quire_fuzz_dir}/seeds/chapter_text ${PROJECT_SOURCE_DIR}/samples/text)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <string>
 
 #include "platform/PictureTestSupport.h"
 #include "platform/pictures/metafile/WmfDocument.h"
@@ -37,13 +38,17 @@ struct Font {
     int height = -20;
     int escapement = 0;
     uint8_t charset = 0;
+    int width = 0;  // average character width; 0: the face's own
+    int weight = 400;
+    std::string face = "Arial";
 };
 
 WmfBuilder& CreateFont(WmfBuilder& b, const Font& font) {
     LeBytes f;
-    f.i16(int16_t(font.height)).i16(0).i16(int16_t(font.escapement)).i16(0).i16(400);
+    f.i16(int16_t(font.height)).i16(int16_t(font.width)).i16(int16_t(font.escapement));
+    f.i16(0).i16(int16_t(font.weight));
     f.u8(0).u8(0).u8(0).u8(font.charset).u8(0).u8(0).u8(0).u8(0x22);
-    for (char c : std::string("Arial")) f.u8(uint8_t(c));
+    for (char c : font.face) f.u8(uint8_t(c));
     f.u8(0);
     return b.record(kWmfCreateFontIndirect, f.data());
 }
@@ -135,6 +140,28 @@ TEST(WmfTextTest, ExtTextOutAdvancesOpaqueRectangleAndBackground) {
     const QImage cell = DrawText({-20}, {{kWmfSetBkMode, {2}}, {kWmfSetBkColor, {0xFF00, 0}}},
                                  {TextOut("x", 10, 10)});
     EXPECT_EQ(cell.pixel(11, 11), qRgb(0, 255, 0));
+}
+
+TEST(WmfTextTest, AWidthStretchesTheGlyphsHoweverFar) {
+    // Stretched glyphs under 64 pixels come from bitmaps, wider ones are filled as outlines;
+    // a bold serif 56 pixels high stretched to 40 times its width once crashed the reader
+    // (glyphs some 2,000 pixels wide). An H centred on the picture, standing on its middle.
+    const auto inkWidth = [](const Font& font) {
+        return InkBox(DrawText(font, {{kWmfSetTextAlign, {24 | 6}}}, {TextOut("H", 50, 50)}))
+            .width();
+    };
+    const int plain = inkWidth({-20});
+    struct Case {
+        Font font;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {{-20, 0, 0, 20}, plain + 4},
+        {{-40, 0, 0, 60}, 3 * plain},
+        {{-56, 0, 0, 2000, 700, "Times New Roman"}, 100},  // across the whole picture
+    };
+    for (const Case& c : cases)
+        EXPECT_GE(inkWidth(c.font), c.atLeast) << c.font.height << " " << c.font.width;
 }
 
 TEST(WmfTextTest, CharacterSetChangesTheGlyphs) {

@@ -1,21 +1,39 @@
 // Copy to the clipboard, quit and shutdown.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
 #include <csignal>
+#include <memory>
+#include <vector>
 
 #include "ReaderTestSupport.h"
+#include "container/SignalCleanup.h"
 #include "platform/FindDialog.h"
 #include "reader/Tmain.h"
 
 namespace quire {
 namespace {
+
+// How many clean-ups the signal handler could still take: every free slot is taken with one
+// that does nothing, counted, and given back.
+int FreeSignalCleanupSlots() {
+    std::vector<int> taken;
+    for (int handle; (handle = SignalCleanup::Add([](const void*) {}, nullptr)) >= 0;) {
+        taken.push_back(handle);
+    }
+    for (int handle : taken) SignalCleanup::Drop(handle);
+    return int(taken.size());
+}
 
 QString Select(Tmain& w, int start, int length) {
     QTextCursor cursor = Components(w).textbox->textCursor();
@@ -110,6 +128,42 @@ TEST(Shutdown, SignalsRemoveTheWorkDirectory) {
         ASSERT_TRUE(reader.waitForFinished(10000));
         EXPECT_TRUE(workDirs().isEmpty()) << signalNumber;
     }
+}
+
+// A window that is deleted takes its work directory out of the signal handler's reach: a
+// shutdown signal after that must neither run a clean-up on the destroyed directory object
+// nor remove what now lies at the directory's old path, and must still end the process.
+TEST(Shutdown, ADeletedWindowLeavesTheSignalHandlerNothing) {
+    ReaderHarness harness;
+    const std::string book = harness.WriteBookFile(ThreeChapterBook());
+    const int freeBefore = FreeSignalCleanupSlots();
+    auto window = std::make_unique<Tmain>(book);
+    ASSERT_FALSE(window->halted());
+    const QString work = QString::fromStdString(window->session().workDirectory().path());
+    ASSERT_TRUE(QDir(work).exists());
+    EXPECT_EQ(FreeSignalCleanupSlots(), freeBefore - 1);
+    window.reset();
+    ASSERT_FALSE(QDir(work).exists());
+    EXPECT_EQ(FreeSignalCleanupSlots(), freeBefore);
+
+    // Something else at the old path, then a signal in a child: the handler runs what is
+    // registered there (and, under the sanitizers, would stop at a use of freed memory).
+    ASSERT_TRUE(QDir().mkpath(work));
+    QFile witness(work + "/witness");
+    ASSERT_TRUE(witness.open(QIODevice::WriteOnly));
+    witness.close();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SignalCleanup::Install();
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(QFile::exists(work + "/witness"));
+    QDir(work).removeRecursively();
 }
 
 }  // namespace

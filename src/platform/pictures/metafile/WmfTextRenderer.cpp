@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +40,16 @@ QFont::StyleHint StyleHint(uint8_t pitchAndFamily) {
         default:
             return QFont::AnyStyle;
     }
+}
+
+// Qt draws a glyph from a bitmap FreeType renders when the font's pixel size is under 64 (its
+// largest cached glyph), whatever the stretch. A font stretched far wider than it is high
+// passes that test with glyphs thousands of pixels wide, which FreeType's rasteriser refuses;
+// Qt 6.4 then copies from the bitmap that was never made and crashes. Text whose stretched em
+// reaches 64 pixels is filled as outlines instead, as Qt fills every glyph of 64 and more.
+bool DrawsAsOutlines(const QFont& font) {
+    constexpr double kLargestBitmapGlyph = 64;
+    return font.stretch() > 100 && font.pixelSize() * font.stretch() / 100.0 >= kLargestBitmapGlyph;
 }
 
 }  // namespace
@@ -142,12 +153,22 @@ void WmfTextRenderer::Draw(QPainter& painter, WmfDeviceContext& dc, const WmfTex
             QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
             dc.colour(dc.backgroundColour));
     painter.setPen(dc.colour(dc.textColour));
+    const bool outlines = DrawsAsOutlines(*font);
+    const auto drawPiece = [&](const QPointF& at, const QString& piece) {
+        if (!outlines) {
+            painter.drawText(at, piece);
+            return;
+        }
+        QPainterPath path;
+        path.addText(at, *font, piece);
+        painter.fillPath(path, dc.colour(dc.textColour));
+    };
     if (advances.empty()) {
-        painter.drawText(QPointF(x, baseline), text);
+        drawPiece(QPointF(x, baseline), text);
     } else {
         double at = x;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            painter.drawText(QPointF(at, baseline), QString(text.at(i)));
+            drawPiece(QPointF(at, baseline), QString(text.at(i)));
             at += advances[size_t(i)];
         }
     }
