@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +70,13 @@ std::string ProblemText(const ItemToJudge& item, const JudgeAnswer& answer) {
     return {};
 }
 
+// "30 s", "1.5 s".
+std::string SecondsText(std::chrono::milliseconds time) {
+    const int64_t tenths = time.count() / 100;
+    return std::to_string(tenths / 10) +
+           (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
 }  // namespace
 
 std::string DescribeItem(const ItemToJudge& item) {
@@ -94,8 +102,12 @@ std::string FindJudgeProgram() {
     return IsExecutableFile(program) ? program : std::string();
 }
 
-ItemJudge::ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink sink)
-    : program_(std::move(judgeProgram)), bookPath_(std::move(bookPath)), sink_(std::move(sink)) {}
+ItemJudge::ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink sink,
+                     std::chrono::milliseconds itemTimeLimit)
+    : program_(std::move(judgeProgram)),
+      bookPath_(std::move(bookPath)),
+      sink_(std::move(sink)),
+      itemTimeLimit_(itemTimeLimit) {}
 
 ItemJudge::~ItemJudge() {
     if (child_ > 0) ::kill(child_, SIGKILL);
@@ -156,6 +168,8 @@ Status ItemJudge::Start() {
     }
     answerBuffer_.clear();
     errorText_.clear();
+    lastProgress_ = std::chrono::steady_clock::now();
+    killedOverTime_ = false;
     return Status::Ok();
 }
 
@@ -198,7 +212,7 @@ Status ItemJudge::Pump(Goal goal) {
         pollfd fds[3] = {{toSend_.empty() ? -1 : requestFd_, POLLOUT, 0},
                          {answerFd_, POLLIN, 0},
                          {errorFd_, POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
+        if (::poll(fds, 3, MillisecondsLeft()) < 0) {
             if (errno == EINTR) continue;
             return Status::IoError(program_ + ": " + std::strerror(errno));
         }
@@ -206,7 +220,22 @@ Status ItemJudge::Pump(Goal goal) {
         if (fds[1].revents != 0) ReadAnswers();
         if (fds[2].revents != 0) ReadErrors();
         if (!status_.ok()) return status_;
+        KillIfOverTime();
     }
+}
+
+int ItemJudge::MillisecondsLeft() const {
+    if (pending_.empty() || child_ < 0 || killedOverTime_) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        lastProgress_ + itemTimeLimit_ - std::chrono::steady_clock::now());
+    return int(std::clamp<int64_t>(left.count() + 1, 0, 3600 * 1000));
+}
+
+// Its outputs then close, and Ended() names the item the judge was on.
+void ItemJudge::KillIfOverTime() {
+    if (MillisecondsLeft() != 0) return;
+    ::kill(child_, SIGKILL);
+    killedOverTime_ = true;
 }
 
 void ItemJudge::SendQueued() {
@@ -280,6 +309,7 @@ Status ItemJudge::TakeAnswer(const JudgeAnswer& answer) {
     pending_.pop_front();
     ++judged_;
     restartsInARow_ = 0;
+    lastProgress_ = std::chrono::steady_clock::now();
     if (answer.outcome != JudgeOutcome::kOk) {
         sink_(ItemProblem{done.item.line, ProblemText(done.item, answer), answer.outcome});
     }
@@ -304,9 +334,16 @@ Status ItemJudge::Ended() {
     const Pending culprit = std::move(pending_.front());
     pending_.pop_front();
     ++judged_;
-    sink_(ItemProblem{culprit.item.line, DescribeItem(culprit.item) + " ended the judge " +
-                                             program_ + " (" + EndText(status) +
-                                             "): the reader may well end on it too"});
+    if (killedOverTime_) {
+        sink_(ItemProblem{culprit.item.line,
+                          DescribeItem(culprit.item) + " kept the judge " + program_ +
+                              " busy for over " + SecondsText(itemTimeLimit_) +
+                              ", so it was stopped: the reader may well hang on it too"});
+    } else {
+        sink_(ItemProblem{culprit.item.line, DescribeItem(culprit.item) + " ended the judge " +
+                                                 program_ + " (" + EndText(status) +
+                                                 "): the reader may well end on it too"});
+    }
     if (++restartsInARow_ > kRestartsMax) {
         return Status::IoError(program_ + " ended on " + std::to_string(restartsInARow_) +
                                " items in a row; the items behind them were not judged");

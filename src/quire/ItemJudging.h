@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,12 +41,19 @@ struct ItemProblem {
 // the order added, during Add() or Finish(). The book is only read, by the judge.
 //
 // A judge killed by a signal on an item (a picture that would end the reader too) is reported
-// as that item's problem and a new judge goes on with the items behind it.
+// as that item's problem and a new judge goes on with the items behind it. So is an item the
+// judge has worked on for longer than the item time limit without an answer (a picture that
+// would hang the reader): the judge is killed, and the next one goes on behind it.
 class ItemJudge {
 public:
     using ProblemSink = std::function<void(const ItemProblem&)>;
+    // Far beyond what any item the reader can show takes (the slowest known, a metafile at its
+    // work budget, takes well under a second), and short enough that a command run by hand is
+    // seen to go on.
+    static constexpr std::chrono::milliseconds kItemTimeLimit{30000};
 
-    ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink sink);
+    ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink sink,
+              std::chrono::milliseconds itemTimeLimit = kItemTimeLimit);
     ~ItemJudge();  // ends a judge still running
     ItemJudge(const ItemJudge&) = delete;
     ItemJudge& operator=(const ItemJudge&) = delete;
@@ -73,6 +81,10 @@ private:
     // The judge ended (its output closed): waits for it; restarts it after a signal.
     Status Ended();
     void CloseChild();
+    // Milliseconds poll may wait before the item now judged is over its time limit; -1: no
+    // limit runs (nothing is waiting for an answer).
+    int MillisecondsLeft() const;
+    void KillIfOverTime();
 
     std::string program_;
     std::string bookPath_;
@@ -89,6 +101,11 @@ private:
     uint64_t nextSequence_ = 1;
     int64_t judged_ = 0;
     int restartsInARow_ = 0;
+    std::chrono::milliseconds itemTimeLimit_;
+    // The judge's start or its last answer, whichever came later: the item waiting first has
+    // been worked on since then.
+    std::chrono::steady_clock::time_point lastProgress_;
+    bool killedOverTime_ = false;
 };
 
 // The judge that comes with quire: quire-picture beside it, or where an installation puts

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "QuireTestSupport.h"
+#include "quire/ItemJudging.h"
 
 namespace quire::test {
 namespace {
@@ -296,6 +298,51 @@ TEST_F(QuireJudgeTest, AJudgeKilledOnAnItemNamesItAndTheRestIsJudged) {
                   judge + " (signal 11): the reader may well end on it too\n" + book1 +
                   ":28: the reader cannot show the picture \"BAD.BMP\" of chapter 2 \"Na\xC3\xAFve "
                   "storm\": bad\n");
+}
+
+// A judge that gives no answer on an item within the time limit (as the reader would hang on
+// it) is stopped; the item is named and a new judge goes on with the rest. The stand-in
+// judge hangs on one name, as nothing real is known to hang quire-picture.
+TEST_F(QuireTest, AnItemThatHangsTheJudgeIsNamedAndTheRestIsJudged) {
+    const fs::path judgeProgram = Path("quire-picture");
+    // "SLOW.BMP" and "BAD.BMP" in hexadecimal, as the request line carries them.
+    WriteFile(judgeProgram,
+              "#!/bin/sh\n"
+              "while read sequence role start end name; do\n"
+              "  [ \"$name\" = 534C4F572E424D50 ] && exec sleep 600\n"
+              "  [ \"$name\" = 4241442E424D50 ] && { echo \"$sequence refused bad\"; continue; }\n"
+              "  echo \"$sequence ok\"\n"
+              "done\n");
+    fs::permissions(judgeProgram, fs::perms::owner_all);
+    std::vector<ItemProblem> problems;
+    ItemJudge judge(
+        judgeProgram, Path("book"),
+        [&](const ItemProblem& problem) { problems.push_back(problem); },
+        std::chrono::milliseconds(1000));
+    const auto started = std::chrono::steady_clock::now();
+    int chapter = 0;
+    for (const char* name : {"GOOD.BMP", "SLOW.BMP", "BAD.BMP", "GOOD.BMP"}) {
+        ++chapter;
+        ItemToJudge item;
+        item.name = name;
+        item.range = ItemRange{0, 10};
+        item.chapter = chapter;
+        item.chapterTitle = "Part " + std::to_string(chapter);
+        item.line = 10 * chapter;
+        ASSERT_TRUE(judge.Add(std::move(item)).ok());
+    }
+    ASSERT_TRUE(judge.Finish().ok());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_EQ(judge.judgedCount(), 4);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].line, 20);
+    EXPECT_EQ(problems[0].message,
+              "the picture \"SLOW.BMP\" of chapter 2 \"Part 2\" kept the judge " +
+                  judgeProgram.string() +
+                  " busy for over 1 s, so it was stopped: the reader may "
+                  "well hang on it too");
+    EXPECT_EQ(problems[1].message,
+              "the reader cannot show the picture \"BAD.BMP\" of chapter 3 \"Part 3\": bad");
 }
 
 }  // namespace
