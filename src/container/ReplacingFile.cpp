@@ -61,6 +61,7 @@ Status ReplacingFile::Open() {
     std::string pattern = directory + (directory == "/" ? "" : "/") + "." + base + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    const SignalCleanup::Hold hold;  // no signal between the file and its clean-up
     int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) {
         int error = errno;

@@ -78,4 +78,13 @@ void SignalCleanup::Drop(int handle) {
     if (handle >= 0 && handle < kSlots) slots[handle].state.store(kFree);
 }
 
+SignalCleanup::Hold::Hold() {
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal : kSignals) sigaddset(&handled, signal);
+    pthread_sigmask(SIG_BLOCK, &handled, &before_);
+}
+
+SignalCleanup::Hold::~Hold() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 }  // namespace quire

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace quire {
 
 // What a process must remove when a signal ends it: its work directories and the temporary
@@ -21,6 +23,20 @@ public:
     // for it, as before Install). object must live until Drop.
     static int Add(Function clean, const void* object);
     static void Drop(int handle);
+
+    // Holds the handled signals back in this thread while it lives, so that making a file and
+    // registering its clean-up happen as one step: a signal that comes between is handled once
+    // the hold ends, by then with the clean-up in place. Holds nest.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        sigset_t before_;
+    };
 };
 
 }  // namespace quire

@@ -76,6 +76,7 @@ int RemoveEntries(int dirFd) {
 }  // namespace
 
 WorkDirectory::WorkDirectory() {
+    const SignalCleanup::Hold hold;  // no signal between the directory and its clean-up
     path_ = MakePrivateDirectory(ParentDirectory());
     if (path_.empty()) path_ = MakePrivateDirectory("/tmp");
     if (path_.empty()) {

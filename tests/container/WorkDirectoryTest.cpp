@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "container/SignalCleanup.h"
 #include "runtime/TempFilesSupport.h"
 
 namespace quire {
@@ -135,6 +136,43 @@ TEST(WorkDirectory, RemoveFromSignalHandlerRunsInsideAHandler) {
     ::sigaction(SIGUSR1, &previous, nullptr);
     gSignalled = nullptr;
     EXPECT_FALSE(FileExists(dir));
+}
+
+// A shutdown signal that comes while a work directory is being made waits for the hold to end,
+// and then finds the directory's clean-up in place: a child holds the signals, raises SIGTERM,
+// makes a directory, says where, and lets the signal through.
+TEST(WorkDirectory, ASignalWhileItIsMadeWaitsForItsCleanUp) {
+    TempDir temp;
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        ::setenv("TMPDIR", temp.path().c_str(), 1);
+        SignalCleanup::Install();
+        {
+            const SignalCleanup::Hold hold;
+            ::raise(SIGTERM);
+            auto* work = new WorkDirectory;  // the handler reaches it; the process ends there
+            WriteFileBytes(work->WorkFilePath("book.$$$"), "contents");
+            const std::string& path = work->path();
+            (void)!::write(channel[1], path.data(), path.size());
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string path;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        path.append(buffer, size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    ASSERT_FALSE(path.empty());
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 // A work directory whose process ended without removing it (SIGKILL, power loss): a child
