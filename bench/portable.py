@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The portable reader against the dynamically linked one, side by side in one run.
 
-Start-up: process start to menu painted to quit, the same book, the reader's own start-up code
-(reader_startup_probe) linked each way, runs interleaved, on a private Xvfb screen through the
+Start-up: process start to the painted menu (the goal's measure), and on to the process's end,
+the same book, the reader's own start-up code (reader_startup_probe, linked as the reader is
+linked in each build) each way, runs interleaved, on a private Xvfb screen through the
 xcb platform, inside a D-Bus session of its own (what a desktop has: without a session bus
-both builds would spend their start-up failing to launch one). Wall time is the goal's
+both builds would spend their start-up failing to launch one), each run a moment after the last
+(started at once, a run waited about 10 ms for its connection while the X server was still
+taking down the previous run's window: a cost of the loop, not of either reader). Wall time is the goal's
 measure; processor time (user + system) is shown beside it, since it holds steady on a busy
 machine where wall time does not. Peak memory (max RSS) of the same runs.
 Size: the stripped portable reader and its sections, and what takes its space by the archive it
@@ -22,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 import process_timing
 
@@ -37,7 +41,7 @@ env = dict(os.environ, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy")
 
 
 def run(cmd):
-    return process_timing.run_with_cpu(cmd, env)
+    return process_timing.run_to_paint(cmd, env)
 
 
 def probe(build):
@@ -51,29 +55,35 @@ with tempfile.TemporaryDirectory() as books:
     cases = {"dynamic (system Qt 6)": [probe(dynamic_build), book],
              "portable (static Qt 6)": [probe(portable_build), book]}
     times = {name: [] for name in cases}
+    painted = {name: [] for name in cases}
     cpu = {name: [] for name in cases}
     memory = {name: [] for name in cases}
     for cmd in cases.values():
         run(cmd)  # warm the file cache
     for _ in range(runs):
         for name, cmd in cases.items():
-            ms, cpu_ms, mb = run(cmd)
+            # As a book is opened on a desktop: with the X server idle, not still taking down
+            # the window of a program that ended a moment ago.
+            time.sleep(0.2)
+            ms, cpu_ms, mb, painted_ms = run(cmd)
             times[name].append(ms)
+            painted[name].append(painted_ms)
             cpu[name].append(cpu_ms)
             memory[name].append(mb)
 
 base = "dynamic (system Qt 6)"
-bt, bc, bm = (statistics.median(x[base]) for x in (times, cpu, memory))
-print(f"start-up to the painted menu, 10 chapters and a bitmap background, xcb on Xvfb, "
-      f"medians of {runs} interleaved runs (load average {os.getloadavg()[0]:.1f})")
-print(f"{'case':26} {'wall ms':>8} {'ratio':>6} {'goal':>5} {'cpu ms':>7} {'ratio':>6} "
-      f"{'max RSS MB':>11} {'ratio':>6}")
+bp, bt, bc, bm = (statistics.median(x[base]) for x in (painted, times, cpu, memory))
+print(f"start-up of a book of 10 chapters and a bitmap background, xcb on Xvfb, medians of "
+      f"{runs} interleaved runs (load average {os.getloadavg()[0]:.1f}); painted: process start "
+      f"to the menu painted; ended: to the process's end")
+print(f"{'case':26} {'painted ms':>10} {'ratio':>6} {'goal':>5} {'ended ms':>9} {'ratio':>6} "
+      f"{'cpu ms':>7} {'ratio':>6} {'max RSS MB':>11} {'ratio':>6}")
 for name in cases:
-    t, c, m = (statistics.median(x[name]) for x in (times, cpu, memory))
+    p, t, c, m = (statistics.median(x[name]) for x in (painted, times, cpu, memory))
     goal = 0.8 if name != base else None
-    verdict = "" if goal is None else ("met" if t / bt <= goal else "NOT MET")
-    print(f"{name:26} {t:8.1f} {t / bt:6.2f} {goal or '':>5} {c:7.1f} {c / bc:6.2f} "
-          f"{m:11.1f} {m / bm:6.2f} {verdict}")
+    verdict = "" if goal is None else ("met" if p / bp <= goal else "NOT MET")
+    print(f"{name:26} {p:10.1f} {p / bp:6.2f} {goal or '':>5} {t:9.1f} {t / bt:6.2f} "
+          f"{c:7.1f} {c / bc:6.2f} {m:11.1f} {m / bm:6.2f} {verdict}")
 
 reader = os.path.join(portable_build, "bin", "quire-reader")
 with tempfile.TemporaryDirectory() as scratch:

@@ -121,3 +121,17 @@ add_link_options(-static-libstdc++ -Wl,--as-needed)
 # optimisation on every program that uses them (each test takes minutes); only the reader asks
 # for it (src/reader/CMakeLists.txt), the rest link the archives' ordinary code.
 add_link_options(-fno-lto)
+
+# Links target as the portable reader is linked: with link-time optimisation across the whole
+# toolkit, for size (the -fno-lto above would win over -flto wherever it stood, so it comes
+# off). gold's folding of identical code would save another 0.4 MiB, but gold also wraps the
+# versioned reference src/portable/OlderGlibcMath.cpp makes to the old hypot, which then calls
+# itself.
+function(quire_link_like_the_portable_reader target)
+  get_target_property(options ${target} LINK_OPTIONS)
+  if(options)
+    list(REMOVE_ITEM options -fno-lto)
+    set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
+  endif()
+  target_link_options(${target} PRIVATE -flto=auto -Os)
+endfunction()
