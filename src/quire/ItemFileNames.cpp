@@ -49,9 +49,13 @@ std::string ItemFileNames::Allocate(std::string_view bookName, const std::string
     if (used_.insert(name).second) return name;
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string::npos) dot = name.size();
-    for (int n = 2;; ++n) {
-        std::string candidate = name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
-        if (used_.insert(candidate).second) return candidate;
+    int& next = nextNumber_.try_emplace(name, 2).first->second;
+    for (;; ++next) {
+        std::string candidate = name.substr(0, dot) + "-" + std::to_string(next) + name.substr(dot);
+        if (used_.insert(candidate).second) {
+            ++next;
+            return candidate;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ public:
 
 private:
     std::set<std::string> used_;
+    // For each name asked for more than once, the number its next copy tries first: a book
+    // that names thousands of items alike costs a look-up or two per item, not one for every
+    // earlier item of that name.
+    std::map<std::string, int, std::less<>> nextNumber_;
 };
 
 }  // namespace quire
