@@ -75,7 +75,7 @@ Status PrepareDirectory(const std::string& directory) {
 class Unpacker {
 public:
     Unpacker(UntypedFile& book, std::string directory)
-        : book_(book), directory_(std::move(directory)) {
+        : book_(book), directory_(std::move(directory)), names_(directory_) {
         names_.Reserve(kManifestName);
     }
 
@@ -101,12 +101,101 @@ private:
     ItemFileNames names_;
 };
 
-}  // namespace
+// The first reading: whether the book is clear enough to unpack, and the notes to give on it,
+// the first of each kind only, so that neither grows with the book.
+class UnpackSurvey : public ContentsCheckSink {
+public:
+    void Problem(const ContentsProblem& problem) override {
+        if (problem.blocking) {
+            if (blocking_.size() < kBlockingShown) blocking_.push_back(problem);
+            ++blockingCount_;
+        } else if (limit_.Admit(problem.kind)) {
+            notes_.push_back(problem);
+        }
+    }
 
-std::string BlockingProblemsMessage(const std::string& bookPath, const CheckedContents& book) {
+    bool blocked() const { return blockingCount_ > 0; }
+    const std::vector<ContentsProblem>& blocking() const { return blocking_; }
+
+    void WriteNotes(const std::string& bookPath, std::ostream& warnings) {
+        for (const ContentsProblem& problem : notes_) {
+            warnings << bookPath << ":" << problem.line << ": note: " << problem.message << "\n";
+        }
+        for (const std::string& line : limit_.Summary()) {
+            warnings << bookPath << ": note: " << line << "\n";
+        }
+    }
+
+    static constexpr size_t kBlockingShown = 4;  // one more than a refusal names
+
+private:
+    std::vector<ContentsProblem> blocking_;
+    int64_t blockingCount_ = 0;
+    std::vector<ContentsProblem> notes_;
+    RepeatedProblemLimit limit_;
+};
+
+// The second reading: each item copied out and its manifest lines written as the contents name
+// it, so that only one chapter is held at a time. The first failure stops the copying; a
+// blocking problem now (the book changed since the first reading) is one too.
+class UnpackWriter : public ContentsCheckSink {
+public:
+    UnpackWriter(Unpacker& unpack, ReplacingFile& manifestFile, std::string comment)
+        : unpack_(unpack), manifestFile_(manifestFile), comment_(std::move(comment)) {}
+
+    void Header(const CheckedHeader& header) override {
+        if (!status_.ok()) return;
+        Manifest manifest;
+        manifest.title = Utf8(header.title);
+        manifest.subtitle = Utf8(header.subtitle);
+        manifest.windowColour = Utf8(header.windowColour);
+        manifest.textColour = Utf8(header.textColour);
+        manifest.allowUnknownColours =
+            !LookUpColour(header.windowColour) || !LookUpColour(header.textColour);
+        manifest.allowCopy = header.optionLines[0] == "1";
+        manifest.allowPrint = header.optionLines[1] == "1";
+        manifest.showInstruction = header.optionLines[2] == "1";
+        status_ = unpack_.Item(header.background, "background.bmp", &manifest.background);
+        if (status_.ok()) status_ = unpack_.Item(header.music, "music.mid", &manifest.music);
+        if (status_.ok()) status_ = manifestFile_.Write(FormatManifest(manifest, comment_, "raw"));
+    }
+
+    void Chapter(int number, const CheckedChapter& chapter) override {
+        if (!status_.ok()) return;
+        std::string stem = "chapter-" + std::to_string(number);
+        ManifestChapter out;
+        out.title = Utf8(chapter.title);
+        out.encoding = TextEncoding::kRaw;
+        status_ = unpack_.Text(chapter, number, &out);
+        if (status_.ok())
+            status_ = unpack_.Item(chapter.picture, stem + "-picture.bmp", &out.picture);
+        if (status_.ok()) status_ = unpack_.Item(chapter.sound, stem + "-sound.wav", &out.sound);
+        if (status_.ok()) status_ = manifestFile_.Write(FormatManifestChapter(out));
+    }
+
+    void Problem(const ContentsProblem& problem) override {
+        if (status_.ok() && problem.blocking) {
+            status_ = Status::Corrupt(
+                "the book changed while it was unpacked: " +
+                (problem.line > 0 ? "line " + std::to_string(problem.line) + ": " : std::string()) +
+                problem.message);
+        }
+    }
+
+    const Status& status() const { return status_; }
+
+private:
+    Unpacker& unpack_;
+    ReplacingFile& manifestFile_;
+    std::string comment_;
+    Status status_;
+};
+
+std::string BlockingMessage(const std::string& bookPath,
+                            const std::vector<ContentsProblem>& blocking) {
     std::string message = bookPath + ": the contents have problems that leave its items unclear";
     int shown = 0;
-    for (const ContentsProblem& problem : book.problems) {
+    for (const ContentsProblem& problem : blocking) {
         if (!problem.blocking) continue;
         if (++shown > 3) {
             message += "\n  ...";
@@ -120,13 +209,18 @@ std::string BlockingProblemsMessage(const std::string& bookPath, const CheckedCo
     return message + "\n  (`quire check " + bookPath + "` lists them all)";
 }
 
+}  // namespace
+
+std::string BlockingProblemsMessage(const std::string& bookPath, const CheckedContents& book) {
+    return BlockingMessage(bookPath, book.problems);
+}
+
 Status UnpackBook(const std::string& bookPath, const std::string& directory,
                   std::ostream& warnings) {
-    CheckedContents contents;
-    if (Status s = CheckContents(bookPath, &contents); !s.ok()) return s;
-    if (contents.HasBlockingProblem()) {
-        return Status::Corrupt(BlockingProblemsMessage(bookPath, contents));
-    }
+    UnpackSurvey survey;
+    ContentsVerdict verdict;
+    if (Status s = CheckContents(bookPath, survey, &verdict); !s.ok()) return s;
+    if (survey.blocked()) return Status::Corrupt(BlockingMessage(bookPath, survey.blocking()));
     if (Status s = PrepareDirectory(directory); !s.ok()) return s;
 
     FileContext context;
@@ -134,56 +228,25 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
     if (Status s = OpenBookFile(bookPath, book); !s.ok()) return s;
     Unpacker unpack(book, directory);
 
-    Manifest manifest;
-    manifest.title = Utf8(contents.title);
-    manifest.subtitle = Utf8(contents.subtitle);
-    manifest.windowColour = Utf8(contents.windowColour);
-    manifest.textColour = Utf8(contents.textColour);
-    manifest.allowUnknownColours =
-        !LookUpColour(contents.windowColour) || !LookUpColour(contents.textColour);
-    manifest.allowCopy = contents.optionLines[0] == "1";
-    manifest.allowPrint = contents.optionLines[1] == "1";
-    manifest.showInstruction = contents.optionLines[2] == "1";
-    Status s = unpack.Item(contents.background, "background.bmp", &manifest.background);
-    if (s.ok()) s = unpack.Item(contents.music, "music.mid", &manifest.music);
-    for (size_t i = 0; s.ok() && i < contents.chapters.size(); ++i) {
-        const CheckedChapter& chapter = contents.chapters[i];
-        int number = int(i + 1);
-        std::string stem = "chapter-" + std::to_string(number);
-        ManifestChapter out;
-        out.title = Utf8(chapter.title);
-        out.encoding = TextEncoding::kRaw;
-        s = unpack.Text(chapter, number, &out);
-        if (s.ok()) s = unpack.Item(chapter.picture, stem + "-picture.bmp", &out.picture);
-        if (s.ok()) s = unpack.Item(chapter.sound, stem + "-sound.wav", &out.sound);
-        manifest.chapters.push_back(std::move(out));
-    }
-    if (!s.ok()) return s;
-
     std::string bookName = fs::path(bookPath).filename().string();
     std::string comment = "Unpacked by `quire unpack` from " + bookName +
                           ". Chapter texts are stored as they are in the book (Windows-1252).\n"
                           "Rebuild: quire make " +
                           std::string(kManifestName) + " -o " + bookName + " --reader READER";
     ReplacingFile manifestFile(directory + "/" + kManifestName);
-    s = manifestFile.Open();
-    if (s.ok()) s = manifestFile.Write(FormatManifest(manifest, comment, "raw"));
-    if (s.ok()) s = manifestFile.Commit(/*executable=*/false);
-    if (!s.ok()) return s;
+    if (Status s = manifestFile.Open(); !s.ok()) return s;
+    UnpackWriter writer(unpack, manifestFile, comment);
+    ContentsVerdict again;
+    if (Status s = CheckContents(bookPath, writer, &again); !s.ok()) return s;
+    if (!writer.status().ok()) return writer.status();
+    if (Status s = manifestFile.Commit(/*executable=*/false); !s.ok()) return s;
 
-    if (!contents.laidOutAsWritten) {
+    if (!verdict.laidOutAsWritten) {
         warnings << bookPath << ": note: the book is not laid out as `quire make` lays books "
                  << "out, so a book made from the manifest holds the same items and settings "
                  << "but not the same bytes\n";
     }
-    RepeatedProblemLimit limit;
-    for (const ContentsProblem& problem : contents.problems) {
-        if (!limit.Admit(problem.kind)) continue;
-        warnings << bookPath << ":" << problem.line << ": note: " << problem.message << "\n";
-    }
-    for (const std::string& line : limit.Summary()) {
-        warnings << bookPath << ": note: " << line << "\n";
-    }
+    survey.WriteNotes(bookPath, warnings);
     return Status::Ok();
 }
 

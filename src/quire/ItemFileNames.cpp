@@ -1,5 +1,9 @@
 #include "quire/ItemFileNames.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -43,16 +47,27 @@ std::string Safe(std::string_view bookName) {
 
 }  // namespace
 
+bool ItemFileNames::Taken(const std::string& name) const {
+    if (reserved_.count(name) != 0) return true;
+    struct stat info {};
+    // Anything there, a dangling link too, or anything that cannot be looked at, is taken.
+    return ::lstat((directory_ + "/" + name).c_str(), &info) == 0 || errno != ENOENT;
+}
+
 std::string ItemFileNames::Allocate(std::string_view bookName, const std::string& fallback) {
     std::string name = Safe(bookName);
     if (name.empty()) name = fallback;
-    if (used_.insert(name).second) return name;
+    if (!Taken(name)) return name;
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string::npos) dot = name.size();
-    int& next = nextNumber_.try_emplace(name, 2).first->second;
-    for (;; ++next) {
+    auto known = nextNumber_.find(name);
+    if (known == nextNumber_.end()) {
+        if (nextNumber_.size() >= kNumbersKept) nextNumber_.erase(nextNumber_.begin());
+        known = nextNumber_.emplace(name, 2).first;
+    }
+    for (int& next = known->second;; ++next) {
         std::string candidate = name.substr(0, dot) + "-" + std::to_string(next) + name.substr(dot);
-        if (used_.insert(candidate).second) {
+        if (!Taken(candidate)) {
             ++next;
             return candidate;
         }

@@ -10,20 +10,31 @@ namespace quire {
 // Gives each unpacked item a file name of its own inside one directory. A name from a book
 // can be anything, so only its final component is used (after the last "\", ":" or "/"),
 // decoded from Windows-1252 to UTF-8, with "/" and control characters replaced; "", "." and
-// ".." give way to a fallback, overlong names are cut, and a name already handed out (or
-// reserved) gets "-2", "-3", ... in front of its extension.
+// ".." give way to a fallback, overlong names are cut, and a name already taken gets "-2",
+// "-3", ... in front of its extension.
+//
+// A name is taken when it is reserved or when something of that name is in the directory: the
+// caller makes each item's file before it asks for the next name. The directory itself is the
+// record of what was handed out, so memory stays flat however many items a book holds.
 class ItemFileNames {
 public:
-    void Reserve(std::string name) { used_.insert(std::move(name)); }
+    explicit ItemFileNames(std::string directory) : directory_(std::move(directory)) {}
+
+    void Reserve(std::string name) { reserved_.insert(std::move(name)); }
     // bookName: Windows-1252 bytes; fallback: a safe UTF-8 name for an unusable one.
     std::string Allocate(std::string_view bookName, const std::string& fallback);
 
 private:
-    std::set<std::string> used_;
-    // For each name asked for more than once, the number its next copy tries first: a book
-    // that names thousands of items alike costs a look-up or two per item, not one for every
-    // earlier item of that name.
+    bool Taken(const std::string& name) const;
+
+    std::string directory_;
+    std::set<std::string> reserved_;
+    // For names asked for more than once, the number their next copy tries first: a book that
+    // names thousands of items alike costs a look-up or two per item, not one for every
+    // earlier item of that name. At most kNumbersKept names are remembered; a name forgotten
+    // only starts its search from "-2" again.
     std::map<std::string, int, std::less<>> nextNumber_;
+    static constexpr size_t kNumbersKept = 65536;
 };
 
 }  // namespace quire

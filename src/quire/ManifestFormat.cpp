@@ -41,16 +41,20 @@ std::string FormatManifest(const Manifest& m, std::string_view comment,
         << "allow-print = " << flag(m.allowPrint) << "\n"
         << "show-instruction = " << flag(m.showInstruction) << "\n"
         << "text-encoding = " << TomlString(textEncoding) << "\n";
-    for (const ManifestChapter& chapter : m.chapters) {
-        out << "\n[[chapter]]\n"
-            << "title = " << TomlString(chapter.title) << "\n"
-            << "text = " << TomlString(chapter.text.path) << "\n";
-        if (chapter.source != chapter.text.path) {
-            out << "source = " << TomlString(chapter.source) << "\n";
-        }
-        Item(out, "picture", "picture-name", chapter.picture);
-        Item(out, "sound", "sound-name", chapter.sound);
+    for (const ManifestChapter& chapter : m.chapters) out << FormatManifestChapter(chapter);
+    return out.str();
+}
+
+std::string FormatManifestChapter(const ManifestChapter& chapter) {
+    std::ostringstream out;
+    out << "\n[[chapter]]\n"
+        << "title = " << TomlString(chapter.title) << "\n"
+        << "text = " << TomlString(chapter.text.path) << "\n";
+    if (chapter.source != chapter.text.path) {
+        out << "source = " << TomlString(chapter.source) << "\n";
     }
+    Item(out, "picture", "picture-name", chapter.picture);
+    Item(out, "sound", "sound-name", chapter.sound);
     return out.str();
 }
 

@@ -6,6 +6,7 @@
 namespace quire {
 
 struct Manifest;
+struct ManifestChapter;
 
 // A TOML basic string for any UTF-8 text: '"', '\' and every control character escaped, so a
 // title with a tab or a line feed survives the trip through the manifest.
@@ -17,5 +18,8 @@ std::string TomlString(std::string_view utf8);
 // Every chapter text is written with the book-wide text encoding given.
 std::string FormatManifest(const Manifest& manifest, std::string_view comment,
                            std::string_view textEncoding);
+// One [[chapter]] table as FormatManifest writes it, for a manifest written chapter by chapter
+// behind FormatManifest's text of a manifest without chapters.
+std::string FormatManifestChapter(const ManifestChapter& chapter);
 
 }  // namespace quire
