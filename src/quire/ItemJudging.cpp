@@ -228,7 +228,7 @@ int ItemJudge::MillisecondsLeft() const {
     if (pending_.empty() || child_ < 0 || killedOverTime_) return -1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         lastProgress_ + itemTimeLimit_ - std::chrono::steady_clock::now());
-    return int(std::clamp<int64_t>(left.count() + 1, 0, 3600 * 1000));
+    return int(std::clamp<int64_t>(left.count() + 1, 0, int64_t{3600} * 1000));
 }
 
 // Its outputs then close, and Ended() names the item the judge was on.
