@@ -191,8 +191,10 @@ private:
     Status status_;
 };
 
-std::string BlockingMessage(const std::string& bookPath,
-                            const std::vector<ContentsProblem>& blocking) {
+}  // namespace
+
+std::string BlockingProblemsMessage(const std::string& bookPath,
+                                    const std::vector<ContentsProblem>& blocking) {
     std::string message = bookPath + ": the contents have problems that leave its items unclear";
     int shown = 0;
     for (const ContentsProblem& problem : blocking) {
@@ -209,18 +211,13 @@ std::string BlockingMessage(const std::string& bookPath,
     return message + "\n  (`quire check " + bookPath + "` lists them all)";
 }
 
-}  // namespace
-
-std::string BlockingProblemsMessage(const std::string& bookPath, const CheckedContents& book) {
-    return BlockingMessage(bookPath, book.problems);
-}
-
 Status UnpackBook(const std::string& bookPath, const std::string& directory,
                   std::ostream& warnings) {
     UnpackSurvey survey;
     ContentsVerdict verdict;
     if (Status s = CheckContents(bookPath, survey, &verdict); !s.ok()) return s;
-    if (survey.blocked()) return Status::Corrupt(BlockingMessage(bookPath, survey.blocking()));
+    if (survey.blocked())
+        return Status::Corrupt(BlockingProblemsMessage(bookPath, survey.blocking()));
     if (Status s = PrepareDirectory(directory); !s.ok()) return s;
 
     FileContext context;

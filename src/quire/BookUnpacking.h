@@ -2,12 +2,13 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "runtime/Status.h"
 
 namespace quire {
 
-struct CheckedContents;
+struct ContentsProblem;
 
 // `quire unpack`: writes every present item and every chapter text of the book (raw bytes)
 // into directory, which must be empty or not yet exist, and last a manifest.toml with
@@ -18,7 +19,9 @@ struct CheckedContents;
 Status UnpackBook(const std::string& bookPath, const std::string& directory,
                   std::ostream& warnings);
 
-// The first blocking problems of a checked book as one message, for refusals.
-std::string BlockingProblemsMessage(const std::string& bookPath, const CheckedContents& book);
+// The first blocking problems of a checked book as one message, for refusals (the first three
+// of those given are named; a fourth adds "...").
+std::string BlockingProblemsMessage(const std::string& bookPath,
+                                    const std::vector<ContentsProblem>& problems);
 
 }  // namespace quire

@@ -202,6 +202,32 @@ TEST_F(BookWriterTest, StreamsLargeItemsAndSlicesOfFiles) {
     EXPECT_TRUE(info.st_mode & S_IXUSR);
 }
 
+// A contents block many times the writer's buffer (it waits in an unnamed file until the
+// items are written) arrives whole, in order, behind the items; nothing else is left beside
+// the book.
+TEST_F(BookWriterTest, AContentsBlockLargerThanTheBufferArrivesWhole) {
+    BookSource source;
+    source.title = "Many";
+    constexpr int kChapters = 20000;  // about 600 KiB of contents
+    for (int i = 1; i <= kChapters; ++i) {
+        BookChapterSource chapter;
+        chapter.title = "Chapter " + std::to_string(i);
+        chapter.text.bytes = std::string(size_t(i % 3), 'x');
+        source.chapters.push_back(chapter);
+    }
+    ASSERT_TRUE(WriteBook(program_, source, dir_ / "book").ok());
+    WrittenBook book = Parse(dir_ / "book");
+    ASSERT_EQ(book.lines.size(), size_t(13 + 10 * kChapters));
+    EXPECT_GT(book.bytes.size() - size_t(book.contentsStart), size_t{512} * 1024);
+    const int64_t e = kProgramSize;
+    // Texts of 1, 2, 0, 1, 2, 0, ... bytes back to back: the last chapter's ends where the
+    // contents start.
+    EXPECT_EQ(book.lines[13 + 10 * (kChapters - 1)], "Chapter 20000");
+    EXPECT_EQ(book.lines[13 + 10 * (kChapters - 1) + 3], std::to_string(book.contentsStart));
+    EXPECT_EQ(book.contentsStart, e + (kChapters / 3) * 3 + 1 + 2);
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"book", "reader"}));
+}
+
 // Every refusal leaves the old file (if any) untouched and no temporary file behind.
 TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
     test::WriteFileBytes(dir_ / "small.bmp", "BM12");

@@ -1,0 +1,321 @@
+#include "container/BookStreamWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+#include "container/BookTrailer.h"
+#include "container/SignalCleanup.h"
+
+namespace quire {
+
+namespace {
+
+// Items may be large: they are copied through this buffer and never held whole.
+constexpr size_t kStreamBufferSize = size_t{64} * 1024;
+constexpr char kCtrlZ = '\x1A';
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Closes a descriptor on every path out.
+class InputFile {
+public:
+    ~InputFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Status Open(const std::string& path, const std::string& label) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            int error = errno;
+            return Status::NotFound(label + " " + path + ": cannot open: " + ErrnoText(error));
+        }
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            return Status::InvalidArgument(label + " " + path + ": not a regular file");
+        }
+        size_ = info.st_size;
+        return Status::Ok();
+    }
+    int fd() const { return fd_; }
+    int64_t size() const { return size_; }
+
+private:
+    int fd_ = -1;
+    int64_t size_ = 0;
+};
+
+Status MeasureSource(const BookItemSource& item, const std::string& label, int64_t* size) {
+    if (item.filePath.empty()) {
+        *size = int64_t(item.bytes.size());
+        return Status::Ok();
+    }
+    InputFile file;
+    if (Status s = file.Open(item.filePath, label); !s.ok()) return s;
+    if (item.fileOffset < 0 || item.fileOffset > file.size()) {
+        return Status::InvalidArgument(label + " " + item.filePath + ": offset " +
+                                       std::to_string(item.fileOffset) + " lies outside the " +
+                                       std::to_string(file.size()) + "-byte file");
+    }
+    int64_t available = file.size() - item.fileOffset;
+    if (item.fileLength > available) {
+        return Status::InvalidArgument(
+            label + " " + item.filePath + ": " + std::to_string(item.fileLength) +
+            " bytes from offset " + std::to_string(item.fileOffset) +
+            " reach past the end of the " + std::to_string(file.size()) + "-byte file");
+    }
+    *size = item.fileLength < 0 ? available : item.fileLength;
+    return Status::Ok();
+}
+
+// Copies exactly length bytes from offset of path; a file that has become shorter since it was
+// measured is an error rather than a book with a hole in it.
+Status CopyFileBytes(ReplacingFile& out, const std::string& path, int64_t offset, int64_t length,
+                     const std::string& label, std::vector<char>& buffer) {
+    InputFile file;
+    if (Status s = file.Open(path, label); !s.ok()) return s;
+    int64_t done = 0;
+    while (done < length) {
+        size_t want = size_t(std::min<int64_t>(int64_t(buffer.size()), length - done));
+        ssize_t got = ::pread(file.fd(), buffer.data(), want, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            return Status::IoError(label + " " + path + ": cannot read: " + ErrnoText(error));
+        }
+        if (got == 0) {
+            return Status::IoError(label + " " + path + ": the file became shorter while it was " +
+                                   "copied into the book");
+        }
+        if (Status s = out.Write(buffer.data(), size_t(got)); !s.ok()) return s;
+        done += got;
+    }
+    return Status::Ok();
+}
+
+// A contents line may hold any byte but CR (which would end the line early) and Ctrl-Z (which
+// ends the whole block for the reader).
+Status CheckLine(std::string_view line, const std::string& label) {
+    for (char c : line) {
+        if (c == '\r') return Status::InvalidArgument(label + " holds a CR (carriage return)");
+        if (c == kCtrlZ) return Status::InvalidArgument(label + " holds a Ctrl-Z (byte 1A)");
+    }
+    return Status::Ok();
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+// The contents block on its way: written through a buffer to a file that has no name, so that
+// nothing is left of it however the program ends.
+class BookStreamWriter::ContentsSpool {
+public:
+    ~ContentsSpool() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    Status Open(const std::string& directory) {
+        fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) return Status::Ok();
+        // A file system without unnamed files: a named one, unlinked at once.
+        std::string pattern = directory + "/.quire-contents.XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        const SignalCleanup::Hold hold;  // no signal between making the name and unlinking it
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            int error = errno;
+            return Status::IoError(directory +
+                                   ": cannot make a temporary file: " + ErrnoText(error));
+        }
+        ::unlink(name.data());
+        return Status::Ok();
+    }
+
+    Status Append(std::string_view text) {
+        pending_.append(text);
+        return pending_.size() >= kStreamBufferSize ? Flush() : Status::Ok();
+    }
+
+    Status CopyInto(ReplacingFile& out, std::vector<char>& buffer) {
+        if (Status s = Flush(); !s.ok()) return s;
+        for (int64_t offset = 0;;) {
+            ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), offset);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                int error = errno;
+                return Status::IoError("the contents block: cannot read it back: " +
+                                       ErrnoText(error));
+            }
+            if (got == 0) return Status::Ok();
+            if (Status s = out.Write(buffer.data(), size_t(got)); !s.ok()) return s;
+            offset += got;
+        }
+    }
+
+private:
+    Status Flush() {
+        const char* data = pending_.data();
+        size_t left = pending_.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd_, data, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                int error = errno;
+                return Status::IoError("the contents block: cannot write it: " + ErrnoText(error));
+            }
+            data += n;
+            left -= size_t(n);
+        }
+        pending_.clear();
+        return Status::Ok();
+    }
+
+    int fd_ = -1;
+    std::string pending_;
+};
+
+BookStreamWriter::BookStreamWriter(std::string outPath, Mode mode, bool keepRanges)
+    : outPath_(std::move(outPath)), mode_(mode), keepRanges_(keepRanges), out_(outPath_) {}
+
+BookStreamWriter::~BookStreamWriter() = default;
+
+Status BookStreamWriter::Begin(const std::string& programPath, const BookSource& header) {
+    if (!status_.ok()) return status_;
+    if (begun_) return status_ = Status::InvalidArgument("the book's header twice");
+    begun_ = true;
+    if (mode_ == Mode::kWrite) {
+        buffer_.resize(kStreamBufferSize);
+        spool_ = std::make_unique<ContentsSpool>();
+        if (Status s = spool_->Open(DirectoryOf(outPath_)); !s.ok()) return status_ = s;
+        if (Status s = out_.Open(); !s.ok()) return status_ = s;
+    }
+    if (!programPath.empty()) {
+        InputFile program;
+        if (Status s = program.Open(programPath, "reader program"); !s.ok()) return status_ = s;
+        cursor_ = program.size();
+        if (mode_ == Mode::kWrite) {
+            status_ = CopyFileBytes(out_, programPath, 0, cursor_, "reader program", buffer_);
+            if (!status_.ok()) return status_;
+        }
+    }
+    Line(header.title, "the book title");
+    Line(header.subtitle, "the subtitle");
+    Line(header.windowColour, "the window colour");
+    Line(header.textColour, "the text colour");
+    SpoolItem(header.background, "background picture", "the background picture's name");
+    SpoolItem(header.music, "music", "the music's name");
+    Line(header.allowCopy ? "1" : "0", "");
+    Line(header.allowPrint ? "1" : "0", "");
+    Line(header.showInstruction ? "1" : "0", "");
+    return status_;
+}
+
+Status BookStreamWriter::AddChapter(const BookChapterSource& chapter) {
+    if (!status_.ok()) return status_;
+    if (!begun_) return status_ = Status::InvalidArgument("a chapter before the book's header");
+    const int number = ++chapters_;
+    const std::string which = "chapter " + std::to_string(number);
+    Line(chapter.title, which + "'s title");
+    Line(chapter.sourcePath, which + "'s source path");
+    ItemRange text;
+    if (status_.ok()) status_ = Place(&chapter.text, which + " text", &text);
+    SpoolNumber(text.start);
+    SpoolNumber(text.end);
+    SpoolItem(chapter.picture, which + " picture", which + "'s picture name");
+    SpoolItem(chapter.sound, which + " sound", which + "'s sound name");
+    return status_;
+}
+
+Status BookStreamWriter::Finish(const BeforeCommit& beforeCommit) {
+    if (!status_.ok()) return status_;
+    if (!begun_) return status_ = Status::InvalidArgument("a book without its header");
+    const int64_t total = cursor_ + contentsSize_ + kTrailerSize;
+    if (total > kMaxBookSize) {
+        return status_ = Status::InvalidArgument("the book would be " + std::to_string(total) +
+                                                 " bytes long; a book file is at most " +
+                                                 std::to_string(kMaxBookSize) +
+                                                 " bytes (its offsets are 32-bit signed)");
+    }
+    if (mode_ == Mode::kMeasure) return status_;
+    if (Status s = spool_->CopyInto(out_, buffer_); !s.ok()) return status_ = s;
+    // Trailer: L as a 32-bit little-endian integer, then the magic.
+    const auto length = uint32_t(contentsSize_);
+    char trailer[kTrailerSize] = {char(length & 0xFF), char((length >> 8) & 0xFF),
+                                  char((length >> 16) & 0xFF), char((length >> 24) & 0xFF)};
+    std::copy(std::begin(kTrailerMagic), std::end(kTrailerMagic), trailer + 4);
+    if (Status s = out_.Write(trailer, sizeof trailer); !s.ok()) return status_ = s;
+    if (beforeCommit) {
+        if (Status s = beforeCommit(out_.temporaryPath(), ranges_); !s.ok()) return status_ = s;
+    }
+    return status_ = out_.Commit(/*executable=*/true);
+}
+
+// Lays out one item at the cursor, copying it in kWrite mode: a present item takes its bytes'
+// length, an absent one (source null) the empty range where the next item starts.
+Status BookStreamWriter::Place(const BookItemSource* source, const std::string& label,
+                               ItemRange* range) {
+    int64_t size = 0;
+    if (source != nullptr) {
+        if (Status s = MeasureSource(*source, label, &size); !s.ok()) return s;
+    }
+    if (cursor_ + size > kMaxBookSize) {
+        return Status::InvalidArgument(
+            "the book would be larger than " + std::to_string(kMaxBookSize) +
+            " bytes (its offsets are 32-bit signed); it outgrows that at the " + label);
+    }
+    *range = ItemRange{int32_t(cursor_), int32_t(cursor_ + size)};
+    if (keepRanges_) ranges_.push_back(*range);
+    if (source != nullptr && mode_ == Mode::kWrite) {
+        Status s =
+            source->filePath.empty()
+                ? out_.Write(source->bytes)
+                : CopyFileBytes(out_, source->filePath, source->fileOffset, size, label, buffer_);
+        if (!s.ok()) return s;
+    }
+    cursor_ += size;
+    return Status::Ok();
+}
+
+Status BookStreamWriter::Line(std::string_view text, const std::string& label) {
+    if (status_.ok()) status_ = CheckLine(text, label);
+    Spool(text);
+    Spool("\r\n");
+    return status_;
+}
+
+void BookStreamWriter::Spool(std::string_view text) {
+    if (!status_.ok()) return;
+    contentsSize_ += int64_t(text.size());
+    if (spool_) status_ = spool_->Append(text);
+}
+
+void BookStreamWriter::SpoolNumber(int64_t value) {
+    Spool(std::to_string(value));
+    Spool("\r\n");
+}
+
+// The item's three lines (its name, or "[none]" when absent, and its range), placing it.
+Status BookStreamWriter::SpoolItem(const BookItemSource& source, const std::string& label,
+                                   const std::string& nameLabel) {
+    if (!status_.ok()) return status_;
+    Line(source.absent() ? std::string_view(kAbsentName) : std::string_view(source.name),
+         nameLabel);
+    ItemRange range;
+    if (status_.ok()) status_ = Place(source.absent() ? nullptr : &source, label, &range);
+    SpoolNumber(range.start);
+    SpoolNumber(range.end);
+    return status_;
+}
+
+}  // namespace quire
