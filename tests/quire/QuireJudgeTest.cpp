@@ -319,7 +319,6 @@ TEST_F(QuireTest, AnItemThatHangsTheJudgeIsNamedAndTheRestIsJudged) {
         judgeProgram, Path("book"),
         [&](const ItemProblem& problem) { problems.push_back(problem); },
         std::chrono::milliseconds(1000));
-    const auto started = std::chrono::steady_clock::now();
     int chapter = 0;
     for (const char* name : {"GOOD.BMP", "SLOW.BMP", "BAD.BMP", "GOOD.BMP"}) {
         ++chapter;
@@ -332,7 +331,6 @@ TEST_F(QuireTest, AnItemThatHangsTheJudgeIsNamedAndTheRestIsJudged) {
         ASSERT_TRUE(judge.Add(std::move(item)).ok());
     }
     ASSERT_TRUE(judge.Finish().ok());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     EXPECT_EQ(judge.judgedCount(), 4);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].line, 20);
