@@ -34,7 +34,7 @@ quire_fuzz_replay(find FindFuzz.cpp LIBS quire_container
                   INPUTS ${quire_book_seeds} ${quire_fuzz_dir}/seeds/xhtml ${quire_fuzz_corpus}/find)
 set_tests_properties(fuzz.book_file fuzz.find PROPERTIES FIXTURES_REQUIRED fuzz_books)
 quire_fuzz_replay(judge_protocol JudgeProtocolFuzz.cpp LIBS quire_container
-                  INPUTS ${quire_fuzz_dir}/seeds/judge)
+                  INPUTS ${quire_fuzz_dir}/seeds/judge ${quire_fuzz_corpus}/judge_protocol)
 quire_fuzz_replay(manifest ManifestFuzz.cpp LIBS quire_tool_lib
                   INPUTS ${PROJECT_SOURCE_DIR}/samples/book.toml ${quire_fuzz_corpus}/manifest)
 quire_fuzz_replay(epub EpubFuzzer.cpp LIBS quire_tool_lib
@@ -52,7 +52,8 @@ if(QUIRE_GUI)
                            ${quire_fuzz_corpus}/wmf_player)
   # The chapter text box's map, on hand-made long lines and the sample book's texts.
   quire_fuzz_replay(chapter_text ChapterTextFuzz.cpp LIBS quire_window
-                    INPUTS ${quire_fuzz_dir}/seeds/chapter_text ${PROJECT_SOURCE_DIR}/samples/text)
+                    INPUTS ${quire_fuzz_dir}/seeds/chapter_text ${PROJECT_SOURCE_DIR}/samples/text
+                           ${quire_fuzz_corpus}/chapter_text)
   # Text asks fontconfig for fonts; the pattern cache it keeps is reported as a leak at exit
   # under the sanitizer build (seen on this replay). Not ours to free: see the file.
   set_tests_properties(fuzz.wmf_player PROPERTIES ENVIRONMENT
