@@ -138,6 +138,17 @@ TEST(WorkDirectory, RemoveFromSignalHandlerRunsInsideAHandler) {
     EXPECT_FALSE(FileExists(dir));
 }
 
+// What a forked child wrote to the pipe, once its end closes; closes both ends.
+std::string ReadFromChild(int channel[2]) {
+    ::close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    ::close(channel[0]);
+    return text;
+}
+
 // A shutdown signal that comes while a work directory is being made waits for the hold to end,
 // and then finds the directory's clean-up in place: a child holds the signals, raises SIGTERM,
 // makes a directory, says where, and lets the signal through.
@@ -161,12 +172,7 @@ TEST(WorkDirectory, ASignalWhileItIsMadeWaitsForItsCleanUp) {
         }
         ::_exit(0);
     }
-    ::close(channel[1]);
-    std::string path;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        path.append(buffer, size_t(got));
-    ::close(channel[0]);
+    const std::string path = ReadFromChild(channel);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
@@ -190,12 +196,7 @@ std::string AbandonedWorkDirectory(const std::string& tmpdir) {
         (void)!::write(channel[1], path.data(), path.size());
         ::_exit(0);
     }
-    ::close(channel[1]);
-    std::string path;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        path.append(buffer, size_t(got));
-    ::close(channel[0]);
+    const std::string path = ReadFromChild(channel);
     int status = 0;
     ::waitpid(child, &status, 0);
     return path;
