@@ -214,19 +214,28 @@ WorkFile BookSession::ExtractChapterSound(const ItemEntry& sound) {
     return Extract(sound.range, ChapterSoundWorkPath(sound.name));
 }
 
-Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
-    WorkFile work = ExtractChapterText(text);
-    const bool read = ReadWholeFile(work.path(), bytes);
+Status BookSession::ExtractWholeChapterText(const ItemRange& text, WorkFile* work) {
+    *work = ExtractChapterText(text);
     const int code = files_.TakePending();
     if (code == kIoDiskWrite) {
         return Status::IoError("the chapter's work file could not be written whole in " +
-                               ParentOf(work.path()) + " (is the disk full?).");
+                               ParentOf(work->path()) + " (is the disk full?).");
     }
-    if (code != kIoOk || !read) {
-        return Status::Corrupt(path_ + ": cannot read bytes " + std::to_string(text.start) +
-                               " to " + std::to_string(text.end));
-    }
+    if (code != kIoOk) return UnreadableRange(text);
     return Status::Ok();
+}
+
+Status BookSession::ReadChapterText(const ItemRange& text, std::string* bytes) {
+    WorkFile work;
+    Status extracted = ExtractWholeChapterText(text, &work);
+    const bool read = ReadWholeFile(work.path(), bytes);
+    if (extracted.ok() && !read) return UnreadableRange(text);
+    return extracted;
+}
+
+Status BookSession::UnreadableRange(const ItemRange& range) const {
+    return Status::Corrupt(path_ + ": cannot read bytes " + std::to_string(range.start) + " to " +
+                           std::to_string(range.end));
 }
 
 int64_t BookSession::HeldBytes(const ItemRange& range) {

@@ -99,6 +99,9 @@ public:
     // the status says whether it failed: kIoError when the work file could not be written
     // whole (TMPDIR full), kCorrupt when the book's range could not be read.
     Status ReadChapterText(const ItemRange& text, std::string* bytes);
+    // The same extraction and verdict, with the work file left for reading in pieces: for a
+    // chapter too large to hold.
+    Status ExtractWholeChapterText(const ItemRange& text, WorkFile* work);
     // How many bytes of range the book file really holds: a range reaching past its end is
     // read up to the end only.
     int64_t HeldBytes(const ItemRange& range);
@@ -116,6 +119,7 @@ public:
 private:
     WorkFile Extract(const ItemRange& range, std::string path);
     std::string ChapterSoundWorkPath(const std::string& soundName) const;
+    Status UnreadableRange(const ItemRange& range) const;
 
     std::string path_;
     FileContext files_;

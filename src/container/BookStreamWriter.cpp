@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "container/BookTrailer.h"
-#include "container/SignalCleanup.h"
+#include "container/SpoolFile.h"
 
 namespace quire {
 
@@ -108,82 +108,8 @@ Status CheckLine(std::string_view line, const std::string& label) {
     return Status::Ok();
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
-
-// The contents block on its way: written through a buffer to a file that has no name, so that
-// nothing is left of it however the program ends.
-class BookStreamWriter::ContentsSpool {
-public:
-    ~ContentsSpool() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    Status Open(const std::string& directory) {
-        fd_ = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ >= 0) return Status::Ok();
-        // A file system without unnamed files: a named one, unlinked at once.
-        std::string pattern = directory + "/.quire-contents.XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const SignalCleanup::Hold hold;  // no signal between making the name and unlinking it
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            int error = errno;
-            return Status::IoError(directory +
-                                   ": cannot make a temporary file: " + ErrnoText(error));
-        }
-        ::unlink(name.data());
-        return Status::Ok();
-    }
-
-    Status Append(std::string_view text) {
-        pending_.append(text);
-        return pending_.size() >= kStreamBufferSize ? Flush() : Status::Ok();
-    }
-
-    Status CopyInto(ReplacingFile& out, std::vector<char>& buffer) {
-        if (Status s = Flush(); !s.ok()) return s;
-        for (int64_t offset = 0;;) {
-            ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), offset);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                int error = errno;
-                return Status::IoError("the contents block: cannot read it back: " +
-                                       ErrnoText(error));
-            }
-            if (got == 0) return Status::Ok();
-            if (Status s = out.Write(buffer.data(), size_t(got)); !s.ok()) return s;
-            offset += got;
-        }
-    }
-
-private:
-    Status Flush() {
-        const char* data = pending_.data();
-        size_t left = pending_.size();
-        while (left > 0) {
-            ssize_t n = ::write(fd_, data, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                int error = errno;
-                return Status::IoError("the contents block: cannot write it: " + ErrnoText(error));
-            }
-            data += n;
-            left -= size_t(n);
-        }
-        pending_.clear();
-        return Status::Ok();
-    }
-
-    int fd_ = -1;
-    std::string pending_;
-};
 
 BookStreamWriter::BookStreamWriter(std::string outPath, Mode mode, bool keepRanges)
     : outPath_(std::move(outPath)), mode_(mode), keepRanges_(keepRanges), out_(outPath_) {}
@@ -196,8 +122,8 @@ Status BookStreamWriter::Begin(const std::string& programPath, const BookSource&
     begun_ = true;
     if (mode_ == Mode::kWrite) {
         buffer_.resize(kStreamBufferSize);
-        spool_ = std::make_unique<ContentsSpool>();
-        if (Status s = spool_->Open(DirectoryOf(outPath_)); !s.ok()) return status_ = s;
+        spool_ = std::make_unique<SpoolFile>("the contents block");
+        if (Status s = spool_->OpenBeside(outPath_); !s.ok()) return status_ = s;
         if (Status s = out_.Open(); !s.ok()) return status_ = s;
     }
     if (!programPath.empty()) {
@@ -248,7 +174,7 @@ Status BookStreamWriter::Finish(const BeforeCommit& beforeCommit) {
                                                  " bytes (its offsets are 32-bit signed)");
     }
     if (mode_ == Mode::kMeasure) return status_;
-    if (Status s = spool_->CopyInto(out_, buffer_); !s.ok()) return status_ = s;
+    if (Status s = spool_->CopyInto([this](const char* bytes, size_t count) { return out_.Write(bytes, count); }); !s.ok()) return status_ = s;
     // Trailer: L as a 32-bit little-endian integer, then the magic.
     const auto length = uint32_t(contentsSize_);
     char trailer[kTrailerSize] = {char(length & 0xFF), char((length >> 8) & 0xFF),

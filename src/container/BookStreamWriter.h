@@ -8,6 +8,7 @@
 #include "container/BookWriter.h"
 #include "container/ItemRange.h"
 #include "container/ReplacingFile.h"
+#include "container/SpoolFile.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -43,8 +44,6 @@ public:
     Status Finish(const BeforeCommit& beforeCommit = {});
 
 private:
-    class ContentsSpool;
-
     Status Place(const BookItemSource* source, const std::string& label, ItemRange* range);
     Status Line(std::string_view text, const std::string& label);
     void Spool(std::string_view text);
@@ -57,7 +56,7 @@ private:
     bool keepRanges_;
     Status status_;
     ReplacingFile out_;
-    std::unique_ptr<ContentsSpool> spool_;
+    std::unique_ptr<SpoolFile> spool_;  // the contents block, until the items are written
     std::vector<char> buffer_;
     int64_t cursor_ = 0;        // where the next item starts
     int64_t contentsSize_ = 0;  // bytes of the contents block so far

@@ -74,11 +74,13 @@ Status ReplacingFile::Open() {
     return Status::Ok();
 }
 
-Status ReplacingFile::Write(const void* bytes, size_t count) {
+Status ReplacingFile::Write(const void* bytes, size_t count) { return WriteAt(-1, bytes, count); }
+
+Status ReplacingFile::WriteAt(int64_t offset, const void* bytes, size_t count) {
     if (fd_ < 0) return Status::IoError(finalPath_ + ": not open for writing");
     const char* p = static_cast<const char*>(bytes);
     while (count > 0) {
-        ssize_t n = ::write(fd_, p, count);
+        ssize_t n = offset < 0 ? ::write(fd_, p, count) : ::pwrite(fd_, p, count, off_t(offset));
         if (n < 0) {
             if (errno == EINTR) continue;
             int error = errno;
@@ -86,6 +88,7 @@ Status ReplacingFile::Write(const void* bytes, size_t count) {
         }
         p += n;
         count -= size_t(n);
+        if (offset >= 0) offset += n;
     }
     return Status::Ok();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ public:
     // Writes all of bytes or fails; the message names finalPath.
     Status Write(const void* bytes, size_t count);
     Status Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Writes over bytes already written, from offset on (bytes from the file's start), and
+    // leaves the position where Write goes on unchanged.
+    Status WriteAt(int64_t offset, const void* bytes, size_t count);
     // Closes the temporary file, gives it mode 0666 (0777 when executable) less the process
     // umask, and renames it to finalPath, replacing any file there.
     Status Commit(bool executable);

@@ -4,16 +4,16 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "container/BookSession.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
 #include "container/ReplacingFile.h"
+#include "container/SpoolFile.h"
 #include "container/WorkDirectory.h"
+#include "quire/ChapterSpool.h"
 #include "quire/EpubDocuments.h"
 #include "quire/EpubText.h"
 #include "quire/ProgramRun.h"
@@ -31,24 +31,42 @@ constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
+// Files are copied into the archive through a buffer of this size, never held whole.
+constexpr size_t kCopyBufferSize = size_t{64} * 1024;
+// How many leading bytes tell a sound's kind.
+constexpr size_t kSoundKindBytes = 64;
+// A chapter page is at most this many bytes per byte of its text and title (a lone CR becomes
+// a whole line element), plus the fixed parts.
+constexpr uint64_t kPageBytesPerByte = 24;
+constexpr uint64_t kPageFixedBytes = 4096;
 
 bool IsFile(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-Status ReadWholeFile(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::IoError(path + ": cannot be read");
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return Status::Ok();
+// The size of a regular file; -1 when there is none.
+int64_t FileSize(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return int64_t(info.st_size);
 }
 
-Status WriteWholeFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return out ? Status::Ok() : Status::IoError(path + ": cannot be written");
+// Hands the file at path to sink in pieces, in order.
+Status ReadInPieces(const std::string& path, const std::function<Status(std::string_view)>& sink,
+                    uint64_t limit = UINT64_MAX) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Status::IoError(path + ": cannot be read");
+    std::vector<char> buffer(kCopyBufferSize);
+    while (limit > 0) {
+        in.read(buffer.data(), std::streamsize(std::min<uint64_t>(buffer.size(), limit)));
+        const auto got = size_t(in.gcount());
+        if (got == 0) break;
+        limit -= got;
+        if (Status s = sink(std::string_view(buffer.data(), got)); !s.ok()) return s;
+    }
+    if (in.bad()) return Status::IoError(path + ": cannot be read");
+    return Status::Ok();
 }
 
 std::string CssColour(uint32_t ref) {
@@ -69,16 +87,28 @@ std::string ModifiedTime(time_t when) {
 }
 
 // A stable identifier from the contents block and the file size: two 64-bit FNV-1a hashes
-// laid out as a UUID of the "custom" version 8.
-std::string IdentifierFor(std::string_view contents, uint64_t fileSize) {
-    auto fnv = [&](uint64_t hash) {
-        for (char c : contents) hash = (hash ^ uint8_t(c)) * 0x100000001b3ULL;
-        for (int k = 0; k < 8; ++k)
-            hash = (hash ^ ((fileSize >> (8 * k)) & 0xFF)) * 0x100000001b3ULL;
-        return hash;
+// laid out as a UUID of the "custom" version 8. The block is read in pieces.
+Status IdentifierFor(const std::string& bookPath, const ContentsLocation& contents,
+                     uint64_t fileSize, std::string* identifier) {
+    uint64_t high = 0xcbf29ce484222325ULL;
+    uint64_t low = 0x84222325cbf29ce4ULL;
+    auto add = [&](uint8_t byte) {
+        high = (high ^ byte) * 0x100000001b3ULL;
+        low = (low ^ byte) * 0x100000001b3ULL;
     };
-    uint64_t high = fnv(0xcbf29ce484222325ULL);
-    uint64_t low = fnv(0x84222325cbf29ce4ULL);
+    std::ifstream in(bookPath, std::ios::binary);
+    in.seekg(std::streamoff(contents.start));
+    if (!in) return Status::IoError(bookPath + ": cannot read its contents block");
+    std::vector<char> buffer(kCopyBufferSize);
+    for (uint64_t left = uint64_t(contents.end - contents.start); left > 0 && in;) {
+        in.read(buffer.data(), std::streamsize(std::min<uint64_t>(buffer.size(), left)));
+        const auto got = size_t(in.gcount());
+        if (got == 0) break;
+        for (size_t i = 0; i < got; ++i) add(uint8_t(buffer[i]));
+        left -= got;
+    }
+    if (in.bad()) return Status::IoError(bookPath + ": cannot read its contents block");
+    for (int k = 0; k < 8; ++k) add(uint8_t((fileSize >> (8 * k)) & 0xFF));
     high = (high & ~0xF000ULL) | 0x8000ULL;
     low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
     char text[48];
@@ -86,15 +116,19 @@ std::string IdentifierFor(std::string_view contents, uint64_t fileSize) {
                   (unsigned long long)(high >> 32), (unsigned long long)((high >> 16) & 0xFFFF),
                   (unsigned long long)(high & 0xFFFF), (unsigned long long)(low >> 48),
                   (unsigned long long)(low & 0xFFFFFFFFFFFFULL));
-    return text;
+    *identifier = text;
+    return Status::Ok();
 }
 
-// The pieces of one export: the book read as the reader reads it, the archive being built,
-// and the tools for pictures and MIDI.
+// One export: the book read as the reader reads it, the archive written as it goes, and the
+// tools for pictures and MIDI. The package document's picture and sound entries and the
+// table of contents wait in spools until every chapter is written, so memory does not grow
+// with the book.
 class Exporter {
 public:
-    Exporter(BookSession& book, const ExportOptions& options, std::ostream& messages)
-        : book_(book), messages_(messages) {
+    Exporter(BookSession& book, EpubBook& epub, ReplacingFile& out, time_t modified,
+             const ExportOptions& options, std::ostream& messages)
+        : book_(book), epub_(epub), out_(out), zip_(out, modified), messages_(messages) {
         pictureTool_ =
             options.pictureTool.empty() ? CompanionProgram(kPictureToolName) : options.pictureTool;
         if (!IsFile(pictureTool_)) pictureTool_.clear();
@@ -105,28 +139,59 @@ public:
         }
     }
 
-    Status Build(EpubBook* epub, std::vector<std::pair<std::string, std::string>>* files);
+    Status Write();
 
 private:
     void Note(const std::string& what) { messages_ << "quire export: " << what << "\n"; }
+    Status AddResource(const EpubResource& resource);
     // The item's picture as PNG, added under href; false (and a note) when it cannot be.
-    bool AddPicture(const ItemEntry& item, const std::string& href, const std::string& what);
+    bool AddPicture(const ItemEntry& item, const std::string& href, const std::string& what,
+                    Status* failure);
     // The item's sound under base + its extension; the href, or empty (and a note).
     std::string AddSound(const ItemEntry& item, const std::string& base, const std::string& what,
-                         std::string* mediaType);
-    bool RenderMidi(const std::string& midi, std::string* ogg, std::string* why);
+                         std::string* mediaType, Status* failure);
+    bool RenderMidi(const std::string& midiPath, const std::string& oggPath, std::string* why);
+    // The file at path as the archive entry href (inside the package directory).
+    Status AddFile(const std::string& href, const std::string& path, bool stored);
+    Status AddChapter(int index, const std::string& title, const ChapterRecord& record);
+    Status AddChapterPage(int index, const EpubChapter& page, const ItemRange& text);
+    Status AddNavDocument(int chapterCount);
+    Status AddPackageDocument(int chapterCount);
 
     BookSession& book_;
+    EpubBook& epub_;
+    ReplacingFile& out_;
+    ZipWriter zip_;
     std::ostream& messages_;
     std::string pictureTool_;
     std::string fluidsynth_;
     std::string soundFont_;
     WorkDirectory work_;
-    std::vector<std::pair<std::string, std::string>>* files_ = nullptr;
+    SpoolFile resources_{"the package's list of pictures and sounds"};
+    SpoolFile navEntries_{"the table of contents"};
     bool pictureToolNoted_ = false;
 };
 
-bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const std::string& what) {
+std::string InPackage(const std::string& href) {
+    return std::string(kEpubPackageDirectory) + "/" + href;
+}
+
+Status Exporter::AddResource(const EpubResource& resource) {
+    return resources_.Append(EpubPackageResourceItem(resource));
+}
+
+Status Exporter::AddFile(const std::string& href, const std::string& path, bool stored) {
+    const int64_t size = FileSize(path);
+    if (size < 0) return Status::IoError(path + ": cannot be read");
+    if (Status s = zip_.BeginEntry(InPackage(href), stored, uint64_t(size)); !s.ok()) return s;
+    // Read no more than was measured: the bound the entry was begun with holds.
+    Status s = ReadInPieces(path, [&](std::string_view bytes) { return zip_.Write(bytes); },
+                            uint64_t(size));
+    return s.ok() ? zip_.EndEntry() : s;
+}
+
+bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const std::string& what,
+                          Status* failure) {
     if (pictureTool_.empty()) {
         if (!pictureToolNoted_) {
             Note("no " + std::string(kPictureToolName) +
@@ -138,26 +203,27 @@ bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const 
     // Extracted as the reader extracts it: the work file keeps the name's extension, which
     // tells a metafile from a bitmap.
     WorkFile input = book_.ExtractChapterPicture(item);
-    std::error_code error;
-    if (!input || std::filesystem::file_size(input.path(), error) == 0 || error) {
+    if (!input || FileSize(input.path()) <= 0) {
         Note(what + " left out: its stored bytes are empty or cannot be read");
         return false;
     }
-    std::string output = work_.WorkFilePath("picture.png");
-    std::string png;
+    const std::string output = work_.WorkFilePath("picture.png");
     std::string errors;
     Status s = RunProgram(pictureTool_, {"png", input.path(), output}, &errors);
-    if (s.ok()) s = ReadWholeFile(output, &png);
-    std::remove(output.c_str());
+    input.Delete();
     if (!s.ok()) {
+        std::remove(output.c_str());
         Note(what + " left out: " + s.message());
         return false;
     }
-    files_->emplace_back(href, std::move(png));
-    return true;
+    // PNG is compressed already.
+    *failure = AddFile(href, output, /*stored=*/true);
+    std::remove(output.c_str());
+    return failure->ok();
 }
 
-bool Exporter::RenderMidi(const std::string& midi, std::string* ogg, std::string* why) {
+bool Exporter::RenderMidi(const std::string& midiPath, const std::string& oggPath,
+                          std::string* why) {
     if (fluidsynth_.empty() || !IsFile(fluidsynth_)) {
         *why = "FluidSynth is not installed (Debian package fluidsynth)";
         return false;
@@ -166,115 +232,186 @@ bool Exporter::RenderMidi(const std::string& midi, std::string* ogg, std::string
         *why = "no General MIDI sound font is installed";
         return false;
     }
-    std::string input = work_.WorkFilePath("sound.mid");
-    std::string output = work_.WorkFilePath("sound.ogg");
-    Status s = WriteWholeFile(input, midi);
-    if (s.ok()) {
-        s = RunProgram(fluidsynth_, {"-n", "-i", "-q", "-F", output, "-T", "oga", "-r", "44100",
-                                     soundFont_, input});
-    }
-    if (s.ok()) s = ReadWholeFile(output, ogg);
-    std::remove(input.c_str());
-    std::remove(output.c_str());
-    if (s.ok() && ogg->empty()) s = Status::IoError("FluidSynth wrote nothing");
+    Status s = RunProgram(fluidsynth_, {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r",
+                                        "44100", soundFont_, midiPath});
+    if (s.ok() && FileSize(oggPath) <= 0) s = Status::IoError("FluidSynth wrote nothing");
     if (!s.ok()) *why = s.message();
     return s.ok();
 }
 
 std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
-                               const std::string& what, std::string* mediaType) {
-    std::string bytes;
+                               const std::string& what, std::string* mediaType,
+                               Status* failure) {
     WorkFile file = book_.ExtractChapterSound(item);
-    if (!file || !ReadWholeFile(file.path(), &bytes).ok() || bytes.empty()) {
+    std::string head;
+    if (!file || FileSize(file.path()) <= 0 ||
+        !ReadInPieces(
+             file.path(), [&](std::string_view bytes) { return head.append(bytes), Status::Ok(); },
+             kSoundKindBytes)
+             .ok()) {
         Note(what + " left out: its stored bytes are empty or cannot be read");
         return {};
     }
-    file.Delete();
-    SoundKind kind = SoundKindOf(bytes);
+    SoundKind kind = SoundKindOf(head);
     if (!kind.known()) {
         Note(what + " left out: not a WAV, Ogg, FLAC, MP3 or MIDI sound");
         return {};
     }
-    std::string extension = kind.extension;
+    std::string href = "sounds/" + base + kind.extension;
     *mediaType = kind.mediaType;
+    std::string path = file.path();
+    std::string rendered;
     if (kind.midi) {
-        std::string ogg;
+        rendered = work_.WorkFilePath("sound.ogg");
         std::string why;
-        if (!RenderMidi(bytes, &ogg, &why)) {
+        if (!RenderMidi(file.path(), rendered, &why)) {
+            std::remove(rendered.c_str());
             Note(what + " (MIDI) left out: " + why);
             return {};
         }
-        bytes = std::move(ogg);
-        extension = ".ogg";
+        path = rendered;
+        href = "sounds/" + base + ".ogg";
         *mediaType = "audio/ogg";
     }
-    std::string href = "sounds/" + base + extension;
-    files_->emplace_back(href, std::move(bytes));
-    return href;
+    // Ogg, FLAC and MP3 are compressed already; WAV is worth compressing.
+    *failure = AddFile(href, path, /*stored=*/!href.ends_with(".wav"));
+    if (!rendered.empty()) std::remove(rendered.c_str());
+    return failure->ok() ? href : std::string();
 }
 
-Status Exporter::Build(EpubBook* epub, std::vector<std::pair<std::string, std::string>>* files) {
-    if (!work_.status().ok())
-        return Status::IoError("no work directory: " + work_.status().message());
-    files_ = files;
-    const BookHeader& header = book_.header();
-    epub->title = LineForEpub(header.title);
-    epub->subtitle = LineForEpub(header.subtitle);
-    if (auto window = LookUpColour(header.backColourName)) epub->windowColour = CssColour(*window);
-    epub->textColour = CssColour(LookUpColour(header.textColourName).value_or(0));
-    epub->showInstruction = header.showInstruction;
-
-    auto addResource = [&](const std::string& id, const std::string& href,
-                           const std::string& mediaType, const std::string& properties) {
-        epub->resources.push_back({id, href, mediaType, properties});
-    };
-    if (header.background.present() &&
-        AddPicture(header.background, "images/cover.png", "the background picture")) {
-        epub->coverHref = "images/cover.png";
-        addResource("cover-image", epub->coverHref, "image/png", "cover-image");
+Status Exporter::AddChapterPage(int index, const EpubChapter& page, const ItemRange& text) {
+    const std::string what = "chapter " + std::to_string(index + 1);
+    WorkFile textFile;
+    if (Status s = book_.ExtractWholeChapterText(text, &textFile); !s.ok()) return s;
+    const int64_t textSize = std::max<int64_t>(FileSize(textFile.path()), 0);
+    const uint64_t bound =
+        kPageFixedBytes + kPageBytesPerByte * (uint64_t(textSize) + page.title.size());
+    const std::string name = InPackage(EpubChapterName(size_t(index)));
+    if (Status s = zip_.BeginEntry(name, /*stored=*/false, bound); !s.ok()) return s;
+    if (Status s = zip_.Write(EpubChapterStart(epub_, page, size_t(index))); !s.ok()) return s;
+    EpubTextLines lines([&](std::string_view line) { return zip_.Write(EpubTextLine(line)); });
+    Status s = ReadInPieces(textFile.path(), [&](std::string_view bytes) { return lines.Feed(bytes); },
+                            uint64_t(textSize));
+    if (s.ok()) s = lines.Finish();
+    if (s.ok()) s = zip_.Write(EpubChapterEnd());
+    if (s.ok()) s = zip_.EndEntry();
+    if (!s.ok()) return s;
+    if (lines.controlsLeftOut() > 0) {
+        Note(what + ": " + std::to_string(lines.controlsLeftOut()) +
+             " control characters left out of the text (an EPUB page cannot hold them)");
     }
-    if (header.music.present()) {
-        std::string type;
-        epub->musicHref = AddSound(header.music, "music", "the background music", &type);
-        if (!epub->musicHref.empty()) addResource("music", epub->musicHref, type, "");
-    }
-    const ChapterTitles& titles = book_.chapterTitles();
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const ChapterRecord record = book_.ReadRecord(int(i));
-        std::string number = std::to_string(i + 1);
-        std::string what = "chapter " + number;
-        EpubChapter page;
-        page.title = LineForEpub(titles[i]);
-        std::string text;
-        if (Status s = book_.ReadChapterText(record.text, &text); !s.ok()) return s;
-        EpubTextLines lines = SplitTextForEpub(text);
-        page.lines = std::move(lines.lines);
-        if (lines.controlsLeftOut > 0) {
-            Note(what + ": " + std::to_string(lines.controlsLeftOut) +
-                 " control characters left out of the text (an EPUB page cannot hold them)");
-        }
-        if (lines.otherLineEnds > 0) {
-            Note(what + ": " + std::to_string(lines.otherLineEnds) +
-                 " lone CR or LF line ends, which come back as CR LF");
-        }
-        char base[32];
-        std::snprintf(base, sizeof base, "chapter-%03zu", i + 1);
-        if (record.picture.present()) {
-            std::string href = std::string("images/") + base + ".png";
-            if (AddPicture(record.picture, href, what + "'s picture")) {
-                page.pictureHref = href;
-                addResource(std::string("picture-") + number, href, "image/png", "");
-            }
-        }
-        if (record.sound.present()) {
-            page.soundHref = AddSound(record.sound, base, what + "'s sound", &page.soundType);
-            if (!page.soundHref.empty()) {
-                addResource(std::string("sound-") + number, page.soundHref, page.soundType, "");
-            }
-        }
-        epub->chapters.push_back(std::move(page));
+    if (lines.otherLineEnds() > 0) {
+        Note(what + ": " + std::to_string(lines.otherLineEnds()) +
+             " lone CR or LF line ends, which come back as CR LF");
     }
     return Status::Ok();
+}
+
+Status Exporter::AddChapter(int index, const std::string& title, const ChapterRecord& record) {
+    const std::string number = std::to_string(index + 1);
+    const std::string what = "chapter " + number;
+    EpubChapter page;
+    page.title = LineForEpub(title);
+    char base[32];
+    std::snprintf(base, sizeof base, "chapter-%03d", index + 1);
+    Status failure;
+    if (record.picture.present()) {
+        std::string href = std::string("images/") + base + ".png";
+        if (AddPicture(record.picture, href, what + "'s picture", &failure)) {
+            page.pictureHref = href;
+            failure = AddResource({"picture-" + number, href, "image/png", ""});
+        }
+        if (!failure.ok()) return failure;
+    }
+    if (record.sound.present()) {
+        page.soundHref = AddSound(record.sound, base, what + "'s sound", &page.soundType, &failure);
+        if (!page.soundHref.empty()) {
+            failure = AddResource({"sound-" + number, page.soundHref, page.soundType, ""});
+        }
+        if (!failure.ok()) return failure;
+    }
+    if (Status s = navEntries_.Append(EpubNavEntry(page.title, size_t(index))); !s.ok()) return s;
+    return AddChapterPage(index, page, record.text);
+}
+
+Status Exporter::AddNavDocument(int chapterCount) {
+    const std::string start = EpubNavStart(epub_, size_t(chapterCount));
+    const std::string end = EpubNavEnd(epub_, size_t(chapterCount));
+    const uint64_t bound = start.size() + uint64_t(navEntries_.size()) + end.size();
+    if (Status s = zip_.BeginEntry(InPackage(kEpubNavName), false, bound); !s.ok()) return s;
+    Status s = zip_.Write(start);
+    if (s.ok()) {
+        s = navEntries_.CopyInto([&](const char* bytes, size_t count) {
+            return zip_.Write(std::string_view(bytes, count));
+        });
+    }
+    if (s.ok()) s = zip_.Write(end);
+    return s.ok() ? zip_.EndEntry() : s;
+}
+
+Status Exporter::AddPackageDocument(int chapterCount) {
+    const std::string start = EpubPackageStart(epub_);
+    const size_t count = size_t(chapterCount);
+    const uint64_t bound = start.size() + uint64_t(resources_.size()) +
+                           count * (EpubPackageChapterItem(count).size() +
+                                    EpubPackageChapterRef(count).size()) +
+                           EpubPackageSpineStart().size() + EpubPackageEnd().size();
+    if (Status s = zip_.BeginEntry(InPackage("content.opf"), false, bound); !s.ok()) return s;
+    Status s = zip_.Write(start);
+    for (size_t i = 0; s.ok() && i < count; ++i) s = zip_.Write(EpubPackageChapterItem(i));
+    if (s.ok()) {
+        s = resources_.CopyInto([&](const char* bytes, size_t size) {
+            return zip_.Write(std::string_view(bytes, size));
+        });
+    }
+    if (s.ok()) s = zip_.Write(EpubPackageSpineStart());
+    for (size_t i = 0; s.ok() && i < count; ++i) s = zip_.Write(EpubPackageChapterRef(i));
+    if (s.ok()) s = zip_.Write(EpubPackageEnd());
+    return s.ok() ? zip_.EndEntry() : s;
+}
+
+Status Exporter::Write() {
+    if (!work_.status().ok())
+        return Status::IoError("no work directory: " + work_.status().message());
+    const BookHeader& header = book_.header();
+    epub_.title = LineForEpub(header.title);
+    epub_.subtitle = LineForEpub(header.subtitle);
+    if (auto window = LookUpColour(header.backColourName)) epub_.windowColour = CssColour(*window);
+    epub_.textColour = CssColour(LookUpColour(header.textColourName).value_or(0));
+    epub_.showInstruction = header.showInstruction;
+
+    // The list is walked whole before any chapter's item is extracted, as the reader does.
+    ChapterSpool chapters;
+    if (Status s = chapters.Fill(book_, out_.finalPath()); !s.ok()) return s;
+    for (SpoolFile* spool : {&resources_, &navEntries_}) {
+        if (Status s = spool->OpenBeside(out_.finalPath()); !s.ok()) return s;
+    }
+
+    // An EPUB begins with its media type, stored, so that it can be told by its first bytes.
+    if (Status s = zip_.Add("mimetype", "application/epub+zip", /*stored=*/true); !s.ok()) return s;
+    if (Status s = zip_.Add("META-INF/container.xml", EpubContainerDocument()); !s.ok()) return s;
+    Status failure;
+    if (header.background.present() &&
+        AddPicture(header.background, "images/cover.png", "the background picture", &failure)) {
+        epub_.coverHref = "images/cover.png";
+        failure = AddResource({kEpubCoverId, epub_.coverHref, "image/png", kEpubCoverId});
+    }
+    if (!failure.ok()) return failure;
+    if (header.music.present()) {
+        std::string type;
+        epub_.musicHref = AddSound(header.music, "music", "the background music", &type, &failure);
+        if (!epub_.musicHref.empty()) failure = AddResource({"music", epub_.musicHref, type, ""});
+    }
+    if (!failure.ok()) return failure;
+
+    Status s = chapters.ForEach([&](int index, const std::string& title, const ChapterRecord& r) {
+        return AddChapter(index, title, r);
+    });
+    if (s.ok()) s = zip_.Add(InPackage(kEpubStyleName), EpubStyleSheet(epub_));
+    if (s.ok()) s = AddNavDocument(chapters.count());
+    if (s.ok()) s = AddPackageDocument(chapters.count());
+    if (s.ok()) s = zip_.Finish();
+    return s;
 }
 
 }  // namespace
@@ -283,7 +420,7 @@ Status ExportBook(const std::string& bookPath, const std::string& epubPath,
                   const ExportOptions& options, std::ostream& messages) {
     BookSession book(bookPath);
     if (Status s = book.Open(); !s.ok()) return s;
-    book.ReadBook();
+    book.ReadHeader();
     const BookHeader& header = book.header();
     std::string forbidden = !header.allowCopy && !header.allowPrint ? "copying and printing"
                             : !header.allowCopy                     ? "copying"
@@ -301,39 +438,16 @@ Status ExportBook(const std::string& bookPath, const std::string& epubPath,
 
     EpubBook epub;
     epub.language = options.language;
-    std::string contents;
-    ItemRange contentsRange{int32_t(book.contents().start), int32_t(book.contents().end)};
-    if (Status s = book.ReadChapterText(contentsRange, &contents); !s.ok()) return s;
     struct stat info {};
     if (::stat(bookPath.c_str(), &info) != 0) return Status::IoError(bookPath + ": cannot stat");
-    epub.identifier = IdentifierFor(contents, uint64_t(info.st_size));
+    Status s = IdentifierFor(bookPath, book.contents(), uint64_t(info.st_size), &epub.identifier);
+    if (!s.ok()) return s;
     epub.modified = ModifiedTime(info.st_mtime);
 
-    std::vector<std::pair<std::string, std::string>> files;
-    Exporter exporter(book, options, messages);
-    if (Status s = exporter.Build(&epub, &files); !s.ok()) return s;
-
-    ZipWriter zip(info.st_mtime);
-    const std::string root = std::string(kEpubPackageDirectory) + "/";
-    zip.Add("mimetype", "application/epub+zip", /*stored=*/true);
-    zip.Add("META-INF/container.xml", EpubContainerDocument());
-    zip.Add(root + "content.opf", EpubPackageDocument(epub));
-    zip.Add(root + kEpubNavName, EpubNavDocument(epub));
-    zip.Add(root + kEpubStyleName, EpubStyleSheet(epub));
-    for (size_t i = 0; i < epub.chapters.size(); ++i) {
-        zip.Add(root + EpubChapterName(i), EpubChapterDocument(epub, i));
-    }
-    for (const auto& [href, bytes] : files) {
-        // PNG, Ogg, FLAC and MP3 are compressed already; WAV is worth compressing.
-        zip.Add(root + href, bytes, /*stored=*/!href.ends_with(".wav"));
-    }
-    std::string archive;
-    if (Status s = zip.Finish(&archive); !s.ok())
-        return Status::IoError(epubPath + ": " + s.message());
-
     ReplacingFile out(epubPath);
-    if (Status s = out.Open(); !s.ok()) return s;
-    if (Status s = out.Write(archive); !s.ok()) return s;
+    if (Status opened = out.Open(); !opened.ok()) return opened;
+    Exporter exporter(book, epub, out, info.st_mtime, options, messages);
+    if (Status written = exporter.Write(); !written.ok()) return written;
     return out.Commit(/*executable=*/false);
 }
 

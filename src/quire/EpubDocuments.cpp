@@ -15,6 +15,10 @@ bool HasVisibleCharacter(std::string_view text) {
     return false;
 }
 
+std::string NavTitle(const EpubBook& book) {
+    return HasVisibleCharacter(book.title) ? book.title : "Contents";
+}
+
 std::string HtmlStart(const EpubBook& book, const std::string& title, const char* bodyClass) {
     std::string lang = XmlEscape(book.language);
     return std::string(kXmlDeclaration) +
@@ -62,8 +66,7 @@ std::string XmlEscape(std::string_view utf8) {
     return out;
 }
 
-std::string EpubChapterLabel(const EpubBook& book, size_t index) {
-    const std::string& title = book.chapters[index].title;
+std::string EpubChapterLabel(const std::string& title, size_t index) {
     return HasVisibleCharacter(title) ? title : "Chapter " + std::to_string(index + 1);
 }
 
@@ -76,7 +79,7 @@ std::string EpubContainerDocument() {
            "</container>\n";
 }
 
-std::string EpubPackageDocument(const EpubBook& book) {
+std::string EpubPackageStart(const EpubBook& book) {
     std::string opf = std::string(kXmlDeclaration) +
                       "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
                       "unique-identifier=\"book-id\" xml:lang=\"" +
@@ -92,40 +95,43 @@ std::string EpubPackageDocument(const EpubBook& book) {
     }
     opf += "<dc:language>" + XmlEscape(book.language) + "</dc:language>\n";
     opf += "<meta property=\"dcterms:modified\">" + book.modified + "</meta>\n";
-    for (const EpubResource& resource : book.resources) {
-        // Older reading systems find the cover only through this EPUB 2 entry.
-        if (resource.properties == "cover-image") {
-            opf += "<meta name=\"cover\" content=\"" + XmlEscape(resource.id) + "\"/>\n";
-        }
+    // Older reading systems find the cover only through this EPUB 2 entry.
+    if (!book.coverHref.empty()) {
+        opf += std::string("<meta name=\"cover\" content=\"") + kEpubCoverId + "\"/>\n";
     }
     opf += "</metadata>\n<manifest>\n";
     opf += std::string("<item id=\"nav\" href=\"") + kEpubNavName +
            "\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n";
     opf += std::string("<item id=\"style\" href=\"") + kEpubStyleName +
            "\" media-type=\"text/css\"/>\n";
-    for (size_t i = 0; i < book.chapters.size(); ++i) {
-        opf += "<item id=\"chapter-" + std::to_string(i + 1) + "\" href=\"" + EpubChapterName(i) +
-               "\" media-type=\"application/xhtml+xml\"/>\n";
-    }
-    for (const EpubResource& resource : book.resources) {
-        opf += "<item id=\"" + XmlEscape(resource.id) + "\" href=\"" + XmlEscape(resource.href) +
-               "\" media-type=\"" + XmlEscape(resource.mediaType) + "\"";
-        if (!resource.properties.empty()) {
-            opf += " properties=\"" + XmlEscape(resource.properties) + "\"";
-        }
-        opf += "/>\n";
-    }
-    opf += "</manifest>\n<spine>\n<itemref idref=\"nav\"/>\n";
-    for (size_t i = 0; i < book.chapters.size(); ++i) {
-        opf += "<itemref idref=\"chapter-" + std::to_string(i + 1) + "\"/>\n";
-    }
-    opf += "</spine>\n</package>\n";
     return opf;
 }
 
-std::string EpubNavDocument(const EpubBook& book) {
-    std::string title = HasVisibleCharacter(book.title) ? book.title : "Contents";
-    std::string nav = HtmlStart(book, title, "menu");
+std::string EpubPackageChapterItem(size_t index) {
+    return "<item id=\"chapter-" + std::to_string(index + 1) + "\" href=\"" +
+           EpubChapterName(index) + "\" media-type=\"application/xhtml+xml\"/>\n";
+}
+
+std::string EpubPackageResourceItem(const EpubResource& resource) {
+    std::string item = "<item id=\"" + XmlEscape(resource.id) + "\" href=\"" +
+                       XmlEscape(resource.href) + "\" media-type=\"" +
+                       XmlEscape(resource.mediaType) + "\"";
+    if (!resource.properties.empty()) {
+        item += " properties=\"" + XmlEscape(resource.properties) + "\"";
+    }
+    return item + "/>\n";
+}
+
+std::string EpubPackageSpineStart() { return "</manifest>\n<spine>\n<itemref idref=\"nav\"/>\n"; }
+
+std::string EpubPackageChapterRef(size_t index) {
+    return "<itemref idref=\"chapter-" + std::to_string(index + 1) + "\"/>\n";
+}
+
+std::string EpubPackageEnd() { return "</spine>\n</package>\n"; }
+
+std::string EpubNavStart(const EpubBook& book, size_t chapterCount) {
+    std::string nav = HtmlStart(book, NavTitle(book), "menu");
     if (HasVisibleCharacter(book.title)) {
         nav += "<h1 class=\"book-title\">" + XmlEscape(book.title) + "</h1>\n";
     }
@@ -133,26 +139,29 @@ std::string EpubNavDocument(const EpubBook& book) {
         nav += "<p class=\"subtitle\">" + XmlEscape(book.subtitle) + "</p>\n";
     }
     if (!book.musicHref.empty()) nav += AudioElement(book.musicHref, "The book's music.");
-    if (book.showInstruction && !book.chapters.empty()) {
+    if (book.showInstruction && chapterCount > 0) {
         nav += "<p class=\"instruction\">Click on any chapter.</p>\n";
     }
-    nav += "<nav epub:type=\"toc\" id=\"toc\">\n<ol>\n";
-    for (size_t i = 0; i < book.chapters.size(); ++i) {
-        nav += "<li><a href=\"" + EpubChapterName(i) + "\">" +
-               XmlEscape(EpubChapterLabel(book, i)) + "</a></li>\n";
-    }
-    // A table of contents needs an entry; a book without chapters has only this page.
-    if (book.chapters.empty()) {
-        nav +=
-            std::string("<li><a href=\"") + kEpubNavName + "\">" + XmlEscape(title) + "</a></li>\n";
-    }
-    nav += "</ol>\n</nav>\n</body>\n</html>\n";
-    return nav;
+    return nav + "<nav epub:type=\"toc\" id=\"toc\">\n<ol>\n";
 }
 
-std::string EpubChapterDocument(const EpubBook& book, size_t index) {
-    const EpubChapter& chapter = book.chapters[index];
-    std::string page = HtmlStart(book, EpubChapterLabel(book, index), "chapter");
+std::string EpubNavEntry(const std::string& title, size_t index) {
+    return "<li><a href=\"" + EpubChapterName(index) + "\">" +
+           XmlEscape(EpubChapterLabel(title, index)) + "</a></li>\n";
+}
+
+std::string EpubNavEnd(const EpubBook& book, size_t chapterCount) {
+    std::string end;
+    // A table of contents needs an entry; a book without chapters has only this page.
+    if (chapterCount == 0) {
+        end += std::string("<li><a href=\"") + kEpubNavName + "\">" + XmlEscape(NavTitle(book)) +
+               "</a></li>\n";
+    }
+    return end + "</ol>\n</nav>\n</body>\n</html>\n";
+}
+
+std::string EpubChapterStart(const EpubBook& book, const EpubChapter& chapter, size_t index) {
+    std::string page = HtmlStart(book, EpubChapterLabel(chapter.title, index), "chapter");
     page += "<section epub:type=\"chapter\">\n";
     if (HasVisibleCharacter(chapter.title)) {
         page += "<h1 class=\"chapter-title\">" + XmlEscape(chapter.title) + "</h1>\n";
@@ -164,15 +173,15 @@ std::string EpubChapterDocument(const EpubBook& book, size_t index) {
     if (!chapter.soundHref.empty()) {
         page += AudioElement(chapter.soundHref, "The chapter's sound.");
     }
-    // One element per line, blank lines included, so the text comes back line for line; the
-    // style sheet keeps its spaces and gives an empty line its height.
-    page += "<div class=\"text\">\n";
-    for (const std::string& line : chapter.lines) {
-        page += "<p class=\"line\">" + XmlEscape(line) + "</p>\n";
-    }
-    page += "</div>\n</section>\n</body>\n</html>\n";
-    return page;
+    // The style sheet keeps a line's spaces and gives an empty line its height.
+    return page + "<div class=\"text\">\n";
 }
+
+std::string EpubTextLine(std::string_view utf8Line) {
+    return "<p class=\"line\">" + XmlEscape(utf8Line) + "</p>\n";
+}
+
+std::string EpubChapterEnd() { return "</div>\n</section>\n</body>\n</html>\n"; }
 
 std::string EpubStyleSheet(const EpubBook& book) {
     std::string css = "body {";

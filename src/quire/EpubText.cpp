@@ -25,27 +25,35 @@ void AppendDecoded(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-EpubTextLines SplitTextForEpub(std::string_view text) {
-    EpubTextLines result;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
+Status EpubTextLines::EndLine() {
+    Status s = sink_(line_);
+    line_.clear();
+    return s;
+}
+
+Status EpubTextLines::Feed(std::string_view text) {
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        const bool crBefore = afterCr_;
+        afterCr_ = byte == '\r';
+        if (crBefore && byte == '\n') continue;  // the LF of a CR LF, whose CR ended the line
+        if (crBefore) ++otherLineEnds_;
         if (byte == '\r' || byte == '\n') {
-            if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            } else {
-                ++result.otherLineEnds;
-            }
-            result.lines.push_back(std::move(line));
-            line.clear();
+            if (byte == '\n') ++otherLineEnds_;
+            if (Status s = EndLine(); !s.ok()) return s;
         } else if (IsXmlControl(byte)) {
-            ++result.controlsLeftOut;
+            ++controlsLeftOut_;
         } else {
-            AppendDecoded(line, byte);
+            AppendDecoded(line_, byte);
         }
     }
-    result.lines.push_back(std::move(line));
-    return result;
+    return Status::Ok();
+}
+
+Status EpubTextLines::Finish() {
+    if (afterCr_) ++otherLineEnds_;
+    afterCr_ = false;
+    return EndLine();
 }
 
 std::string LineForEpub(std::string_view text) {

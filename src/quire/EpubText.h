@@ -1,21 +1,42 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "runtime/Status.h"
 
 namespace quire {
 
-// A chapter text (Windows-1252 bytes) as UTF-8 lines for a page. A line ends at CR LF, a lone
-// CR or a lone LF; the piece after the last line end is a line too (empty when the text ends
-// with a line end), so joining the lines with line ends gives the text back. XML cannot hold
-// the control characters other than tab (Ctrl-Z among them): they are left out and counted.
-struct EpubTextLines {
-    std::vector<std::string> lines;
-    size_t controlsLeftOut = 0;
-    size_t otherLineEnds = 0;  // lone CRs and LFs, which come back as CR LF
+// A chapter text (Windows-1252 bytes), handed over in pieces of any size, as UTF-8 lines for a
+// page, each given to the sink as soon as it ends. A line ends at CR LF, a lone CR or a lone
+// LF; the piece after the last line end is a line too (empty when the text ends with a line
+// end), so joining the lines with line ends gives the text back. XML cannot hold the control
+// characters other than tab (Ctrl-Z among them): they are left out and counted. Only the line
+// being read is held.
+class EpubTextLines {
+public:
+    using LineSink = std::function<Status(std::string_view utf8Line)>;
+    explicit EpubTextLines(LineSink sink) : sink_(std::move(sink)) {}
+
+    // Stops at the first failing sink and returns its status.
+    Status Feed(std::string_view windows1252);
+    // The last line.
+    Status Finish();
+
+    size_t controlsLeftOut() const { return controlsLeftOut_; }
+    size_t otherLineEnds() const { return otherLineEnds_; }  // lone CRs and LFs: back as CR LF
+
+private:
+    Status EndLine();
+
+    LineSink sink_;
+    std::string line_;
+    bool afterCr_ = false;  // the last byte fed was a CR, whose LF may start the next piece
+    size_t controlsLeftOut_ = 0;
+    size_t otherLineEnds_ = 0;
 };
-EpubTextLines SplitTextForEpub(std::string_view windows1252);
 
 // A title or other one-line text (Windows-1252) as UTF-8, control characters other than tab
 // left out.

@@ -11,6 +11,7 @@
 #include "container/BookSession.h"
 #include "quire/EpubArchive.h"
 #include "quire/EpubPackage.h"
+#include "container/ReplacingFile.h"
 #include "quire/ZipWriter.h"
 #include "runtime/CodePage.h"
 
@@ -469,7 +470,9 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     std::string mp3("ID3\x03\0\0\0\0\0\0", 10);
     for (int frame = 0; frame < 10; ++frame)
         mp3 += std::string("\xFF\xFB\x90\0", 4) + std::string(413, '\0');
-    ZipWriter zip(0);
+    ReplacingFile made(Path("made.epub"));
+    ASSERT_TRUE(made.Open().ok());
+    ZipWriter zip(made, 0);
     zip.Add("mimetype", "application/epub+zip", true);
     zip.Add("META-INF/container.xml",
             "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
@@ -482,9 +485,8 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     zip.Add("EPUB/img/b.png", ReadFile(kShared + "/bmp/bmp8.ref.png"));
     zip.Add("EPUB/snd/x.mp3", mp3);
     zip.Add("EPUB/fonts/f.ttf", "font");
-    std::string archive;
-    ASSERT_TRUE(zip.Finish(&archive).ok());
-    WriteFile(Path("made.epub"), archive);
+    ASSERT_TRUE(zip.Finish().ok());
+    ASSERT_TRUE(made.Commit(/*executable=*/false).ok());
 
     ToolRun imported = Quire({"import", "made.epub", "-o", "made.toml"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
