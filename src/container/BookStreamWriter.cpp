@@ -108,7 +108,6 @@ Status CheckLine(std::string_view line, const std::string& label) {
     return Status::Ok();
 }
 
-
 }  // namespace
 
 BookStreamWriter::BookStreamWriter(std::string outPath, Mode mode, bool keepRanges)
@@ -174,7 +173,10 @@ Status BookStreamWriter::Finish(const BeforeCommit& beforeCommit) {
                                                  " bytes (its offsets are 32-bit signed)");
     }
     if (mode_ == Mode::kMeasure) return status_;
-    if (Status s = spool_->CopyInto([this](const char* bytes, size_t count) { return out_.Write(bytes, count); }); !s.ok()) return status_ = s;
+    if (Status s = spool_->CopyInto(
+            [this](const char* bytes, size_t count) { return out_.Write(bytes, count); });
+        !s.ok())
+        return status_ = s;
     // Trailer: L as a 32-bit little-endian integer, then the magic.
     const auto length = uint32_t(contentsSize_);
     char trailer[kTrailerSize] = {char(length & 0xFF), char((length >> 8) & 0xFF),

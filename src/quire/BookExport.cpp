@@ -185,8 +185,8 @@ Status Exporter::AddFile(const std::string& href, const std::string& path, bool 
     if (size < 0) return Status::IoError(path + ": cannot be read");
     if (Status s = zip_.BeginEntry(InPackage(href), stored, uint64_t(size)); !s.ok()) return s;
     // Read no more than was measured: the bound the entry was begun with holds.
-    Status s = ReadInPieces(path, [&](std::string_view bytes) { return zip_.Write(bytes); },
-                            uint64_t(size));
+    Status s = ReadInPieces(
+        path, [&](std::string_view bytes) { return zip_.Write(bytes); }, uint64_t(size));
     return s.ok() ? zip_.EndEntry() : s;
 }
 
@@ -232,16 +232,15 @@ bool Exporter::RenderMidi(const std::string& midiPath, const std::string& oggPat
         *why = "no General MIDI sound font is installed";
         return false;
     }
-    Status s = RunProgram(fluidsynth_, {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r",
-                                        "44100", soundFont_, midiPath});
+    Status s = RunProgram(fluidsynth_, {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r", "44100",
+                                        soundFont_, midiPath});
     if (s.ok() && FileSize(oggPath) <= 0) s = Status::IoError("FluidSynth wrote nothing");
     if (!s.ok()) *why = s.message();
     return s.ok();
 }
 
 std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
-                               const std::string& what, std::string* mediaType,
-                               Status* failure) {
+                               const std::string& what, std::string* mediaType, Status* failure) {
     WorkFile file = book_.ExtractChapterSound(item);
     std::string head;
     if (!file || FileSize(file.path()) <= 0 ||
@@ -290,8 +289,9 @@ Status Exporter::AddChapterPage(int index, const EpubChapter& page, const ItemRa
     if (Status s = zip_.BeginEntry(name, /*stored=*/false, bound); !s.ok()) return s;
     if (Status s = zip_.Write(EpubChapterStart(epub_, page, size_t(index))); !s.ok()) return s;
     EpubTextLines lines([&](std::string_view line) { return zip_.Write(EpubTextLine(line)); });
-    Status s = ReadInPieces(textFile.path(), [&](std::string_view bytes) { return lines.Feed(bytes); },
-                            uint64_t(textSize));
+    Status s = ReadInPieces(
+        textFile.path(), [&](std::string_view bytes) { return lines.Feed(bytes); },
+        uint64_t(textSize));
     if (s.ok()) s = lines.Finish();
     if (s.ok()) s = zip_.Write(EpubChapterEnd());
     if (s.ok()) s = zip_.EndEntry();
@@ -352,10 +352,10 @@ Status Exporter::AddNavDocument(int chapterCount) {
 Status Exporter::AddPackageDocument(int chapterCount) {
     const std::string start = EpubPackageStart(epub_);
     const size_t count = size_t(chapterCount);
-    const uint64_t bound = start.size() + uint64_t(resources_.size()) +
-                           count * (EpubPackageChapterItem(count).size() +
-                                    EpubPackageChapterRef(count).size()) +
-                           EpubPackageSpineStart().size() + EpubPackageEnd().size();
+    const uint64_t bound =
+        start.size() + uint64_t(resources_.size()) +
+        count * (EpubPackageChapterItem(count).size() + EpubPackageChapterRef(count).size()) +
+        EpubPackageSpineStart().size() + EpubPackageEnd().size();
     if (Status s = zip_.BeginEntry(InPackage("content.opf"), false, bound); !s.ok()) return s;
     Status s = zip_.Write(start);
     for (size_t i = 0; s.ok() && i < count; ++i) s = zip_.Write(EpubPackageChapterItem(i));

@@ -82,8 +82,9 @@ Status ZipWriter::BeginEntry(const std::string& name, bool stored, uint64_t size
     if (!failed_.ok()) return failed_;
     if (entry_.open) return failed_ = Status::InvalidArgument(name + ": the entry before is open");
     if (name.empty() || name.size() > 0xFFFF) {
-        return failed_ = Status::InvalidArgument("an archive entry's name must have 1 to 65535 "
-                                                 "bytes");
+        return failed_ = Status::InvalidArgument(
+                   "an archive entry's name must have 1 to 65535 "
+                   "bytes");
     }
     if (entries_ == 0) {
         if (Status s = directory_.OpenBeside(out_.finalPath()); !s.ok()) return failed_ = s;
@@ -148,8 +149,8 @@ Status ZipWriter::Write(std::string_view bytes) {
     constexpr size_t kPiece = size_t{1} << 30;
     for (size_t at = 0; at < bytes.size(); at += kPiece) {
         const std::string_view piece = bytes.substr(at, kPiece);
-        entry_.crc = uint32_t(crc32(entry_.crc, reinterpret_cast<const Bytef*>(piece.data()),
-                                    uInt(piece.size())));
+        entry_.crc = uint32_t(
+            crc32(entry_.crc, reinterpret_cast<const Bytef*>(piece.data()), uInt(piece.size())));
         entry_.size += piece.size();
         Status s = entry_.stored ? Emit(piece) : Deflate(piece, Z_NO_FLUSH);
         if (entry_.stored) entry_.compressedSize += piece.size();

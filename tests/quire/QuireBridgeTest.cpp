@@ -9,9 +9,9 @@
 
 #include "QuireTestSupport.h"
 #include "container/BookSession.h"
+#include "container/ReplacingFile.h"
 #include "quire/EpubArchive.h"
 #include "quire/EpubPackage.h"
-#include "container/ReplacingFile.h"
 #include "quire/ZipWriter.h"
 #include "runtime/CodePage.h"
 
