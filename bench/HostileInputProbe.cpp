@@ -10,6 +10,7 @@
 //   hostile_input_probe palette COUNT       play COUNT saved states, each followed by a change
 //                                           to a 65,535-entry palette
 //   hostile_input_probe records COUNT       play COUNT background-mode records
+//   hostile_input_probe strokes COUNT       play COUNT wide polygons spread far past the picture
 //
 // Chapter shapes: `lines`, lines of 78 letters and CR LF; `lflines`, the same with LF alone;
 // `line`, one line of words (letters and spaces) with no line end at all; `letters`, one line
@@ -148,6 +149,18 @@ std::vector<uint8_t> FloodMetafile(const std::string& kind, int64_t count) {
             Record(out, kWmfSaveDc, {});
             Record(out, kWmfSetPalEntries, {0, 1, uint16_t(i & 0xFF), 0});
         }
+    } else if (kind == "strokes") {
+        // A pen 25 units wide with mitred joins, and polygons of 69 points spread over the
+        // whole 16-bit range: each one's outline runs far past the picture.
+        Record(out, kWmfCreatePenIndirect, {0x2200, 25, 0, 0, 0});
+        Record(out, kWmfSelectObject, {0});
+        std::vector<uint16_t> polygon = {69};
+        uint32_t seed = 12345;
+        for (int i = 0; i < 2 * 69; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            polygon.push_back(uint16_t(seed >> 16));
+        }
+        for (int64_t i = 0; i < count; ++i) Record(out, kWmfPolygon, polygon);
     } else {
         for (int64_t i = 0; i < count; ++i) Record(out, kWmfSetBkMode, {1});
     }
@@ -179,7 +192,7 @@ int main(int argc, char** argv) {
     if (argc != (chapterMode ? 4 : 3)) {
         std::fprintf(stderr,
                      "usage: hostile_input_probe chapter|menu SHAPE KIB\n"
-                     "       hostile_input_probe clip|palette|records COUNT\n");
+                     "       hostile_input_probe clip|palette|records|strokes COUNT\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -6,7 +6,9 @@
 # decoder tests/data/shared/bmp and the metafile player tests/data/shared/wmf, fuzz/seeds/wmf
 # and fuzz/wmf.dict besides the kept corpus).
 # fuzz/seeds/wmf holds small hand-made metafiles with the records the shared files lack
-# (bitmaps, pattern brushes, text with advances, regions, mapping modes, palettes).
+# (bitmaps, pattern brushes, text with advances, regions, mapping modes, palettes), and inputs
+# the fuzzer found slow, kept so that every build replays them (wide-pen-polygon-far-outside:
+# a wide stroke over the whole 16-bit range, 1.5 s to draw before strokes were cut to view).
 file(GLOB quire_fuzz_bitmap_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/platform/pictures/ByteReader.cpp
      ${PROJECT_SOURCE_DIR}/src/platform/pictures/Dib*.cpp

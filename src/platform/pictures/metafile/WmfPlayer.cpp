@@ -13,6 +13,7 @@
 #include "platform/pictures/metafile/WmfObjectDecoder.h"
 #include "platform/pictures/metafile/WmfRasterOps.h"
 #include "platform/pictures/metafile/WmfStateRecords.h"
+#include "platform/pictures/metafile/WmfStroke.h"
 #include "platform/pictures/metafile/WmfTextRenderer.h"
 
 namespace quire {
@@ -458,9 +459,9 @@ void WmfPlayer::drawPath(const QPainterPath& path, bool fill, bool stroke) {
                 QPen gaps = pen;
                 gaps.setStyle(Qt::SolidLine);
                 gaps.setColor(dc_.colour(dc_.backgroundColour));
-                painter_.strokePath(path, gaps);
+                WmfStroke::Draw(painter_, path, gaps);
             }
-            painter_.strokePath(path, pen);
+            WmfStroke::Draw(painter_, path, pen);
             painter_.setRenderHint(QPainter::Antialiasing, false);
         }
     }
