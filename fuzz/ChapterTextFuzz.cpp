@@ -14,9 +14,18 @@
 
 namespace {
 
+// The harness and its oracle carry no coverage instrumentation: what guides the fuzzer is the
+// code under test, and tracing every comparison of the byte-by-byte checks (inputs expand to
+// about 1 MB) took a good part of each run.
+#if defined(__clang__)
+#define QUIRE_ORACLE __attribute__((no_sanitize("coverage")))
+#else
+#define QUIRE_ORACLE
+#endif
+
 // The characters by the plain rule: CR LF and a lone CR are one '\n', every other byte its
 // Windows-1252 character.
-QString Reference(const std::string& bytes) {
+QUIRE_ORACLE QString Reference(const std::string& bytes) {
     QString out;
     out.reserve(qsizetype(bytes.size()));
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -27,13 +36,13 @@ QString Reference(const std::string& bytes) {
     return out;
 }
 
-void Check(bool condition) {
+QUIRE_ORACLE void Check(bool condition) {
     if (!condition) std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" QUIRE_ORACLE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     std::string bytes;
     for (size_t start = 1; start < size;) {
