@@ -35,7 +35,8 @@ struct WmfRecord;
 // the budget is spent the play ends there, with what was drawn so far: a well-made picture uses a
 // small part of it, while a flood of clip or state records (hundreds of thousands of region
 // selections, palettes copied per save) stops after a bounded time instead of holding the reader
-// for minutes.
+// for minutes. A path's cost in elements does not cover its extent: a wide stroke reaching far
+// past the picture is cut to the seen area before it is drawn (WmfStroke).
 class WmfPlayer {
 public:
     static constexpr uint64_t kDecodeBudgetPixels = uint64_t{1} << 27;
