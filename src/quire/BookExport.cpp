@@ -243,11 +243,12 @@ std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
                                const std::string& what, std::string* mediaType, Status* failure) {
     WorkFile file = book_.ExtractChapterSound(item);
     std::string head;
+    const auto keep = [&head](std::string_view bytes) {
+        head.append(bytes);
+        return Status::Ok();
+    };
     if (!file || FileSize(file.path()) <= 0 ||
-        !ReadInPieces(
-             file.path(), [&](std::string_view bytes) { return head.append(bytes), Status::Ok(); },
-             kSoundKindBytes)
-             .ok()) {
+        !ReadInPieces(file.path(), keep, kSoundKindBytes).ok()) {
         Note(what + " left out: its stored bytes are empty or cannot be read");
         return {};
     }
