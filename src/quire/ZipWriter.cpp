@@ -187,10 +187,14 @@ Status ZipWriter::EndEntry() {
     }
     if (!s.ok()) return failed_ = s;
 
-    // Its central directory header, with a ZIP64 field for what does not fit.
+    // Its central directory header, with a ZIP64 field for what does not fit. Sizes the local
+    // header holds as ZIP64 are held so here too, so that the two headers agree.
+    const bool zip64Sizes = entry_.localZip64;
     std::string extra;
-    if (Large(entry_.size)) Put64(extra, entry_.size);
-    if (Large(entry_.compressedSize)) Put64(extra, entry_.compressedSize);
+    if (zip64Sizes) {
+        Put64(extra, entry_.size);
+        Put64(extra, entry_.compressedSize);
+    }
     if (Large(entry_.headerOffset)) Put64(extra, entry_.headerOffset);
     if (!extra.empty()) {
         std::string field;
@@ -202,14 +206,14 @@ Status ZipWriter::EndEntry() {
     std::string header;
     Put32(header, kDirectoryHeaderSignature);
     Put16(header, kMadeByUnix);
-    Put16(header, !extra.empty() || entry_.localZip64 ? kVersionZip64 : kVersionDeflate);
+    Put16(header, extra.empty() ? kVersionDeflate : kVersionZip64);
     Put16(header, 0);
     Put16(header, entry_.stored ? kMethodStored : kMethodDeflated);
     Put16(header, dosTime_);
     Put16(header, dosDate_);
     Put32(header, entry_.crc);
-    Put32(header, classic(entry_.compressedSize));
-    Put32(header, classic(entry_.size));
+    Put32(header, zip64Sizes ? 0xFFFFFFFFu : entry_.compressedSize);
+    Put32(header, zip64Sizes ? 0xFFFFFFFFu : entry_.size);
     Put16(header, entry_.name.size());
     Put16(header, extra.size());
     Put16(header, 0);  // comment length

@@ -24,6 +24,7 @@ struct Entry {
     std::string name;
     std::string bytes;
     bool stored = false;
+    uint64_t bound = 0;  // the size said when it begins; 0: its own
 };
 
 std::string Noise(size_t size) {
@@ -45,7 +46,8 @@ void WriteArchive(const std::string& path, const std::vector<Entry>& entries,
     ASSERT_TRUE(out.Open().ok());
     ZipWriter zip(out, 1700000000, zip64From);
     for (const Entry& entry : entries) {
-        ASSERT_TRUE(zip.BeginEntry(entry.name, entry.stored, entry.bytes.size()).ok());
+        const uint64_t bound = entry.bound ? entry.bound : entry.bytes.size();
+        ASSERT_TRUE(zip.BeginEntry(entry.name, entry.stored, bound).ok());
         for (size_t at = 0; at < entry.bytes.size(); at += 1000)
             ASSERT_TRUE(zip.Write(std::string_view(entry.bytes).substr(at, 1000)).ok());
         ASSERT_TRUE(zip.EndEntry().ok()) << entry.name;
@@ -80,11 +82,17 @@ TEST(ZipWriter, EntriesComeBackWholeWithAndWithoutZip64) {
         {"empty-stored", "", true},
         {"noise.bin", Noise(200000), false},
         {"noise-stored.bin", Noise(5000), true},
+        // Said to be able to pass 4 GiB: ZIP64 sizes in both headers from the start.
+        {"maybe-huge.xhtml", "<p>small after all</p>", false, uint64_t{5} << 30},
     };
     for (uint64_t zip64From : {ZipWriter::kZip64From, uint64_t{0}}) {
         test::TempDir dir;
         const std::string path = dir.path() + "/a.zip";
         WriteArchive(path, entries, zip64From);
+        int error = 0;
+        zip_t* checked = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        EXPECT_NE(checked, nullptr) << "libzip's consistency check, error " << error;
+        if (checked) zip_close(checked);
         EpubArchive archive;
         ASSERT_TRUE(archive.OpenFile(path).ok()) << zip64From;
         std::string names;
