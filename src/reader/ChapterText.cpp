@@ -112,6 +112,7 @@ int64_t ChapterText::CharacterOf(int64_t byteOffset) const {
 }
 
 int64_t ChapterText::PositionOfCharacter(int64_t character) const {
+    character = std::clamp<int64_t>(character, 0, characterCount_);
     const auto breaksBefore =
         std::upper_bound(pieceStarts_.begin(), pieceStarts_.end(), character) -
         pieceStarts_.begin();
@@ -131,12 +132,16 @@ int64_t ChapterText::PositionOf(int64_t byteOffset) const {
 std::pair<int64_t, int64_t> ChapterText::PositionsOf(int64_t offset, int64_t length) const {
     const int64_t first = PositionOf(offset);
     if (length <= 0) return {first, first};
-    // Only the breaks before the end character: one right at it stays outside the range.
-    const int64_t endCharacter = CharacterOf(offset + length);
+    return {first, EndPositionBefore(CharacterOf(offset + length))};
+}
+
+int64_t ChapterText::EndPositionBefore(int64_t character) const {
+    // Only the breaks before the character: one right at it stays outside the range.
+    character = std::clamp<int64_t>(character, 0, characterCount_);
     const auto breaksBefore =
-        std::lower_bound(pieceStarts_.begin(), pieceStarts_.end(), endCharacter) -
+        std::lower_bound(pieceStarts_.begin(), pieceStarts_.end(), character) -
         pieceStarts_.begin();
-    return {first, endCharacter + breaksBefore};
+    return character + breaksBefore;
 }
 
 int64_t ChapterText::ByteOffsetOf(int64_t position) const {

@@ -21,8 +21,9 @@ namespace quire {
 // such a run. A line longer than kLongestPiece characters therefore reaches the document as
 // several blocks, cut after a space where one lies in the last half of each piece. The breaks
 // between pieces are the document's alone: positions count them, but byte offsets and the
-// characters given back (copy, drag) never contain them. The reader sees a screen line end
-// early at each cut, once in about 180 screen lines of a long paragraph.
+// characters given back (copy, drag, what a screen reader reads) never contain them. The
+// reader sees a screen line end early at each cut, once in about 180 screen lines of a long
+// paragraph.
 class ChapterText {
 public:
     // Characters in a piece at most. A piece of this size is laid out in 20 to 30 ms even
@@ -34,6 +35,7 @@ public:
     QString Assign(std::string_view bytes);
 
     int64_t byteLength() const { return byteLength_; }
+    int64_t characterCount() const { return characterCount_; }
     // Positions in the document's text: the chapter's characters and the piece breaks.
     int64_t positionCount() const { return characterCount_ + int64_t(pieceStarts_.size()); }
     // Positions of the breaks between pieces, ascending.
@@ -53,6 +55,14 @@ public:
     // byte of the next piece for a piece break.
     int64_t ByteOffsetOf(int64_t position) const;
 
+    // Between characters and positions, for those who count the chapter's characters (screen
+    // readers). A character's position lies after the piece break before it; the end of a
+    // range that stops before `character` lies before that break; a piece break's position
+    // counts as the character of the piece it begins. All clamp to the chapter.
+    int64_t PositionOfCharacter(int64_t character) const;
+    int64_t EndPositionBefore(int64_t character) const;
+    int64_t CharacterAt(int64_t position) const;
+
     // The chapter's characters shown by `shown`, the document's text from position `from` on
     // with U+2029 between blocks (as QTextCursor::selectedText gives it): piece breaks left
     // out, line breaks as '\n'.
@@ -60,8 +70,6 @@ public:
 
 private:
     int64_t CharacterOf(int64_t byteOffset) const;
-    int64_t PositionOfCharacter(int64_t character) const;
-    int64_t CharacterAt(int64_t position) const;
     // Finds the line breaks and the pieces of every long line.
     void MapLines(std::string_view bytes);
     void CutLongLine(std::string_view line, int64_t firstCharacter);

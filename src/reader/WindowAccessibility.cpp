@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "reader/CaptionLabel.h"
+#include "reader/ChapterTextAccessible.h"
+#include "reader/ChapterTextBox.h"
 
 namespace quire {
 namespace {
@@ -60,6 +62,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("quire::Tmain")) return new WindowInterface(widget);
     if (className == QLatin1String("quire::CaptionLabel"))
         return new CaptionInterface(static_cast<CaptionLabel*>(widget));
+    if (className == QLatin1String("quire::ChapterTextBox"))
+        return new ChapterTextAccessible(static_cast<ChapterTextBox*>(widget));
     if (className == QLatin1String("quire::PictureBox"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     return nullptr;

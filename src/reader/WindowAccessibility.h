@@ -10,8 +10,9 @@ namespace quire {
 //    chapter's title in the chapter view), so opening a chapter is announced by a name change;
 //  - the caption labels (title, subtitle, instruction): static text carrying their shown text;
 //  - the pictures: images, named by what they show;
+//  - the chapter text: read in the chapter's own characters and lines (ChapterTextAccessible);
 //  - decorations (the bevel around the chapter picture): left out of the tree.
-// The text box, list and buttons keep Qt's own interfaces.
+// The list and buttons keep Qt's own interfaces.
 //
 // Installs the interface factory once per process; safe to call for every window.
 void InstallWindowAccessibility();

@@ -107,6 +107,86 @@ TEST(ScreenReader, NamesAndRolesInTheMenuAndTheChapterView) {
     EXPECT_EQ(QApplication::focusWidget(), Part<ChapterList>(w, "chapters"));
 }
 
+// A line longer than the box's pieces reaches its document cut in blocks; a screen reader
+// must still find the chapter's characters and its one line, in the chapter's own offsets.
+TEST(ScreenReader, ALongLineIsReadAsTheOneLineItIsInTheChapter) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    std::string line;
+    while (line.size() < 40000) line += "word ";
+    book.chapters[0].text.bytes = line + "\r\nEnd.";
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    auto* box = Part<ChapterTextBox>(w, "textbox");
+    ASSERT_EQ(box->chapter().PieceBreakPositions().size(), 2u);
+    const int cut = int(box->chapter().PieceBreakPositions()[0]);  // the first piece's end
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(iface->editableTextInterface(), nullptr);  // read-only: no edits through it
+
+    const QString whole = QString::fromLatin1(line) + "\nEnd.";
+    EXPECT_EQ(text->characterCount(), whole.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), whole);
+    EXPECT_EQ(iface->text(QAccessible::Value), whole);
+
+    struct Unit {
+        const char* name;
+        QAccessible::TextBoundaryType type;
+        int offset;
+        int start, end;
+    };
+    const int lineEnd = int(line.size());
+    for (const Unit& u : std::vector<Unit>{
+             {"paragraph around the cut", QAccessible::ParagraphBoundary, cut + 3, 0, lineEnd},
+             {"paragraph before the cut", QAccessible::ParagraphBoundary, 2, 0, lineEnd},
+             {"word after the cut", QAccessible::WordBoundary, cut, cut, cut + 4},
+             {"last paragraph", QAccessible::ParagraphBoundary, lineEnd + 2, lineEnd + 1,
+              lineEnd + 5},
+         }) {
+        SCOPED_TRACE(u.name);
+        int start = -1, end = -1;
+        const QString found = text->textAtOffset(u.offset, u.type, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(u.start, u.end));
+        EXPECT_EQ(found, whole.mid(u.start, u.end - u.start));
+    }
+    // Screen lines end at the cut as the box shows them, with no line break read there.
+    int start = -1, end = -1;
+    EXPECT_FALSE(
+        text->textAtOffset(cut - 1, QAccessible::LineBoundary, &start, &end).contains(u'\n'));
+    EXPECT_EQ(end, cut);
+    EXPECT_EQ(text->textAfterOffset(cut - 1, QAccessible::CharBoundary, &start, &end), "w");
+    EXPECT_EQ(start, cut);
+    EXPECT_EQ(text->textBeforeOffset(cut, QAccessible::CharBoundary, &start, &end), " ");
+    EXPECT_EQ(start, cut - 1);
+    text->textAfterOffset(cut - 1, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(start, cut);
+
+    // The caret and selections, both ways.
+    text->setCursorPosition(cut);
+    EXPECT_EQ(box->textCursor().position(), cut + 1);  // after the break, on the 'w'
+    EXPECT_EQ(text->cursorPosition(), cut);
+    for (const auto& [from, to] : {std::pair{cut - 5, cut + 5}, std::pair{cut + 5, cut - 5}}) {
+        text->setSelection(0, from, to);
+        EXPECT_EQ(box->selectedCharacters(), whole.mid(cut - 5, 10));
+        EXPECT_EQ(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(cut - 5, cut + 5));
+        EXPECT_EQ(text->cursorPosition(), to);
+    }
+    text->setSelection(0, cut, cut);
+    EXPECT_EQ(text->selectionCount(), 0);
+    box->moveCursor(QTextCursor::End);
+    EXPECT_EQ(text->cursorPosition(), whole.size());
+
+    // Where a character is drawn and which character is at a point agree.
+    text->setCursorPosition(cut + 3);
+    box->ensureCursorVisible();
+    const QRect shown = text->characterRect(cut + 3);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(text->offsetAtPoint(QPoint(shown.left() + 1, shown.center().y())), cut + 3);
+}
+
 enum class State { Menu, Chapter };
 enum class Effect { None, FindOpens, FindsNext, PrintDialog, Quits, Copies };
 

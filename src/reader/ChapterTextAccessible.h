@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QTextCursor>
+#include <utility>
+
+namespace quire {
+
+class ChapterTextBox;
+
+// What a screen reader reads of the chapter text box. Its offsets count the chapter's
+// characters (ChapterText): the breaks the box puts between the pieces of a long line are not
+// there, so a long line is read and walked as the one line, and one paragraph, it is in the
+// chapter. Line boundaries stay the screen lines the box shows.
+//
+// Read-only: no editable-text interface is offered, since the box's document would take edits
+// from it even though the box itself refuses them.
+class ChapterTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ChapterTextAccessible(ChapterTextBox* box);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text kind) const override;
+
+    // QAccessibleTextInterface, in the chapter's characters.
+    int characterCount() const override;
+    QString text(int startOffset, int endOffset) const override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    int selectionCount() const override;
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    ChapterTextBox* box() const;
+    // The document positions [first, second) of the unit of text around `position`; a
+    // paragraph runs on over piece breaks to the ends of its chapter line.
+    std::pair<int, int> UnitAround(int position, QAccessible::TextBoundaryType type) const;
+    QTextCursor CursorAt(int position) const;
+};
+
+}  // namespace quire
