@@ -1,10 +1,12 @@
 // The chapter text box's map between bytes, characters and document positions: for any bytes,
 // the document's text without its piece breaks must be the chapter's characters, no piece may
-// pass the longest length, every byte must map to the position that shows it and back, and any
-// range of positions must give back exactly the characters of its bytes. Input: one byte for
-// how many times each line is repeated (1 to 256, so that short inputs reach long lines), then
-// the chapter's bytes, whose CR and LF bytes are kept as they are.
+// pass the longest length, every byte must map to the position that shows it and back, any
+// range of positions must give back exactly the characters of its bytes, and every character
+// must map to a position and back. Input: one byte for how many times each line is repeated
+// (1 to 256, so that short inputs reach long lines), then the chapter's bytes, whose CR and LF
+// bytes are kept as they are.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -59,7 +61,8 @@ extern "C" QUIRE_ORACLE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t s
     Check(shown.size() == text.positionCount());
     QString selected = shown;
     selected.replace(u'\n', QChar::ParagraphSeparator);
-    Check(text.CharactersOf(selected, 0) == Reference(bytes));
+    const QString characters = Reference(bytes);
+    Check(text.CharactersOf(selected, 0) == characters);
 
     // Pieces: never longer than the longest, each break a '\n' inside a long line.
     int64_t lineStart = 0;
@@ -85,6 +88,19 @@ extern "C" QUIRE_ORACLE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t s
         const QString got =
             text.CharactersOf(selected.mid(qsizetype(from), qsizetype(to - from)), from);
         Check(got == Reference(bytes.substr(size_t(first), size_t(last - first))));
+    }
+
+    // Characters, as a screen reader counts them (a sample of a long chapter's): each has a
+    // position that is no piece break and maps back, and a range ending before it leaves the
+    // break in front of it out.
+    const int64_t characterCount = text.characterCount();
+    Check(characterCount == characters.size());
+    const int64_t step = std::max<int64_t>(1, characterCount / 4096);
+    for (int64_t c = 0; c <= characterCount; c += step) {
+        const int64_t at = text.PositionOfCharacter(c), end = text.EndPositionBefore(c);
+        Check(!text.IsPieceBreak(at) && text.CharacterAt(at) == c);
+        Check(end == at || (end == at - 1 && text.IsPieceBreak(end)));
+        Check(text.CharacterAt(end) == c);
     }
     return 0;
 }
