@@ -107,22 +107,9 @@ void ChapterTextAccessible::setSelection(int selectionIndex, int startOffset, in
 
 std::pair<int, int> ChapterTextAccessible::UnitAround(int position,
                                                       QAccessible::TextBoundaryType type) const {
-    QTextCursor cursor = CursorAt(position);
-    auto [first, second] = QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
-    if (type == QAccessible::ParagraphBoundary) {
-        const ChapterText& chapter = box()->chapter();
-        while (first > 0 && chapter.IsPieceBreak(first - 1)) {
-            cursor.setPosition(first - 1);
-            cursor.movePosition(QTextCursor::StartOfBlock);
-            first = cursor.position();
-        }
-        while (chapter.IsPieceBreak(second)) {
-            cursor.setPosition(second + 1);
-            cursor.movePosition(QTextCursor::EndOfBlock);
-            second = cursor.position();
-        }
-    }
-    return {first, second};
+    // A paragraph is a whole chapter line; the document's blocks are its pieces.
+    if (type == QAccessible::ParagraphBoundary) return box()->LineAround(position);
+    return QAccessible::qAccessibleTextBoundaryHelper(CursorAt(position), type);
 }
 
 QString ChapterTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,

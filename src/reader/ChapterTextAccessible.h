@@ -46,8 +46,7 @@ public:
 
 private:
     ChapterTextBox* box() const;
-    // The document positions [first, second) of the unit of text around `position`; a
-    // paragraph runs on over piece breaks to the ends of its chapter line.
+    // The document positions [first, second) of the unit of text around `position`.
     std::pair<int, int> UnitAround(int position, QAccessible::TextBoundaryType type) const;
     QTextCursor CursorAt(int position) const;
 };

@@ -1,11 +1,14 @@
 #include "reader/ChapterTextBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace quire {
 
@@ -32,6 +35,23 @@ QString ChapterTextBox::selectedCharacters() const {
     // turn U+00A0 into a space); its paragraph separators are line and piece breaks.
     const QTextCursor cursor = textCursor();
     return chapter_.CharactersOf(cursor.selectedText(), cursor.selectionStart());
+}
+
+std::pair<int, int> ChapterTextBox::LineAround(int position) const {
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    while (cursor.position() > 0 && chapter_.IsPieceBreak(cursor.position() - 1)) {
+        cursor.setPosition(cursor.position() - 1);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    }
+    const int first = cursor.position();
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    while (chapter_.IsPieceBreak(cursor.position())) {
+        cursor.setPosition(cursor.position() + 1);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    }
+    return {first, cursor.position()};
 }
 
 QMimeData* ChapterTextBox::createMimeDataFromSelection() const {
@@ -82,6 +102,31 @@ void ChapterTextBox::StepOverPieceBreak(int before, bool byWord, QTextCursor::Mo
         cursor.setPosition(at - 1, mode);
         if (byWord) cursor.movePosition(QTextCursor::PreviousWord, mode);
     }
+    setTextCursor(cursor);
+}
+
+void ChapterTextBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    sinceDoubleClick_.start();
+    doubleClickAt_ = event->position().toPoint();
+}
+
+void ChapterTextBox::mousePressEvent(QMouseEvent* event) {
+    // The text box takes a press this soon and this near after a double click as a triple
+    // click and selects the block under it, line break included: one piece of a long line.
+    const bool tripleClick = event->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
+                             !sinceDoubleClick_.hasExpired(QApplication::doubleClickInterval()) &&
+                             (event->position().toPoint() - doubleClickAt_).manhattanLength() <
+                                 QApplication::startDragDistance();
+    sinceDoubleClick_.invalidate();
+    QPlainTextEdit::mousePressEvent(event);
+    if (!tripleClick) return;
+    const auto [first, last] = LineAround(textCursor().position());
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(first);
+    cursor.setPosition(last, QTextCursor::KeepAnchor);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QTextCursor>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "reader/ChapterText.h"
 
@@ -41,6 +44,10 @@ public:
     // selected.
     QString selectedCharacters() const;
 
+    // The document positions of the chapter line that shows `position`: from its first
+    // piece's start to its last piece's end, its line break left out.
+    std::pair<int, int> LineAround(int position) const;
+
     // Public so the one gate every transfer passes can be checked directly. Owned by the
     // caller; never null.
     QMimeData* createMimeDataFromSelection() const override;
@@ -48,6 +55,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A triple click selects the whole chapter line, however many pieces it has.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // After a key that moved the caret by characters or words from `before`: a caret left on a
@@ -56,6 +66,8 @@ private:
 
     ChapterText chapter_;
     bool copyAllowed_ = true;
+    QElapsedTimer sinceDoubleClick_;  // invalid when no double click may start a triple one
+    QPoint doubleClickAt_;
 };
 
 }  // namespace quire

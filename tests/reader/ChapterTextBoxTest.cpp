@@ -1,6 +1,7 @@
 // The chapter text box with lines far longer than a piece (see ChapterText): the chapter opens,
-// Find selects exactly its hits past and across piece breaks, and every copy gives exactly
-// the chapter's characters, never a break the text box added.
+// Find selects exactly its hits past and across piece breaks, a triple click selects a whole
+// line, and every copy gives exactly the chapter's characters, never a break the text box
+// added.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -148,6 +149,19 @@ TEST_F(LongLines, CaretPassesAPieceBreakAsTheEndOfAScreenLine) {
     // And forward again, to the first word of the next piece.
     QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(box->textCursor().position(), firstBreak + 1);
+}
+
+TEST_F(LongLines, TripleClickSelectsTheWholeChapterLine) {
+    // In the second of the first line's three pieces.
+    const int64_t firstBreak = box->chapter().PieceBreakPositions().front();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(int(firstBreak + 100));
+    box->setTextCursor(cursor);
+    box->ensureCursorVisible();
+    const QPoint at = box->cursorRect().center();
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(CopiedByButton(), chapter.Characters(0, kPiece * 5 / 2 + 1));
 }
 
 }  // namespace
