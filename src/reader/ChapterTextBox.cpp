@@ -122,7 +122,7 @@ void ChapterTextBox::mousePressEvent(QMouseEvent* event) {
     sinceDoubleClick_.invalidate();
     QPlainTextEdit::mousePressEvent(event);
     if (!tripleClick) return;
-    const auto [first, last] = LineAround(textCursor().position());
+    const auto [first, last] = LineAround(textCursor().selectionStart());
     QTextCursor cursor = textCursor();
     cursor.setPosition(first);
     cursor.setPosition(last, QTextCursor::KeepAnchor);

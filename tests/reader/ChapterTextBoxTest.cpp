@@ -152,16 +152,18 @@ TEST_F(LongLines, CaretPassesAPieceBreakAsTheEndOfAScreenLine) {
 }
 
 TEST_F(LongLines, TripleClickSelectsTheWholeChapterLine) {
-    // In the second of the first line's three pieces.
-    const int64_t firstBreak = box->chapter().PieceBreakPositions().front();
-    QTextCursor cursor = box->textCursor();
-    cursor.setPosition(int(firstBreak + 100));
-    box->setTextCursor(cursor);
-    box->ensureCursorVisible();
-    const QPoint at = box->cursorRect().center();
-    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(CopiedByButton(), chapter.Characters(0, kPiece * 5 / 2 + 1));
+    // In the middle and the last of the first line's three pieces.
+    for (const int piece : {0, 1}) {
+        SCOPED_TRACE(piece);
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(int(box->chapter().PieceBreakPositions()[size_t(piece)] + 100));
+        box->setTextCursor(cursor);
+        box->ensureCursorVisible();
+        const QPoint at = box->cursorRect().center();
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(CopiedByButton(), chapter.Characters(0, kPiece * 5 / 2 + 1));
+    }
 }
 
 }  // namespace
