@@ -13,7 +13,7 @@ endif()
 if(TARGET quire-picture)
   install(TARGETS quire-picture RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/doc/quire.1 ${PROJECT_SOURCE_DIR}/doc/quire-reader.1
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/quire.1 ${PROJECT_SOURCE_DIR}/docs/man/quire-reader.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completions/quire.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quire)

@@ -23,7 +23,7 @@ std::set<std::string> Commands(const std::string& overview) {
 }
 
 TEST_F(QuireDocsTest, ManualAndCompletionsNameEveryCommandAndOption) {
-    const std::string manual = ReadFile(fs::path(QUIRE_SOURCE_DIR) / "doc/quire.1");
+    const std::string manual = ReadFile(fs::path(QUIRE_SOURCE_DIR) / "docs/man/quire.1");
     const std::string bash = ReadFile(fs::path(QUIRE_SOURCE_DIR) / "completions/quire.bash");
     const std::string zsh = ReadFile(fs::path(QUIRE_SOURCE_DIR) / "completions/_quire");
     const std::set<std::string> commands = Commands(Quire({"--help"}).out);
