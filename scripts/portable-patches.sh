@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The portable toolkit's edits to upstream sources, sourced by scripts/build-portable (and by
 # tests/portable/source-patches.sh, which runs them on small copies of the lines they edit).
 # Each edit must change exactly the places it expects: an upstream version whose source no
@@ -30,6 +31,7 @@ patch_source() {
 # Qt 6.4's xcb plugin leaves one block of touchpad gesture code outside its feature check, so
 # that it does not compile without gestures; this puts it inside. SRC: the unpacked qt6-base.
 patch_qt_source() {
+  # shellcheck disable=SC2016 # $1 is perl's, the first group the pattern caught
   patch_source "$1/src/plugins/platforms/xcb/qxcbconnection_xi2.cpp" 1 \
     's/^#if QT_XCB_HAS_TOUCHPAD_GESTURES\n(void QXcbConnection::xi2HandleGesturePinchEvent)/#if QT_CONFIG(gestures) && QT_XCB_HAS_TOUCHPAD_GESTURES\n$1/mg'
 }

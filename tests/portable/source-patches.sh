@@ -55,8 +55,10 @@ diff <(sed 's/^#if QT_XCB_HAS_TOUCHPAD_GESTURES$/X/' "$work/qt/$qt_file") \
   fail "qt: not the expected result"
 make_sdl_tree "$work/sdl"
 patch_sdl_source "$work/sdl" || fail "sdl: the patch did not apply"
-[ "$(grep -c '^#define SDL_DYNAMIC_API 0$' "$work/sdl/$sdl_file")" = 2 ] &&
-  ! grep -q '^#define SDL_DYNAMIC_API 1' "$work/sdl/$sdl_file" || fail "sdl: not the expected result"
+if [ "$(grep -c '^#define SDL_DYNAMIC_API 0$' "$work/sdl/$sdl_file")" != 2 ] ||
+  grep -q '^#define SDL_DYNAMIC_API 1' "$work/sdl/$sdl_file"; then
+  fail "sdl: not the expected result"
+fi
 
 # Applied again (a tree an earlier build edited): refused.
 expect_refused "qt twice" patch_qt_source "$work/qt"
