@@ -1,0 +1,124 @@
+#include "quire/formats/JsonWriter.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace quire {
+
+std::string JsonWriter::Quote(std::string_view utf8, bool escapeDelete) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || (escapeDelete && c == 0x7F)) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void JsonWriter::BeforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!empty_.empty()) {
+        if (!empty_.back()) text_ += ",";
+        empty_.back() = false;
+        text_ += "\n" + std::string(2 * empty_.size(), ' ');
+    }
+}
+
+void JsonWriter::Open(char bracket) {
+    BeforeValue();
+    text_ += bracket;
+    empty_.push_back(true);
+}
+
+void JsonWriter::Close(char bracket) {
+    bool wasEmpty = empty_.back();
+    empty_.pop_back();
+    if (!wasEmpty) text_ += "\n" + std::string(2 * empty_.size(), ' ');
+    text_ += bracket;
+}
+
+void JsonWriter::FlushTo(std::ostream& out) {
+    out << text_;
+    text_.clear();
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+    Open('{');
+    return *this;
+}
+JsonWriter& JsonWriter::EndObject() {
+    Close('}');
+    return *this;
+}
+JsonWriter& JsonWriter::BeginArray() {
+    Open('[');
+    return *this;
+}
+JsonWriter& JsonWriter::EndArray() {
+    Close(']');
+    return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    text_ += Quote(name) + ": ";
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view utf8) {
+    BeforeValue();
+    text_ += Quote(utf8);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Integer(int64_t value) {
+    BeforeValue();
+    text_ += std::to_string(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Boolean(bool value) {
+    BeforeValue();
+    text_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    BeforeValue();
+    text_ += "null";
+    return *this;
+}
+
+}  // namespace quire
