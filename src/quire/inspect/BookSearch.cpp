@@ -1,7 +1,5 @@
 #include "quire/inspect/BookSearch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "quire/formats/JsonWriter.h"
 #include "quire/inspect/RepeatedProblemLimit.h"
 #include "runtime/CodePage.h"
+#include "runtime/ReadOnlyFile.h"
 
 namespace quire {
 
@@ -60,29 +59,6 @@ std::string Printable(std::string_view bytes) {
     return utf8;
 }
 
-class BookFile {
-public:
-    ~BookFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Status Open(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
-            return Status::NotFound(path + ": " + std::strerror(errno));
-        }
-        if (!S_ISREG(info.st_mode)) return Status::InvalidArgument(path + ": not a regular file");
-        size_ = info.st_size;
-        return Status::Ok();
-    }
-    int fd() const { return fd_; }
-    int64_t size() const { return size_; }
-
-private:
-    int fd_ = -1;
-    int64_t size_ = 0;
-};
-
 }  // namespace
 
 Status ForEachChapter(const std::string& bookPath,
@@ -99,7 +75,7 @@ Status ForEachChapter(const std::string& bookPath,
 Status SearchBook(const std::string& bookPath, std::string_view needle, int64_t maxCount,
                   const std::function<void(const FoundLine&)>& sink, SearchSummary* summary) {
     *summary = SearchSummary{};
-    BookFile file;
+    ReadOnlyFile file;
     if (Status s = file.Open(bookPath); !s.ok()) return s;
     RangeSearch search(file.fd(), needle);
     const int64_t length = int64_t(needle.size());
