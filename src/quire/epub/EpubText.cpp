@@ -1,6 +1,7 @@
 #include "quire/epub/EpubText.h"
 
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -10,17 +11,7 @@ bool IsXmlControl(unsigned char byte) { return byte < 0x20 && byte != '\t'; }
 
 // Appends the UTF-8 form of one Windows-1252 byte.
 void AppendDecoded(std::string& out, unsigned char byte) {
-    char16_t unit = Windows1252Table()[byte];
-    if (unit < 0x80) {
-        out += char(unit);
-    } else if (unit < 0x800) {
-        out += char(0xC0 | (unit >> 6));
-        out += char(0x80 | (unit & 0x3F));
-    } else {
-        out += char(0xE0 | (unit >> 12));
-        out += char(0x80 | ((unit >> 6) & 0x3F));
-        out += char(0x80 | (unit & 0x3F));
-    }
+    AppendUtf8(out, Windows1252Table()[byte]);
 }
 
 }  // namespace

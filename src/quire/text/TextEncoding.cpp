@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -109,24 +110,6 @@ std::optional<std::string> FirstProblem(std::optional<std::string> result,
         *error = report.invalid ? *report.invalid : report.unencodable.front();
     }
     return result;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace

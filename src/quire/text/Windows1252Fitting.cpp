@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -26,19 +27,6 @@ char32_t NextCodePoint(std::string_view text, size_t* at) {
         return 0xFFFD;
     }
     return code;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 // The stand-in for a character Windows-1252 lacks: 0 drops it.
