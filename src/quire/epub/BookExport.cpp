@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -18,13 +19,16 @@
 #include "quire/epub/EpubText.h"
 #include "quire/epub/SoundKind.h"
 #include "quire/formats/ZipWriter.h"
-#include "quire/system/ProgramRun.h"
+#include "quire/system/ChildProcess.h"
+#include "quire/system/CompanionPrograms.h"
 
 namespace quire {
 
 namespace {
 
-constexpr char kPictureToolName[] = "quire-picture";
+// FluidSynth renders a MIDI file far faster than it plays (minutes of music in seconds); this
+// lets through any piece a book holds and stops a renderer that never ends.
+constexpr std::chrono::minutes kMidiRenderTimeLimit{5};
 // Debian's General MIDI fonts, most complete first.
 constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -129,9 +133,7 @@ public:
     Exporter(BookSession& book, EpubBook& epub, ReplacingFile& out, time_t modified,
              const ExportOptions& options, std::ostream& messages)
         : book_(book), epub_(epub), out_(out), zip_(out, modified), messages_(messages) {
-        pictureTool_ =
-            options.pictureTool.empty() ? CompanionProgram(kPictureToolName) : options.pictureTool;
-        if (!IsFile(pictureTool_)) pictureTool_.clear();
+        pictureTool_ = ChooseProgram(options.pictureTool, kPictureProgram);
         fluidsynth_ = options.fluidsynth.empty() ? FindOnPath("fluidsynth") : options.fluidsynth;
         soundFont_ = options.soundFont;
         for (const char* font : kSoundFonts) {
@@ -194,7 +196,7 @@ bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const 
                           Status* failure) {
     if (pictureTool_.empty()) {
         if (!pictureToolNoted_) {
-            Note("no " + std::string(kPictureToolName) +
+            Note("no " + std::string(kPictureProgram) +
                  " beside quire (a build without the window toolkit): pictures left out");
             pictureToolNoted_ = true;
         }
@@ -209,7 +211,8 @@ bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const 
     }
     const std::string output = work_.WorkFilePath("picture.png");
     std::string errors;
-    Status s = RunProgram(pictureTool_, {"png", input.path(), output}, &errors);
+    Status s =
+        RunProgram(pictureTool_, {"png", input.path(), output}, kPictureProgramTimeLimit, &errors);
     input.Delete();
     if (!s.ok()) {
         std::remove(output.c_str());
@@ -232,8 +235,10 @@ bool Exporter::RenderMidi(const std::string& midiPath, const std::string& oggPat
         *why = "no General MIDI sound font is installed";
         return false;
     }
-    Status s = RunProgram(fluidsynth_, {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r", "44100",
-                                        soundFont_, midiPath});
+    Status s = RunProgram(
+        fluidsynth_,
+        {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r", "44100", soundFont_, midiPath},
+        kMidiRenderTimeLimit);
     if (s.ok() && FileSize(oggPath) <= 0) s = Status::IoError("FluidSynth wrote nothing");
     if (!s.ok()) *why = s.message();
     return s.ok();

@@ -17,7 +17,8 @@
 #include "quire/formats/XmlTree.h"
 #include "quire/manifest/Manifest.h"
 #include "quire/manifest/ManifestFormat.h"
-#include "quire/system/ProgramRun.h"
+#include "quire/system/ChildProcess.h"
+#include "quire/system/CompanionPrograms.h"
 #include "quire/text/TextEncoding.h"
 #include "quire/text/Windows1252Fitting.h"
 
@@ -27,7 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kPictureToolName[] = "quire-picture";
 constexpr char kReportName[] = "import-report.txt";
 
 struct ImportedChapter {
@@ -80,10 +80,7 @@ public:
           package_(package),
           items_(std::move(itemsDirectory)),
           prefix_(std::move(itemsPrefix)) {
-        pictureTool_ =
-            options.pictureTool.empty() ? CompanionProgram(kPictureToolName) : options.pictureTool;
-        std::error_code error;
-        if (!fs::is_regular_file(pictureTool_, error)) pictureTool_.clear();
+        pictureTool_ = ChooseProgram(options.pictureTool, kPictureProgram);
     }
 
     Status Run(Manifest* manifest);
@@ -275,7 +272,7 @@ std::string Importer::ImportPicture(const std::string& path, const std::string& 
                                     const std::string& what) {
     if (pictureTool_.empty()) {
         if (!pictureToolNoted_) {
-            Report(std::string("no ") + kPictureToolName +
+            Report(std::string("no ") + kPictureProgram +
                    " beside quire (a build without the window toolkit): pictures left out");
             pictureToolNoted_ = true;
         }
@@ -293,7 +290,8 @@ std::string Importer::ImportPicture(const std::string& path, const std::string& 
         std::ofstream out(input, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
-    Status s = RunProgram(pictureTool_, {"bmp", input, (items_ / name).string()}, &errors);
+    Status s = RunProgram(pictureTool_, {"bmp", input, (items_ / name).string()},
+                          kPictureProgramTimeLimit, &errors);
     std::remove(input.c_str());
     if (!s.ok()) {
         Report(what + " (" + path + ") left out: " + s.message());

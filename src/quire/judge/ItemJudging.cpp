@@ -1,11 +1,7 @@
 #include "quire/judge/ItemJudging.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,17 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "quire/system/ProgramRun.h"
+#include "quire/system/CompanionPrograms.h"
 #include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
-
-extern char** environ;
 
 namespace quire {
 
 namespace {
 
-constexpr char kJudgeName[] = "quire-picture";
 // Requests are sent in batches of about this many bytes ...
 constexpr size_t kSendBatch = size_t{16} * 1024;
 // ... and no more items than this wait for their answers at once.
@@ -37,21 +30,9 @@ std::string Shown(std::string_view bytes) {
            "\"";
 }
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
-}
-
-std::string EndText(int status) {
-    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-    return "an unknown end";
 }
 
 std::string ProblemText(const ItemToJudge& item, const JudgeAnswer& answer) {
@@ -68,13 +49,6 @@ std::string ProblemText(const ItemToJudge& item, const JudgeAnswer& answer) {
             break;
     }
     return {};
-}
-
-// "30 s", "1.5 s".
-std::string SecondsText(std::chrono::milliseconds time) {
-    const int64_t tenths = time.count() / 100;
-    return std::to_string(tenths / 10) +
-           (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
 }  // namespace
@@ -95,12 +69,9 @@ std::string DescribeItem(const ItemToJudge& item) {
            Shown(CutTo(item.chapterTitle));
 }
 
-std::string ExpectedJudgeProgram() { return CompanionProgram(kJudgeName); }
+std::string ExpectedJudgeProgram() { return CompanionProgram(kPictureProgram); }
 
-std::string FindJudgeProgram() {
-    std::string program = ExpectedJudgeProgram();
-    return IsExecutableFile(program) ? program : std::string();
-}
+std::string FindJudgeProgram() { return FindCompanionProgram(kPictureProgram); }
 
 ItemJudge::ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink sink,
                      std::chrono::milliseconds itemTimeLimit)
@@ -110,62 +81,23 @@ ItemJudge::ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink
       itemTimeLimit_(itemTimeLimit) {}
 
 ItemJudge::~ItemJudge() {
-    if (child_ > 0) ::kill(child_, SIGKILL);
-    CloseChild();
-}
-
-void ItemJudge::CloseChild() {
     CloseFd(requestFd_);
     CloseFd(answerFd_);
     CloseFd(errorFd_);
-    if (child_ > 0) {
-        int status = 0;
-        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    child_ = -1;
+    // child_ kills a judge still running and waits for it.
 }
 
 Status ItemJudge::Start() {
-    int request[2] = {-1, -1};
-    int answer[2] = {-1, -1};
-    int error[2] = {-1, -1};
-    auto closeAll = [&] {
-        for (int* pair : {request, answer, error}) {
-            CloseFd(pair[0]);
-            CloseFd(pair[1]);
-        }
-    };
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, request) != 0 ||
-        ::pipe2(answer, O_CLOEXEC) != 0 || ::pipe2(error, O_CLOEXEC) != 0) {
-        const std::string why = std::strerror(errno);
-        closeAll();
-        return Status::IoError(program_ + ": no pipe to it: " + why);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, request[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
-    std::string mode = "judge";
-    std::vector<char*> argv = {program_.data(), mode.data(), bookPath_.data(), nullptr};
-    const int spawnError =
-        ::posix_spawn(&child_, program_.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    CloseFd(request[1]);
-    CloseFd(answer[1]);
-    CloseFd(error[1]);
-    if (spawnError != 0) {
-        child_ = -1;
-        closeAll();
-        return Status::NotFound(program_ + ": cannot be started: " + std::strerror(spawnError));
-    }
-    requestFd_ = request[0];
-    answerFd_ = answer[0];
-    errorFd_ = error[0];
-    for (int fd : {requestFd_, answerFd_, errorFd_}) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
+    ChildProcess::Wiring wiring;
+    wiring.input = ChildProcess::Stream::kPipe;
+    wiring.output = ChildProcess::Stream::kPipe;
+    wiring.errors = ChildProcess::Stream::kPipe;
+    wiring.nonBlocking = true;
+    ChildProcess::Ends ends;
+    if (Status s = child_.Start(program_, {"judge", bookPath_}, wiring, &ends); !s.ok()) return s;
+    requestFd_ = ends.input;
+    answerFd_ = ends.output;
+    errorFd_ = ends.errors;
     answerBuffer_.clear();
     errorText_.clear();
     lastProgress_ = std::chrono::steady_clock::now();
@@ -175,7 +107,7 @@ Status ItemJudge::Start() {
 
 Status ItemJudge::Add(ItemToJudge item) {
     if (!status_.ok()) return status_;
-    if (child_ < 0) {
+    if (!child_.running()) {
         if (Status s = Start(); !s.ok()) return status_ = s;
     }
     JudgeRequest request{nextSequence_++, item.role, item.range, CutTo(item.name)};
@@ -189,7 +121,7 @@ Status ItemJudge::Add(ItemToJudge item) {
 
 Status ItemJudge::Finish() {
     if (!status_.ok()) return status_;
-    if (child_ < 0) return Status::Ok();  // nothing was added
+    if (!child_.running()) return Status::Ok();  // nothing was added
     status_ = Pump(Goal::kAllAnswered);
     return status_;
 }
@@ -206,8 +138,8 @@ Status ItemJudge::Pump(Goal goal) {
         }
         if (answerFd_ < 0 && errorFd_ < 0) {
             if (Status s = Ended(); !s.ok()) return s;
-            if (child_ < 0) return Status::Ok();  // ended after its last answer
-            continue;                             // restarted on the items behind a crash
+            if (!child_.running()) return Status::Ok();  // ended after its last answer
+            continue;                                    // restarted on the items behind a crash
         }
         pollfd fds[3] = {{toSend_.empty() ? -1 : requestFd_, POLLOUT, 0},
                          {answerFd_, POLLIN, 0},
@@ -225,7 +157,7 @@ Status ItemJudge::Pump(Goal goal) {
 }
 
 int ItemJudge::MillisecondsLeft() const {
-    if (pending_.empty() || child_ < 0 || killedOverTime_) return -1;
+    if (pending_.empty() || !child_.running() || killedOverTime_) return -1;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         lastProgress_ + itemTimeLimit_ - std::chrono::steady_clock::now());
     return int(std::clamp<int64_t>(left.count() + 1, 0, int64_t{3600} * 1000));
@@ -234,7 +166,7 @@ int ItemJudge::MillisecondsLeft() const {
 // Its outputs then close, and Ended() names the item the judge was on.
 void ItemJudge::KillIfOverTime() {
     if (MillisecondsLeft() != 0) return;
-    ::kill(child_, SIGKILL);
+    child_.Kill();
     killedOverTime_ = true;
 }
 
@@ -318,16 +250,13 @@ Status ItemJudge::TakeAnswer(const JudgeAnswer& answer) {
 
 Status ItemJudge::Ended() {
     int status = 0;
-    while (::waitpid(child_, &status, 0) < 0) {
-        if (errno != EINTR) return Status::IoError(program_ + ": " + std::strerror(errno));
-    }
-    child_ = -1;
+    if (Status s = child_.Wait(&status); !s.ok()) return s;
     CloseFd(requestFd_);
     std::string errors = errorText_;
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
     if (pending_.empty() && WIFEXITED(status) && WEXITSTATUS(status) == 0) return Status::Ok();
     if (pending_.empty() || !WIFSIGNALED(status)) {
-        return Status::IoError(program_ + " failed (" + EndText(status) + ")" +
+        return Status::IoError(program_ + " failed (" + ChildProcess::EndText(status) + ")" +
                                (errors.empty() ? std::string() : ": " + errors));
     }
     // Killed while judging the first item still waiting: that item did it.
@@ -341,7 +270,7 @@ Status ItemJudge::Ended() {
                               ", so it was stopped: the reader may well hang on it too"});
     } else {
         sink_(ItemProblem{culprit.item.line, DescribeItem(culprit.item) + " ended the judge " +
-                                                 program_ + " (" + EndText(status) +
+                                                 program_ + " (" + ChildProcess::EndText(status) +
                                                  "): the reader may well end on it too"});
     }
     if (++restartsInARow_ > kRestartsMax) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -10,6 +8,8 @@
 
 #include "container/ItemRange.h"
 #include "container/JudgeProtocol.h"
+#include "quire/system/ChildProcess.h"
+#include "quire/system/CompanionPrograms.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -47,10 +47,7 @@ struct ItemProblem {
 class ItemJudge {
 public:
     using ProblemSink = std::function<void(const ItemProblem&)>;
-    // Far beyond what any item the reader can show takes (the slowest known, a metafile at its
-    // work budget, takes well under a second), and short enough that a command run by hand is
-    // seen to go on.
-    static constexpr std::chrono::milliseconds kItemTimeLimit{30000};
+    static constexpr std::chrono::milliseconds kItemTimeLimit = kPictureProgramTimeLimit;
 
     ItemJudge(std::string judgeProgram, std::string bookPath, ProblemSink sink,
               std::chrono::milliseconds itemTimeLimit = kItemTimeLimit);
@@ -80,7 +77,6 @@ private:
     Status TakeAnswer(const JudgeAnswer& answer);
     // The judge ended (its output closed): waits for it; restarts it after a signal.
     Status Ended();
-    void CloseChild();
     // Milliseconds poll may wait before the item now judged is over its time limit; -1: no
     // limit runs (nothing is waiting for an answer).
     int MillisecondsLeft() const;
@@ -90,7 +86,7 @@ private:
     std::string bookPath_;
     ProblemSink sink_;
     Status status_;
-    pid_t child_ = -1;
+    ChildProcess child_;
     int requestFd_ = -1;  // the judge's standard input (a socket: a send never raises SIGPIPE)
     int answerFd_ = -1;   // its standard output
     int errorFd_ = -1;    // its standard error
