@@ -49,32 +49,32 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syn
                 value = arg.substr(2);
                 hasValue = true;
             } else if (arg.size() > 2) {
-                *error = "unknown option " + args[i];
+                *error = "unknown option '" + args[i] + "'";
                 return false;
             }
             arg = it->second;
         }
         if (syntax.flags.count(arg)) {
             if (hasValue) {
-                *error = "option " + arg + " takes no value";
+                *error = "option '" + arg + "' takes no value";
                 return false;
             }
             result.flags.insert(arg);
         } else if (syntax.valueOptions.count(arg)) {
             if (!hasValue) {
                 if (i + 1 >= args.size()) {
-                    *error = "option " + arg + " needs a value";
+                    *error = "option '" + arg + "' needs a value";
                     return false;
                 }
                 value = args[++i];
             }
             if (result.values.count(arg)) {
-                *error = "option " + arg + " is given twice";
+                *error = "option '" + arg + "' is given twice";
                 return false;
             }
             result.values[arg] = value;
         } else {
-            *error = "unknown option " + arg + DidYouMean(arg, KnownOptions(syntax));
+            *error = "unknown option '" + arg + "'" + DidYouMean(arg, KnownOptions(syntax));
             return false;
         }
     }

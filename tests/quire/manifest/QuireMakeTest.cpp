@@ -250,7 +250,7 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
          head + chapter,
          {"make", "book.toml", "--reader", "reader", "-o"},
          2,
-         {"option --output needs a value"}},
+         {"option '--output' needs a value"}},
     };
     WriteFile(Path("text/cjk.txt"), "first\nab\xE4\xB8\xAD\xC5\x81\n");
     std::string many;
@@ -378,15 +378,16 @@ TEST_F(QuireMakeTest, CommandLineMistakesAreOneLineUsageErrors) {
         {{"find", "book"}, "quire find: missing TEXT\nTry 'quire find --help'.\n"},
         {{"list", "a", "b"}, "quire list: unexpected argument 'b'\nTry 'quire list --help'.\n"},
         {{"list", "--jsno", "a"},
-         "quire list: unknown option --jsno (did you mean '--json'?)\nTry 'quire list --help'.\n"},
+         "quire list: unknown option '--jsno' (did you mean '--json'?)\nTry 'quire list "
+         "--help'.\n"},
         {{"list", "--colour", "a"},
-         "quire list: unknown option --colour\nTry 'quire list --help'.\n"},
+         "quire list: unknown option '--colour'\nTry 'quire list --help'.\n"},
         {{"make", "book.toml"},
          "quire make: missing the book to write: -o OUT\nTry 'quire make --help'.\n"},
         {{"make", "book.toml", "--reader"},
-         "quire make: option --reader needs a value\nTry 'quire make --help'.\n"},
+         "quire make: option '--reader' needs a value\nTry 'quire make --help'.\n"},
         {{"make", "book.toml", "--ouput=x"},
-         "quire make: unknown option --ouput (did you mean '--output'?)\n"
+         "quire make: unknown option '--ouput' (did you mean '--output'?)\n"
          "Try 'quire make --help'.\n"},
         {{"rehost", "old"},
          "quire rehost: missing the book to write: -o NEW\nTry 'quire rehost --help'.\n"},
@@ -394,7 +395,7 @@ TEST_F(QuireMakeTest, CommandLineMistakesAreOneLineUsageErrors) {
          "quire export: missing the EPUB to write: -o OUT.epub\nTry 'quire export --help'.\n"},
         {{"open"}, "quire open: missing FILE\nTry 'quire open --help'.\n"},
         {{"list", "--json=yes", "a"},
-         "quire list: option --json takes no value\nTry 'quire list --help'.\n"},
+         "quire list: option '--json' takes no value\nTry 'quire list --help'.\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = Quire(c.args);
