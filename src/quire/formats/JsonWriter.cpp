@@ -1,5 +1,6 @@
 #include "quire/formats/JsonWriter.h"
 
+#include <cassert>
 #include <cstdio>
 #include <ostream>
 
@@ -55,17 +56,34 @@ void JsonWriter::BeforeValue() {
     }
 }
 
+void JsonWriter::CheckValuePlace() const {
+    // At the top only one value; in an object only behind a key; in an array never behind one.
+    assert(brackets_.empty() ? !rootWritten_ : afterKey_ == (brackets_.back() == '{'));
+}
+
 void JsonWriter::Open(char bracket) {
+    CheckValuePlace();
     BeforeValue();
     text_ += bracket;
     empty_.push_back(true);
+    brackets_.push_back(bracket);
+    rootWritten_ = true;
 }
 
 void JsonWriter::Close(char bracket) {
+    // Ends what is open, by its own kind, and never between a key and its value.
+    assert(!brackets_.empty() && !afterKey_);
+    assert(brackets_.back() == (bracket == '}' ? '{' : '['));
     bool wasEmpty = empty_.back();
     empty_.pop_back();
+    brackets_.pop_back();
     if (!wasEmpty) text_ += "\n" + std::string(2 * empty_.size(), ' ');
     text_ += bracket;
+}
+
+std::string JsonWriter::Text() const {
+    assert(brackets_.empty() && !afterKey_);  // every object and array ended
+    return text_ + "\n";
 }
 
 void JsonWriter::FlushTo(std::ostream& out) {
@@ -91,6 +109,7 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
+    assert(!brackets_.empty() && brackets_.back() == '{' && !afterKey_);
     BeforeValue();
     text_ += Quote(name) + ": ";
     afterKey_ = true;
@@ -98,25 +117,33 @@ JsonWriter& JsonWriter::Key(std::string_view name) {
 }
 
 JsonWriter& JsonWriter::String(std::string_view utf8) {
+    CheckValuePlace();
     BeforeValue();
+    rootWritten_ = true;
     text_ += Quote(utf8);
     return *this;
 }
 
 JsonWriter& JsonWriter::Integer(int64_t value) {
+    CheckValuePlace();
     BeforeValue();
+    rootWritten_ = true;
     text_ += std::to_string(value);
     return *this;
 }
 
 JsonWriter& JsonWriter::Boolean(bool value) {
+    CheckValuePlace();
     BeforeValue();
+    rootWritten_ = true;
     text_ += value ? "true" : "false";
     return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
+    CheckValuePlace();
     BeforeValue();
+    rootWritten_ = true;
     text_ += "null";
     return *this;
 }

@@ -10,7 +10,9 @@ namespace quire {
 
 // Builds one JSON document, indented by two spaces. Strings go in as UTF-8 and come out
 // escaped ('"', '\' and every control character); numbers are JSON integers. The caller keeps
-// the calls balanced: a Key before every value inside an object, none inside an array.
+// the calls balanced: a Key before every value inside an object, none inside an array, one
+// value at the top, every object and array ended by its own kind before Text(). A debug build
+// checks this on every call (assert); a release build trusts it.
 class JsonWriter {
 public:
     JsonWriter& BeginObject();
@@ -24,7 +26,7 @@ public:
     JsonWriter& Null();
 
     // The document with a final newline; after FlushTo, what was written since.
-    std::string Text() const { return text_ + "\n"; }
+    std::string Text() const;
     // Moves what is written so far out to out, so that a long document is held only a piece
     // at a time; Text() at the end gives the rest.
     void FlushTo(std::ostream& out);
@@ -36,9 +38,13 @@ private:
     void BeforeValue();
     void Open(char bracket);
     void Close(char bracket);
+    // The nesting rules, asserted in a debug build.
+    void CheckValuePlace() const;
 
     std::string text_;
-    std::vector<bool> empty_;  // per open object or array: nothing written into it yet
+    std::vector<bool> empty_;     // per open object or array: nothing written into it yet
+    std::vector<char> brackets_;  // per open object or array: '{' or '['
+    bool rootWritten_ = false;    // the one top-level value has begun
     bool afterKey_ = false;
 };
 
