@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "quire/EpubArchive.h"
-#include "quire/EpubPackage.h"
-#include "quire/StyleColours.h"
-#include "quire/XhtmlFlattening.h"
+#include "quire/epub/EpubArchive.h"
+#include "quire/epub/EpubPackage.h"
+#include "quire/epub/StyleColours.h"
+#include "quire/epub/XhtmlFlattening.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quire::EpubArchive archive;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "quire/Manifest.h"
+#include "quire/manifest/Manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int fd = ::memfd_create("manifest-fuzz", 0);

@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "quire/XhtmlFlattening.h"
+#include "quire/epub/XhtmlFlattening.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::set<std::string> anchors = {"c1", "c2", "note"};

@@ -1,7 +1,5 @@
 #include "container/BookStreamWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "container/BookTrailer.h"
 #include "container/SpoolFile.h"
+#include "runtime/ReadOnlyFile.h"
 
 namespace quire {
 
@@ -23,40 +22,18 @@ constexpr char kCtrlZ = '\x1A';
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Closes a descriptor on every path out.
-class InputFile {
-public:
-    ~InputFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Status Open(const std::string& path, const std::string& label) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            int error = errno;
-            return Status::NotFound(label + " " + path + ": cannot open: " + ErrnoText(error));
-        }
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            return Status::InvalidArgument(label + " " + path + ": not a regular file");
-        }
-        size_ = info.st_size;
-        return Status::Ok();
-    }
-    int fd() const { return fd_; }
-    int64_t size() const { return size_; }
-
-private:
-    int fd_ = -1;
-    int64_t size_ = 0;
-};
+// ReadOnlyFile with the file's role in front of its messages: "reader program PATH: ...".
+Status OpenInput(ReadOnlyFile& file, const std::string& path, const std::string& label) {
+    return file.Open(path).Prefixed(label + " ");
+}
 
 Status MeasureSource(const BookItemSource& item, const std::string& label, int64_t* size) {
     if (item.filePath.empty()) {
         *size = int64_t(item.bytes.size());
         return Status::Ok();
     }
-    InputFile file;
-    if (Status s = file.Open(item.filePath, label); !s.ok()) return s;
+    ReadOnlyFile file;
+    if (Status s = OpenInput(file, item.filePath, label); !s.ok()) return s;
     if (item.fileOffset < 0 || item.fileOffset > file.size()) {
         return Status::InvalidArgument(label + " " + item.filePath + ": offset " +
                                        std::to_string(item.fileOffset) + " lies outside the " +
@@ -77,8 +54,8 @@ Status MeasureSource(const BookItemSource& item, const std::string& label, int64
 // measured is an error rather than a book with a hole in it.
 Status CopyFileBytes(ReplacingFile& out, const std::string& path, int64_t offset, int64_t length,
                      const std::string& label, std::vector<char>& buffer) {
-    InputFile file;
-    if (Status s = file.Open(path, label); !s.ok()) return s;
+    ReadOnlyFile file;
+    if (Status s = OpenInput(file, path, label); !s.ok()) return s;
     int64_t done = 0;
     while (done < length) {
         size_t want = size_t(std::min<int64_t>(int64_t(buffer.size()), length - done));
@@ -126,8 +103,10 @@ Status BookStreamWriter::Begin(const std::string& programPath, const BookSource&
         if (Status s = out_.Open(); !s.ok()) return status_ = s;
     }
     if (!programPath.empty()) {
-        InputFile program;
-        if (Status s = program.Open(programPath, "reader program"); !s.ok()) return status_ = s;
+        ReadOnlyFile program;
+        if (Status s = OpenInput(program, programPath, "reader program"); !s.ok()) {
+            return status_ = s;
+        }
         cursor_ = program.size();
         if (mode_ == Mode::kWrite) {
             status_ = CopyFileBytes(out_, programPath, 0, cursor_, "reader program", buffer_);
@@ -215,11 +194,10 @@ Status BookStreamWriter::Place(const BookItemSource* source, const std::string& 
     return Status::Ok();
 }
 
-Status BookStreamWriter::Line(std::string_view text, const std::string& label) {
+void BookStreamWriter::Line(std::string_view text, const std::string& label) {
     if (status_.ok()) status_ = CheckLine(text, label);
     Spool(text);
     Spool("\r\n");
-    return status_;
 }
 
 void BookStreamWriter::Spool(std::string_view text) {
@@ -234,16 +212,15 @@ void BookStreamWriter::SpoolNumber(int64_t value) {
 }
 
 // The item's three lines (its name, or "[none]" when absent, and its range), placing it.
-Status BookStreamWriter::SpoolItem(const BookItemSource& source, const std::string& label,
-                                   const std::string& nameLabel) {
-    if (!status_.ok()) return status_;
+void BookStreamWriter::SpoolItem(const BookItemSource& source, const std::string& label,
+                                 const std::string& nameLabel) {
+    if (!status_.ok()) return;
     Line(source.absent() ? std::string_view(kAbsentName) : std::string_view(source.name),
          nameLabel);
     ItemRange range;
     if (status_.ok()) status_ = Place(source.absent() ? nullptr : &source, label, &range);
     SpoolNumber(range.start);
     SpoolNumber(range.end);
-    return status_;
 }
 
 }  // namespace quire

@@ -45,11 +45,13 @@ public:
 
 private:
     Status Place(const BookItemSource* source, const std::string& label, ItemRange* range);
-    Status Line(std::string_view text, const std::string& label);
+    // The contents lines: each keeps the first failure in status_ and does nothing after one,
+    // so a run of them is checked once, at its end.
+    void Line(std::string_view text, const std::string& label);
     void Spool(std::string_view text);
     void SpoolNumber(int64_t value);
-    Status SpoolItem(const BookItemSource& source, const std::string& label,
-                     const std::string& nameLabel);
+    void SpoolItem(const BookItemSource& source, const std::string& label,
+                   const std::string& nameLabel);
 
     std::string outPath_;
     Mode mode_;

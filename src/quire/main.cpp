@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "container/SignalCleanup.h"
-#include "quire/QuireTool.h"
+#include "quire/cli/QuireTool.h"
 
 namespace quire {
 

@@ -32,8 +32,6 @@
 
 namespace quire {
 
-Tmain* main = nullptr;
-
 namespace {
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left) {
@@ -52,7 +50,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 Tmain::Tmain(std::string bookPath, QWidget* parent)
     : QWidget(parent), session_(std::move(bookPath)) {
-    main = this;
     setObjectName(QStringLiteral("main"));
     InstallWindowAccessibility();
     CreateComponents();
@@ -61,9 +58,7 @@ Tmain::Tmain(std::string bookPath, QWidget* parent)
     Guarded([this] { FormCreate(); });
 }
 
-Tmain::~Tmain() {
-    if (main == this) main = nullptr;
-}
+Tmain::~Tmain() = default;
 
 void Tmain::CreateComponents() {
     // A fixed dialog frame with the system menu only: no resizing, minimising or maximising.

@@ -152,7 +152,4 @@ private:
 // second at this size, so this bound keeps a chapter view near a hundred MiB.
 inline constexpr int64_t kLargestShownChapter = int64_t(16) * 1024 * 1024;
 
-// The one window, set before its construction begins.
-extern Tmain* main;
-
 }  // namespace quire

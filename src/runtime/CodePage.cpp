@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "runtime/Utf8.h"
+
 namespace quire {
 
 namespace {
@@ -28,22 +30,13 @@ constexpr std::array<char16_t, 256> kUnicode = MakeUnicodeTable();
 // UTF-8 form of every byte: length then up to three bytes (all code points are below U+10000).
 struct Utf8Form {
     uint8_t length;
-    char bytes[3];
+    char bytes[4];
 };
 
 constexpr std::array<Utf8Form, 256> MakeUtf8Table() {
     std::array<Utf8Form, 256> table{};
     for (int b = 0; b < 256; ++b) {
-        char16_t u = kUnicode[b];
-        if (u < 0x80) {
-            table[b] = {1, {char(u), 0, 0}};
-        } else if (u < 0x800) {
-            table[b] = {2, {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)), 0}};
-        } else {
-            table[b] = {
-                3,
-                {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))}};
-        }
+        table[b].length = uint8_t(EncodeUtf8(kUnicode[b], table[b].bytes));
     }
     return table;
 }

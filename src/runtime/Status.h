@@ -23,7 +23,9 @@
 namespace quire {
 
 // An error as a value: a code and a message for people. Ok() has code kOk and no message.
-class Status {
+// A Status cannot be dropped by accident: a caller that truly has nothing to do with one says
+// so with IgnoreError(), at the place, with the reason beside it.
+class [[nodiscard]] Status {
 public:
     enum Code { kOk = 0, kNotFound, kCorrupt, kInvalidArgument, kIoError, kUnsupported };
 
@@ -42,6 +44,14 @@ public:
     bool ok() const { return code_ == kOk; }
     Code code() const { return code_; }
     const std::string& message() const { return message_; }
+    // The same error with words in front of its message, such as the role of the file it names
+    // ("chapter 2 text "); Ok stays Ok.
+    Status Prefixed(const std::string& words) const {
+        return ok() ? Status() : Status(code_, words + message_);
+    }
+    // For the few callers whose failure is already told another way (a pending error, a
+    // problem line) or cannot change what happens next.
+    void IgnoreError() const {}
 
 private:
     Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}

@@ -1,0 +1,43 @@
+#include "quire/cli/CommandSupport.h"
+
+#include <sys/stat.h>
+
+#include <ostream>
+#include <sstream>
+
+#include "quire/cli/CommandLine.h"
+#include "quire/system/CompanionPrograms.h"
+
+namespace quire {
+
+int Fail(std::ostream& err, const std::string& command, const std::string& message) {
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);) {
+        err << "quire " << command << ": " << line << "\n";
+    }
+    return kExitProblem;
+}
+
+int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
+    err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
+    return kExitUsage;
+}
+
+std::string Plural(int64_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+bool ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
+                   std::string* reader) {
+    const bool given = parsed.values.count("--reader") != 0;
+    *reader = given ? parsed.Value("--reader") : CompanionProgram(kReaderProgram);
+    struct stat info {};
+    if (::stat(reader->c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
+    Fail(err, command,
+         given ? *reader + ": no reader program there (it must be a regular file)"
+               : "no reader program " + *reader +
+                     " (it is looked for beside quire; give one with --reader PATH)");
+    return false;
+}
+
+}  // namespace quire

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace quire {
+
+struct ParsedCommand;
+
+enum ToolExit : int {
+    kExitOk = 0,
+    kExitProblem = 1,  // a problem with the book or the manifest (or nothing found by find)
+    kExitUsage = 2,    // the command line itself is wrong
+};
+
+// The one form of a command's failure: "quire COMMAND: line" on err for every line of message
+// (a message may list several problems); returns kExitProblem.
+int Fail(std::ostream& err, const std::string& command, const std::string& message);
+
+// A wrong command line: "quire COMMAND: message" and where to read more, on err; returns
+// kExitUsage. message is one line naming what is missing or wrong.
+int UsageError(std::ostream& err, const std::string& command, const std::string& message);
+
+// "1 chapter", "2 chapters".
+std::string Plural(int64_t count, const std::string& noun);
+
+// The reader program: --reader, or quire-reader beside quire, or where an installation puts
+// it; it must be a regular file. Otherwise says why (Fail) and returns false.
+bool ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
+                   std::string* reader);
+
+}  // namespace quire

@@ -1,0 +1,57 @@
+#include "quire/cli/Commands.h"
+
+#include <ostream>
+
+#include "quire/epub/BookExport.h"
+#include "quire/system/OutputGuard.h"
+
+namespace quire {
+
+namespace {
+
+int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
+    std::string output = parsed.Value("--output");
+    if (output.empty()) return UsageError(err, "export", "missing the EPUB to write: -o OUT.epub");
+    ExportOptions options;
+    options.ignorePermissions = parsed.Has("--ignore-permissions");
+    options.pictureTool = parsed.Value("--picture-tool");
+    options.soundFont = parsed.Value("--soundfont");
+    if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
+    if (Status s = CheckOutputIsNoInput(output, {{"the book", parsed.positionals[0]}}); !s.ok()) {
+        return Fail(err, "export", s.message());
+    }
+    if (Status s = ExportBook(parsed.positionals[0], output, options, err); !s.ok()) {
+        return Fail(err, "export", s.message());
+    }
+    out << output << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+Command ExportCommand() {
+    return {"export",
+            "BOOK -o OUT.epub [--ignore-permissions] [--language TAG] [--soundfont FILE] "
+            "[--picture-tool PATH]",
+            "write the book as an EPUB for other readers",
+            {{"--output", "--picture-tool", "--soundfont", "--language"},
+             {"--ignore-permissions"},
+             {{"-o", "--output"}},
+             {"BOOK"}},
+            R"(usage: quire export BOOK -o OUT.epub [--ignore-permissions] [--language TAG]
+                    [--soundfont FILE] [--picture-tool PATH]
+
+Writes BOOK as an EPUB 3 for other reading systems: title and subtitle, a contents page with
+the chapter titles, one page per chapter with its text line for line, its picture (PNG) and
+its sound, the background picture as the cover, the book's colours in the style sheet.
+WAV, Ogg, FLAC and MP3 sounds go as they are; MIDI is rendered to Ogg with FluidSynth where it
+and a General MIDI sound font are installed (--soundfont FILE picks one), and is otherwise
+left out with a warning. Pictures are drawn by quire-picture beside quire (or
+--picture-tool PATH).
+A book that forbids copying or printing is exported only with --ignore-permissions.
+--language gives the book's language as a BCP 47 tag (default "und", undetermined).
+)",
+            RunExport};
+}
+
+}  // namespace quire

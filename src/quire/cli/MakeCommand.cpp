@@ -1,0 +1,71 @@
+#include "quire/cli/Commands.h"
+
+#include <ostream>
+
+#include "quire/manifest/BookMaking.h"
+#include "quire/manifest/Manifest.h"
+#include "quire/system/OutputGuard.h"
+
+namespace quire {
+
+namespace {
+
+int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
+    std::string output = parsed.Value("--output");
+    if (output.empty()) return UsageError(err, "make", "missing the book to write: -o OUT");
+    Manifest manifest;
+    if (Status s = ReadManifest(parsed.positionals[0], &manifest); !s.ok()) {
+        return Fail(err, "make", s.message());
+    }
+    std::string reader;
+    if (!ResolveReader(parsed, "make", err, &reader)) return kExitProblem;
+    std::vector<InputFile> inputs = manifest.Inputs();
+    inputs.push_back({"the reader program", reader});
+    if (Status s = CheckOutputIsNoInput(output, inputs); !s.ok()) {
+        return Fail(err, "make", s.message());
+    }
+    if (Status s = MakeBook(manifest, reader, output, err); !s.ok()) {
+        return Fail(err, "make", s.message());
+    }
+    out << output << ": " << Plural(int64_t(manifest.chapters.size()), "chapter") << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+Command MakeCommand() {
+    return {"make",
+            "MANIFEST -o OUT [--reader PATH]",
+            "build a book from a TOML manifest",
+            {{"--output", "--reader"}, {}, {{"-o", "--output"}}, {"MANIFEST"}},
+            R"(usage: quire make MANIFEST -o OUT [--reader PATH]
+
+Builds the book a TOML manifest describes and writes it to OUT, behind the reader program
+(quire-reader beside quire, or PATH). OUT is written to a temporary file first and renamed
+into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit.
+Before that, every picture and sound in the new book is judged by the reader's own decoders
+(in quire-picture): one the reader cannot show or play, or shows only in part, fails the
+make. Without quire-picture a warning says they were not judged. OUT
+may not be the manifest, one of its files, the reader or quire itself. A manifest over
+64 MiB, and any input that is not a regular file, is refused.
+
+Manifest keys (paths are relative to the manifest):
+  title, subtitle                 the book's title and subtitle
+  window-colour, text-colour      black navy green teal maroon olive gray silver blue lime
+                                  aqua fuchsia red yellow white purple (exactly so)
+  background, music               optional picture (.BMP, .WMF, ...) and music file
+  allow-copy, allow-print, show-instruction   true or false (default false)
+  text-encoding                   "utf-8" (default) or "raw", for every chapter
+  replace-unencodable             "closest" (nearest Windows-1252 form, such as L for
+                                  U+0141, else "?") or one replacement character; without it
+                                  characters Windows-1252 cannot hold are refused
+  [[chapter]]  title, text, picture, sound, text-encoding
+Rarely needed: background-name, music-name, picture-name, sound-name (the name written into
+the book when it differs from the file's path), source (a chapter's source path line,
+default its text path), allow-unknown-colours = true (keep colour names the reader does not
+know). UTF-8 texts become Windows-1252 with CR LF line ends; "raw" texts are stored as they are.
+)",
+            RunMake};
+}
+
+}  // namespace quire

@@ -1,0 +1,41 @@
+#include "quire/cli/Commands.h"
+
+#include <ostream>
+
+#include "quire/system/OutputGuard.h"
+#include "quire/unpack/BookRehosting.h"
+
+namespace quire {
+
+namespace {
+
+int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
+    std::string output = parsed.Value("--output");
+    if (output.empty()) return UsageError(err, "rehost", "missing the book to write: -o NEW");
+    std::string reader;
+    if (!ResolveReader(parsed, "rehost", err, &reader)) return kExitProblem;
+    // Rehosting in place (NEW is OLD) is meant: the new book replaces the old one only once
+    // it is whole. Replacing the reader, or quire, with a book is not.
+    Status s = CheckOutputIsNoInput(output, {{"the reader program", reader}});
+    if (s.ok()) s = RehostBook(parsed.positionals[0], reader, output);
+    if (!s.ok()) return Fail(err, "rehost", s.message());
+    out << output << "\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+Command RehostCommand() {
+    return {"rehost",
+            "OLD -o NEW [--reader PATH]",
+            "move a book onto our reader program",
+            {{"--output", "--reader"}, {}, {{"-o", "--output"}}, {"OLD"}},
+            R"(usage: quire rehost OLD -o NEW [--reader PATH]
+
+Moves the book behind OLD's program (an old 16-bit reader, for one) behind our reader
+program and writes it to NEW: the same items, titles, names and options, ranges rewritten.
+)",
+            RunRehost};
+}
+
+}  // namespace quire

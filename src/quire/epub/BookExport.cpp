@@ -1,0 +1,460 @@
+#include "quire/epub/BookExport.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <ostream>
+
+#include "container/BookSession.h"
+#include "container/ColourNames.h"
+#include "container/ItemName.h"
+#include "container/ReplacingFile.h"
+#include "container/SpoolFile.h"
+#include "container/WorkDirectory.h"
+#include "quire/epub/ChapterSpool.h"
+#include "quire/epub/EpubDocuments.h"
+#include "quire/epub/EpubText.h"
+#include "quire/epub/SoundKind.h"
+#include "quire/formats/ZipWriter.h"
+#include "quire/system/ChildProcess.h"
+#include "quire/system/CompanionPrograms.h"
+
+namespace quire {
+
+namespace {
+
+// FluidSynth renders a MIDI file far faster than it plays (minutes of music in seconds); this
+// lets through any piece a book holds and stops a renderer that never ends.
+constexpr std::chrono::minutes kMidiRenderTimeLimit{5};
+// Debian's General MIDI fonts, most complete first.
+constexpr const char* kSoundFonts[] = {
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
+// Files are copied into the archive through a buffer of this size, never held whole.
+constexpr size_t kCopyBufferSize = size_t{64} * 1024;
+// How many leading bytes tell a sound's kind.
+constexpr size_t kSoundKindBytes = 64;
+// A chapter page is at most this many bytes per byte of its text and title (a lone CR becomes
+// a whole line element), plus the fixed parts.
+constexpr uint64_t kPageBytesPerByte = 24;
+constexpr uint64_t kPageFixedBytes = 4096;
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The size of a regular file; -1 when there is none.
+int64_t FileSize(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return int64_t(info.st_size);
+}
+
+// Hands the file at path to sink in pieces, in order.
+Status ReadInPieces(const std::string& path, const std::function<Status(std::string_view)>& sink,
+                    uint64_t limit = UINT64_MAX) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Status::IoError(path + ": cannot be read");
+    std::vector<char> buffer(kCopyBufferSize);
+    while (limit > 0) {
+        in.read(buffer.data(), std::streamsize(std::min<uint64_t>(buffer.size(), limit)));
+        const auto got = size_t(in.gcount());
+        if (got == 0) break;
+        limit -= got;
+        if (Status s = sink(std::string_view(buffer.data(), got)); !s.ok()) return s;
+    }
+    if (in.bad()) return Status::IoError(path + ": cannot be read");
+    return Status::Ok();
+}
+
+std::string CssColour(uint32_t ref) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", ColourRed(ref), ColourGreen(ref),
+                  ColourBlue(ref));
+    return text;
+}
+
+// The time the book file was last changed, as the package's dcterms:modified: the same
+// book gives the same EPUB.
+std::string ModifiedTime(time_t when) {
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// A stable identifier from the contents block and the file size: two 64-bit FNV-1a hashes
+// laid out as a UUID of the "custom" version 8. The block is read in pieces.
+Status IdentifierFor(const std::string& bookPath, const ContentsLocation& contents,
+                     uint64_t fileSize, std::string* identifier) {
+    uint64_t high = 0xcbf29ce484222325ULL;
+    uint64_t low = 0x84222325cbf29ce4ULL;
+    auto add = [&](uint8_t byte) {
+        high = (high ^ byte) * 0x100000001b3ULL;
+        low = (low ^ byte) * 0x100000001b3ULL;
+    };
+    std::ifstream in(bookPath, std::ios::binary);
+    in.seekg(std::streamoff(contents.start));
+    if (!in) return Status::IoError(bookPath + ": cannot read its contents block");
+    std::vector<char> buffer(kCopyBufferSize);
+    for (uint64_t left = uint64_t(contents.end - contents.start); left > 0 && in;) {
+        in.read(buffer.data(), std::streamsize(std::min<uint64_t>(buffer.size(), left)));
+        const auto got = size_t(in.gcount());
+        if (got == 0) break;
+        for (size_t i = 0; i < got; ++i) add(uint8_t(buffer[i]));
+        left -= got;
+    }
+    if (in.bad()) return Status::IoError(bookPath + ": cannot read its contents block");
+    for (int k = 0; k < 8; ++k) add(uint8_t((fileSize >> (8 * k)) & 0xFF));
+    high = (high & ~0xF000ULL) | 0x8000ULL;
+    low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
+    char text[48];
+    std::snprintf(text, sizeof text, "urn:uuid:%08llx-%04llx-%04llx-%04llx-%012llx",
+                  (unsigned long long)(high >> 32), (unsigned long long)((high >> 16) & 0xFFFF),
+                  (unsigned long long)(high & 0xFFFF), (unsigned long long)(low >> 48),
+                  (unsigned long long)(low & 0xFFFFFFFFFFFFULL));
+    *identifier = text;
+    return Status::Ok();
+}
+
+// One export: the book read as the reader reads it, the archive written as it goes, and the
+// tools for pictures and MIDI. The package document's picture and sound entries and the
+// table of contents wait in spools until every chapter is written, so memory does not grow
+// with the book.
+class Exporter {
+public:
+    Exporter(BookSession& book, EpubBook& epub, ReplacingFile& out, time_t modified,
+             const ExportOptions& options, std::ostream& messages)
+        : book_(book), epub_(epub), out_(out), zip_(out, modified), messages_(messages) {
+        pictureTool_ = ChooseProgram(options.pictureTool, kPictureProgram);
+        fluidsynth_ = options.fluidsynth.empty() ? FindOnPath("fluidsynth") : options.fluidsynth;
+        soundFont_ = options.soundFont;
+        for (const char* font : kSoundFonts) {
+            if (soundFont_.empty() && IsFile(font)) soundFont_ = font;
+        }
+    }
+
+    Status Write();
+
+private:
+    void Note(const std::string& what) { messages_ << "quire export: " << what << "\n"; }
+    Status AddResource(const EpubResource& resource);
+    // The item's picture as PNG, added under href; false (and a note) when it cannot be.
+    bool AddPicture(const ItemEntry& item, const std::string& href, const std::string& what,
+                    Status* failure);
+    // The item's sound under base + its extension; the href, or empty (and a note).
+    std::string AddSound(const ItemEntry& item, const std::string& base, const std::string& what,
+                         std::string* mediaType, Status* failure);
+    bool RenderMidi(const std::string& midiPath, const std::string& oggPath, std::string* why);
+    // The file at path as the archive entry href (inside the package directory).
+    Status AddFile(const std::string& href, const std::string& path, bool stored);
+    Status AddChapter(int index, const std::string& title, const ChapterRecord& record);
+    Status AddChapterPage(int index, const EpubChapter& page, const ItemRange& text);
+    Status AddNavDocument(int chapterCount);
+    Status AddPackageDocument(int chapterCount);
+
+    BookSession& book_;
+    EpubBook& epub_;
+    ReplacingFile& out_;
+    ZipWriter zip_;
+    std::ostream& messages_;
+    std::string pictureTool_;
+    std::string fluidsynth_;
+    std::string soundFont_;
+    WorkDirectory work_;
+    SpoolFile resources_{"the package's list of pictures and sounds"};
+    SpoolFile navEntries_{"the table of contents"};
+    bool pictureToolNoted_ = false;
+};
+
+std::string InPackage(const std::string& href) {
+    return std::string(kEpubPackageDirectory) + "/" + href;
+}
+
+Status Exporter::AddResource(const EpubResource& resource) {
+    return resources_.Append(EpubPackageResourceItem(resource));
+}
+
+Status Exporter::AddFile(const std::string& href, const std::string& path, bool stored) {
+    const int64_t size = FileSize(path);
+    if (size < 0) return Status::IoError(path + ": cannot be read");
+    if (Status s = zip_.BeginEntry(InPackage(href), stored, uint64_t(size)); !s.ok()) return s;
+    // Read no more than was measured: the bound the entry was begun with holds.
+    Status s = ReadInPieces(
+        path, [&](std::string_view bytes) { return zip_.Write(bytes); }, uint64_t(size));
+    return s.ok() ? zip_.EndEntry() : s;
+}
+
+bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const std::string& what,
+                          Status* failure) {
+    if (pictureTool_.empty()) {
+        if (!pictureToolNoted_) {
+            Note("no " + std::string(kPictureProgram) +
+                 " beside quire (a build without the window toolkit): pictures left out");
+            pictureToolNoted_ = true;
+        }
+        return false;
+    }
+    // Extracted as the reader extracts it: the work file keeps the name's extension, which
+    // tells a metafile from a bitmap.
+    WorkFile input = book_.ExtractChapterPicture(item);
+    if (!input || FileSize(input.path()) <= 0) {
+        Note(what + " left out: its stored bytes are empty or cannot be read");
+        return false;
+    }
+    const std::string output = work_.WorkFilePath("picture.png");
+    std::string errors;
+    Status s =
+        RunProgram(pictureTool_, {"png", input.path(), output}, kPictureProgramTimeLimit, &errors);
+    input.Delete();
+    if (!s.ok()) {
+        std::remove(output.c_str());
+        Note(what + " left out: " + s.message());
+        return false;
+    }
+    // PNG is compressed already.
+    *failure = AddFile(href, output, /*stored=*/true);
+    std::remove(output.c_str());
+    return failure->ok();
+}
+
+bool Exporter::RenderMidi(const std::string& midiPath, const std::string& oggPath,
+                          std::string* why) {
+    if (fluidsynth_.empty() || !IsFile(fluidsynth_)) {
+        *why = "FluidSynth is not installed (Debian package fluidsynth)";
+        return false;
+    }
+    if (soundFont_.empty() || !IsFile(soundFont_)) {
+        *why = "no General MIDI sound font is installed";
+        return false;
+    }
+    Status s = RunProgram(
+        fluidsynth_,
+        {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r", "44100", soundFont_, midiPath},
+        kMidiRenderTimeLimit);
+    if (s.ok() && FileSize(oggPath) <= 0) s = Status::IoError("FluidSynth wrote nothing");
+    if (!s.ok()) *why = s.message();
+    return s.ok();
+}
+
+std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
+                               const std::string& what, std::string* mediaType, Status* failure) {
+    WorkFile file = book_.ExtractChapterSound(item);
+    std::string head;
+    const auto keep = [&head](std::string_view bytes) {
+        head.append(bytes);
+        return Status::Ok();
+    };
+    if (!file || FileSize(file.path()) <= 0 ||
+        !ReadInPieces(file.path(), keep, kSoundKindBytes).ok()) {
+        Note(what + " left out: its stored bytes are empty or cannot be read");
+        return {};
+    }
+    SoundKind kind = SoundKindOf(head);
+    if (!kind.known()) {
+        Note(what + " left out: not a WAV, Ogg, FLAC, MP3 or MIDI sound");
+        return {};
+    }
+    std::string href = "sounds/" + base + kind.extension;
+    *mediaType = kind.mediaType;
+    std::string path = file.path();
+    std::string rendered;
+    if (kind.midi) {
+        rendered = work_.WorkFilePath("sound.ogg");
+        std::string why;
+        if (!RenderMidi(file.path(), rendered, &why)) {
+            std::remove(rendered.c_str());
+            Note(what + " (MIDI) left out: " + why);
+            return {};
+        }
+        path = rendered;
+        href = "sounds/" + base + ".ogg";
+        *mediaType = "audio/ogg";
+    }
+    // Ogg, FLAC and MP3 are compressed already; WAV is worth compressing.
+    *failure = AddFile(href, path, /*stored=*/!href.ends_with(".wav"));
+    if (!rendered.empty()) std::remove(rendered.c_str());
+    return failure->ok() ? href : std::string();
+}
+
+Status Exporter::AddChapterPage(int index, const EpubChapter& page, const ItemRange& text) {
+    const std::string what = "chapter " + std::to_string(index + 1);
+    WorkFile textFile;
+    if (Status s = book_.ExtractWholeChapterText(text, &textFile); !s.ok()) return s;
+    const int64_t textSize = std::max<int64_t>(FileSize(textFile.path()), 0);
+    const uint64_t bound =
+        kPageFixedBytes + kPageBytesPerByte * (uint64_t(textSize) + page.title.size());
+    const std::string name = InPackage(EpubChapterName(size_t(index)));
+    if (Status s = zip_.BeginEntry(name, /*stored=*/false, bound); !s.ok()) return s;
+    if (Status s = zip_.Write(EpubChapterStart(epub_, page, size_t(index))); !s.ok()) return s;
+    EpubTextLines lines([&](std::string_view line) { return zip_.Write(EpubTextLine(line)); });
+    Status s = ReadInPieces(
+        textFile.path(), [&](std::string_view bytes) { return lines.Feed(bytes); },
+        uint64_t(textSize));
+    if (s.ok()) s = lines.Finish();
+    if (s.ok()) s = zip_.Write(EpubChapterEnd());
+    if (s.ok()) s = zip_.EndEntry();
+    if (!s.ok()) return s;
+    if (lines.controlsLeftOut() > 0) {
+        Note(what + ": " + std::to_string(lines.controlsLeftOut()) +
+             " control characters left out of the text (an EPUB page cannot hold them)");
+    }
+    if (lines.otherLineEnds() > 0) {
+        Note(what + ": " + std::to_string(lines.otherLineEnds()) +
+             " lone CR or LF line ends, which come back as CR LF");
+    }
+    return Status::Ok();
+}
+
+Status Exporter::AddChapter(int index, const std::string& title, const ChapterRecord& record) {
+    const std::string number = std::to_string(index + 1);
+    const std::string what = "chapter " + number;
+    EpubChapter page;
+    page.title = LineForEpub(title);
+    char base[32];
+    std::snprintf(base, sizeof base, "chapter-%03d", index + 1);
+    Status failure;
+    if (record.picture.present()) {
+        std::string href = std::string("images/") + base + ".png";
+        if (AddPicture(record.picture, href, what + "'s picture", &failure)) {
+            page.pictureHref = href;
+            failure = AddResource({"picture-" + number, href, "image/png", ""});
+        }
+        if (!failure.ok()) return failure;
+    }
+    if (record.sound.present()) {
+        page.soundHref = AddSound(record.sound, base, what + "'s sound", &page.soundType, &failure);
+        if (!page.soundHref.empty()) {
+            failure = AddResource({"sound-" + number, page.soundHref, page.soundType, ""});
+        }
+        if (!failure.ok()) return failure;
+    }
+    if (Status s = navEntries_.Append(EpubNavEntry(page.title, size_t(index))); !s.ok()) return s;
+    return AddChapterPage(index, page, record.text);
+}
+
+Status Exporter::AddNavDocument(int chapterCount) {
+    const std::string start = EpubNavStart(epub_, size_t(chapterCount));
+    const std::string end = EpubNavEnd(epub_, size_t(chapterCount));
+    const uint64_t bound = start.size() + uint64_t(navEntries_.size()) + end.size();
+    if (Status s = zip_.BeginEntry(InPackage(kEpubNavName), false, bound); !s.ok()) return s;
+    Status s = zip_.Write(start);
+    if (s.ok()) {
+        s = navEntries_.CopyInto([&](const char* bytes, size_t count) {
+            return zip_.Write(std::string_view(bytes, count));
+        });
+    }
+    if (s.ok()) s = zip_.Write(end);
+    return s.ok() ? zip_.EndEntry() : s;
+}
+
+Status Exporter::AddPackageDocument(int chapterCount) {
+    const std::string start = EpubPackageStart(epub_);
+    const size_t count = size_t(chapterCount);
+    const uint64_t bound =
+        start.size() + uint64_t(resources_.size()) +
+        count * (EpubPackageChapterItem(count).size() + EpubPackageChapterRef(count).size()) +
+        EpubPackageSpineStart().size() + EpubPackageEnd().size();
+    if (Status s = zip_.BeginEntry(InPackage("content.opf"), false, bound); !s.ok()) return s;
+    Status s = zip_.Write(start);
+    for (size_t i = 0; s.ok() && i < count; ++i) s = zip_.Write(EpubPackageChapterItem(i));
+    if (s.ok()) {
+        s = resources_.CopyInto([&](const char* bytes, size_t size) {
+            return zip_.Write(std::string_view(bytes, size));
+        });
+    }
+    if (s.ok()) s = zip_.Write(EpubPackageSpineStart());
+    for (size_t i = 0; s.ok() && i < count; ++i) s = zip_.Write(EpubPackageChapterRef(i));
+    if (s.ok()) s = zip_.Write(EpubPackageEnd());
+    return s.ok() ? zip_.EndEntry() : s;
+}
+
+Status Exporter::Write() {
+    if (!work_.status().ok())
+        return Status::IoError("no work directory: " + work_.status().message());
+    const BookHeader& header = book_.header();
+    epub_.title = LineForEpub(header.title);
+    epub_.subtitle = LineForEpub(header.subtitle);
+    if (auto window = LookUpColour(header.backColourName)) epub_.windowColour = CssColour(*window);
+    epub_.textColour = CssColour(LookUpColour(header.textColourName).value_or(0));
+    epub_.showInstruction = header.showInstruction;
+
+    // The list is walked whole before any chapter's item is extracted, as the reader does.
+    ChapterSpool chapters;
+    if (Status s = chapters.Fill(book_, out_.finalPath()); !s.ok()) return s;
+    for (SpoolFile* spool : {&resources_, &navEntries_}) {
+        if (Status s = spool->OpenBeside(out_.finalPath()); !s.ok()) return s;
+    }
+
+    // An EPUB begins with its media type, stored, so that it can be told by its first bytes.
+    if (Status s = zip_.Add("mimetype", "application/epub+zip", /*stored=*/true); !s.ok()) return s;
+    if (Status s = zip_.Add("META-INF/container.xml", EpubContainerDocument()); !s.ok()) return s;
+    Status failure;
+    if (header.background.present() &&
+        AddPicture(header.background, "images/cover.png", "the background picture", &failure)) {
+        epub_.coverHref = "images/cover.png";
+        failure = AddResource({kEpubCoverId, epub_.coverHref, "image/png", kEpubCoverId});
+    }
+    if (!failure.ok()) return failure;
+    if (header.music.present()) {
+        std::string type;
+        epub_.musicHref = AddSound(header.music, "music", "the background music", &type, &failure);
+        if (!epub_.musicHref.empty()) failure = AddResource({"music", epub_.musicHref, type, ""});
+    }
+    if (!failure.ok()) return failure;
+
+    Status s = chapters.ForEach([&](int index, const std::string& title, const ChapterRecord& r) {
+        return AddChapter(index, title, r);
+    });
+    if (s.ok()) s = zip_.Add(InPackage(kEpubStyleName), EpubStyleSheet(epub_));
+    if (s.ok()) s = AddNavDocument(chapters.count());
+    if (s.ok()) s = AddPackageDocument(chapters.count());
+    if (s.ok()) s = zip_.Finish();
+    return s;
+}
+
+}  // namespace
+
+Status ExportBook(const std::string& bookPath, const std::string& epubPath,
+                  const ExportOptions& options, std::ostream& messages) {
+    BookSession book(bookPath);
+    if (Status s = book.Open(); !s.ok()) return s;
+    book.ReadHeader();
+    const BookHeader& header = book.header();
+    std::string forbidden = !header.allowCopy && !header.allowPrint ? "copying and printing"
+                            : !header.allowCopy                     ? "copying"
+                            : !header.allowPrint                    ? "printing"
+                                                                    : "";
+    if (!forbidden.empty()) {
+        if (!options.ignorePermissions) {
+            return Status::InvalidArgument(
+                bookPath + ": the book forbids " + forbidden +
+                ", which an EPUB cannot forbid; give --ignore-permissions to export it anyway");
+        }
+        messages << "quire export: " << bookPath << " forbids " << forbidden
+                 << "; exporting it all the same, as --ignore-permissions asks\n";
+    }
+
+    EpubBook epub;
+    epub.language = options.language;
+    struct stat info {};
+    if (::stat(bookPath.c_str(), &info) != 0) return Status::IoError(bookPath + ": cannot stat");
+    Status s = IdentifierFor(bookPath, book.contents(), uint64_t(info.st_size), &epub.identifier);
+    if (!s.ok()) return s;
+    epub.modified = ModifiedTime(info.st_mtime);
+
+    ReplacingFile out(epubPath);
+    if (Status opened = out.Open(); !opened.ok()) return opened;
+    Exporter exporter(book, epub, out, info.st_mtime, options, messages);
+    if (Status written = exporter.Write(); !written.ok()) return written;
+    return out.Commit(/*executable=*/false);
+}
+
+}  // namespace quire

@@ -1,0 +1,115 @@
+#include "quire/inspect/BookListing.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "container/BookSession.h"
+#include "container/BookWriter.h"
+#include "quire/formats/JsonWriter.h"
+#include "quire/inspect/ReaderLinkageReport.h"
+#include "runtime/CodePage.h"
+
+namespace quire {
+
+namespace {
+
+std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
+
+std::string Range(const ItemRange& range) {
+    return "[" + std::to_string(range.start) + ", " + std::to_string(range.end) + ")";
+}
+
+std::string ItemLine(const ItemEntry& item) {
+    std::string line = JsonWriter::Quote(Utf8(item.name)) + " " + Range(item.range);
+    if (!item.present()) return line + " absent";
+    return line + " " + std::to_string(int64_t(item.range.end) - item.range.start) + " bytes";
+}
+
+void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
+    json.Key(key).BeginObject();
+    // The name the writer gives an absent item is no name: null. Any other name stays, even
+    // of an item the reader takes as absent, since that is what the book holds.
+    if (item.name == kAbsentName) {
+        json.Key("name").Null();
+    } else {
+        json.Key("name").String(Utf8(item.name));
+    }
+    json.Key("start").Integer(item.range.start);
+    json.Key("end").Integer(item.range.end);
+    json.Key("present").Boolean(item.present());
+    json.EndObject();
+}
+
+}  // namespace
+
+void ListText(BookSession& book, std::ostream& out) {
+    book.ReadHeader();
+    const BookHeader& h = book.header();
+    auto quoted = [](std::string_view bytes) { return JsonWriter::Quote(Utf8(bytes)); };
+    out << "book:          " << book.path() << "\n"
+        << "reader:        " << ReaderLinkageReport(book.path()).Line() << "\n"
+        << "contents:      "
+        << Range({int32_t(book.contents().start), int32_t(book.contents().end)}) << "\n"
+        << "title:         " << quoted(h.title) << "\n"
+        << "subtitle:      " << quoted(h.subtitle) << "\n"
+        << "window colour: " << quoted(h.backColourName) << "\n"
+        << "text colour:   " << quoted(h.textColourName) << "\n"
+        << "background:    " << ItemLine(h.background) << "\n"
+        << "music:         " << ItemLine(h.music) << "\n"
+        << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
+        << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
+        << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
+        << "chapters:      " << book.CountChapters() << "\n";
+    // Each chapter goes out in one write: a stream synchronised with C's standard output pays
+    // for every insertion, which for ten million chapters costs more than reading them.
+    std::string chapter;
+    book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& r) {
+        chapter = "\nchapter " + std::to_string(index + 1) + ": " + quoted(title) + "\n";
+        if (r.title != title) chapter += "  caption:     " + quoted(r.title) + "\n";
+        chapter += "  source:      " + quoted(r.source) + "\n  text:        " + Range(r.text) +
+                   " " + std::to_string(std::max<int64_t>(0, int64_t(r.text.end) - r.text.start)) +
+                   " bytes\n  picture:     " + ItemLine(r.picture) +
+                   "\n  sound:       " + ItemLine(r.sound) + "\n";
+        out << chapter;
+        return true;
+    });
+}
+
+void ListJson(BookSession& book, std::ostream& out) {
+    book.ReadHeader();
+    const BookHeader& h = book.header();
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("format").Integer(kListJsonFormat);
+    json.Key("title").String(Utf8(h.title));
+    json.Key("subtitle").String(Utf8(h.subtitle));
+    json.Key("window_colour").String(Utf8(h.backColourName));
+    json.Key("text_colour").String(Utf8(h.textColourName));
+    JsonItem(json, "background", h.background);
+    JsonItem(json, "music", h.music);
+    json.Key("allow_copy").Boolean(h.allowCopy);
+    json.Key("allow_print").Boolean(h.allowPrint);
+    json.Key("show_instruction").Boolean(h.showInstruction);
+    ReaderLinkageReport(book.path()).Json(json);
+    json.Key("chapters").BeginArray();
+    book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& r) {
+        json.BeginObject();
+        json.Key("number").Integer(int64_t(index) + 1);
+        json.Key("title").String(Utf8(title));
+        json.Key("source").String(Utf8(r.source));
+        json.Key("text").BeginObject();
+        json.Key("start").Integer(r.text.start);
+        json.Key("end").Integer(r.text.end);
+        json.EndObject();
+        JsonItem(json, "picture", r.picture);
+        JsonItem(json, "sound", r.sound);
+        json.EndObject();
+        json.FlushTo(out);
+        return true;
+    });
+    json.EndArray();
+    json.EndObject();
+    out << json.Text();
+}
+
+}  // namespace quire

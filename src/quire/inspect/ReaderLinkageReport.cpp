@@ -1,0 +1,35 @@
+#include "quire/inspect/ReaderLinkageReport.h"
+
+#include "quire/formats/JsonWriter.h"
+
+namespace quire {
+
+ReaderLinkageReport::ReaderLinkageReport(const std::string& bookPath)
+    : status_(ReadProgramLinkageOf(bookPath, &linkage_)) {}
+
+std::string ReaderLinkageReport::Line() const {
+    if (!status_.ok()) return "the program's ELF headers are damaged: " + status_.message();
+    if (linkage_.format != ProgramLinkage::Format::kElf)
+        return "not a Linux program (an old reader, say): open the book with `quire open` or "
+               "move it onto this reader with `quire rehost`";
+    std::string line =
+        linkage_.portable() ? "portable" : "not portable: needs Qt 6 and SDL installed";
+    if (!linkage_.dynamic) return line + "; needs no shared library";
+    line += "; needs ";
+    for (size_t i = 0; i < linkage_.needed.size(); ++i)
+        line += (i ? ", " : "") + linkage_.needed[i];
+    return line;
+}
+
+void ReaderLinkageReport::Json(JsonWriter& json) const {
+    json.Key("reader").BeginObject();
+    json.Key("format").String(linkage_.format == ProgramLinkage::Format::kElf ? "elf" : "other");
+    json.Key("portable").Boolean(status_.ok() && linkage_.portable());
+    json.Key("needs").BeginArray();
+    for (const std::string& name : linkage_.needed) json.String(name);
+    json.EndArray();
+    if (!status_.ok()) json.Key("problem").String(status_.message());
+    json.EndObject();
+}
+
+}  // namespace quire

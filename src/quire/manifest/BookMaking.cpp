@@ -1,0 +1,236 @@
+#include "quire/manifest/BookMaking.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+#include "container/BookWriter.h"
+#include "container/ColourNames.h"
+#include "container/ItemName.h"
+#include "quire/judge/BookItemChecks.h"
+#include "quire/manifest/Manifest.h"
+#include "quire/text/TextEncoding.h"
+#include "runtime/ShortString.h"
+
+namespace quire {
+
+namespace {
+
+std::string ColourList() {
+    std::string list;
+    for (const ColourName& colour : kColourNames) {
+        if (!list.empty()) list += " ";
+        list += colour.name;
+    }
+    return list;
+}
+
+// Turns the manifest's UTF-8 into the book's Windows-1252, with messages that say which
+// manifest line and which field could not be converted.
+class Converter {
+public:
+    Converter(const Manifest& manifest, std::ostream& warnings)
+        : manifest_(manifest), warnings_(warnings) {}
+
+    // Bytes that are not UTF-8 fail at once; characters Windows-1252 cannot hold are noted
+    // (Unencodable()) and the conversion goes on, so that one run names every one of them.
+    Status Line(const std::string& utf8, const std::string& field, int line, std::string* out) {
+        EncodingReport report;
+        std::optional<std::string> bytes = LineToWindows1252(utf8, manifest_.unencodable, &report);
+        if (report.invalid) {
+            return Status::InvalidArgument(At(line) + field + ": " + report.invalid->what +
+                                           " (column " + std::to_string(report.invalid->column) +
+                                           " of the value)");
+        }
+        for (const EncodingError& error : report.unencodable) {
+            Note(At(line) + field + ": " + error.what + " (column " + std::to_string(error.column) +
+                 " of the value)");
+        }
+        unencodableCount_ += report.unencodableCount;
+        *out = bytes.value_or(std::string());
+        return Status::Ok();
+    }
+
+    // Every character refused above, up to kListedMax places, and what to do about them.
+    Status Unencodable() const {
+        if (unencodableCount_ == 0) return Status::Ok();
+        std::string message;
+        for (const std::string& place : unencodable_) message += place + "\n";
+        if (unencodableCount_ > int64_t(unencodable_.size())) {
+            message += "... and " +
+                       std::to_string(unencodableCount_ - int64_t(unencodable_.size())) + " more\n";
+        }
+        message += std::to_string(unencodableCount_) +
+                   (unencodableCount_ == 1 ? " character has" : " characters have") +
+                   " no Windows-1252 form; replace-unencodable = \"closest\" (or a character "
+                   "such as \"?\") in the manifest replaces them";
+        return Status::InvalidArgument(message);
+    }
+
+    // A line the reader keeps only 255 characters of still goes into the book whole (the
+    // layout allows it), but the maker should know.
+    void WarnIfCut(const std::string& bytes, const std::string& field, int line) {
+        if (bytes.size() > kShortStringMax) {
+            warnings_ << At(line) << "warning: " << field << " is " << bytes.size()
+                      << " characters long; the reader keeps only the first " << kShortStringMax
+                      << "\n";
+        }
+    }
+
+    Status Colour(const std::string& utf8, const std::string& field, int line, std::string* out) {
+        if (Status s = Line(utf8, field, line, out); !s.ok()) return s;
+        if (manifest_.allowUnknownColours || LookUpColour(*out)) return Status::Ok();
+        return Status::InvalidArgument(At(line) + field + " \"" + utf8 +
+                                       "\" is not a colour name the reader knows; use one of: " +
+                                       ColourList() + " (exactly so, in lower case)");
+    }
+
+    Status File(const ManifestItem& item, const std::string& field) {
+        std::string resolved = manifest_.Resolve(item.path);
+        struct stat info {};
+        if (::stat(resolved.c_str(), &info) != 0) {
+            int error = errno;
+            return Status::NotFound(At(item.line) + field + " \"" + item.path +
+                                    "\": " + std::strerror(error) + " (" + resolved + ")");
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return Status::InvalidArgument(At(item.line) + field + " \"" + item.path +
+                                           "\" is not a regular file (" + resolved + ")");
+        }
+        return Status::Ok();
+    }
+
+    Status Item(const ManifestItem& item, const std::string& field, BookItemSource* out) {
+        if (!item.present()) return Status::Ok();
+        if (Status s = File(item, field); !s.ok()) return s;
+        const int64_t refusedBefore = unencodableCount_;
+        if (Status s = Line(item.name, field + " name", item.line, &out->name); !s.ok()) return s;
+        if (unencodableCount_ != refusedBefore) return Status::Ok();  // reported at the end
+        // The reader takes the extension from the name's last component; a "." only in a
+        // directory would give it a wrong one (or, with none at all, an absent item).
+        std::string_view file = out->name;
+        if (size_t separator = file.find_last_of("/\\:"); separator != file.npos) {
+            file.remove_prefix(separator + 1);
+        }
+        if (!IsPresent(file)) {
+            return Status::InvalidArgument(
+                At(item.line) + field + " name \"" + item.name +
+                "\" has no \".\" in its file name: the reader would take the item as absent or "
+                "take a wrong extension; give the file an extension (or a name with one)");
+        }
+        WarnIfCut(out->name, field + " name", item.line);
+        out->filePath = manifest_.Resolve(item.path);
+        return Status::Ok();
+    }
+
+    Status ChapterText(const ManifestChapter& chapter, const std::string& field,
+                       BookItemSource* out) {
+        if (Status s = File(chapter.text, field); !s.ok()) return s;
+        std::string resolved = manifest_.Resolve(chapter.text.path);
+        if (chapter.encoding == TextEncoding::kRaw) {
+            out->filePath = resolved;
+            return Status::Ok();
+        }
+        std::ifstream in(resolved, std::ios::binary);
+        std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            return Status::IoError(At(chapter.text.line) + field + " \"" + chapter.text.path +
+                                   "\": cannot read (" + resolved + ")");
+        }
+        EncodingReport report;
+        std::optional<std::string> bytes =
+            ChapterTextToWindows1252(utf8, manifest_.unencodable, &report);
+        auto place = [&](const EncodingError& error) {
+            return resolved + ":" + std::to_string(error.line) + ":" +
+                   std::to_string(error.column) + ": " + error.what;
+        };
+        if (report.invalid) {
+            return Status::InvalidArgument(place(*report.invalid) + " (" + field +
+                                           "; store it with text-encoding = "
+                                           "\"raw\" if the file is already Windows-1252)");
+        }
+        for (const EncodingError& error : report.unencodable)
+            Note(place(error) + " (" + field + ")");
+        unencodableCount_ += report.unencodableCount;
+        out->bytes = bytes.value_or(std::string());
+        return Status::Ok();
+    }
+
+private:
+    void Note(std::string place) {
+        if (unencodable_.size() < EncodingReport::kListedMax)
+            unencodable_.push_back(std::move(place));
+    }
+
+    std::string At(int line) const {
+        return manifest_.path + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+    }
+
+    const Manifest& manifest_;
+    std::ostream& warnings_;
+    std::vector<std::string> unencodable_;  // the first kListedMax places
+    int64_t unencodableCount_ = 0;
+};
+
+}  // namespace
+
+Status MakeBook(const Manifest& manifest, const std::string& readerPath, const std::string& outPath,
+                std::ostream& warnings) {
+    Converter convert(manifest, warnings);
+    BookSource book;
+    Status s = convert.Line(manifest.title, "title", manifest.titleLine, &book.title);
+    if (s.ok())
+        s = convert.Line(manifest.subtitle, "subtitle", manifest.subtitleLine, &book.subtitle);
+    if (s.ok()) {
+        s = convert.Colour(manifest.windowColour, "window-colour", manifest.windowColourLine,
+                           &book.windowColour);
+    }
+    if (s.ok()) {
+        s = convert.Colour(manifest.textColour, "text-colour", manifest.textColourLine,
+                           &book.textColour);
+    }
+    if (s.ok()) s = convert.Item(manifest.background, "background", &book.background);
+    if (s.ok()) s = convert.Item(manifest.music, "music", &book.music);
+    if (!s.ok()) return s;
+    convert.WarnIfCut(book.title, "title", manifest.titleLine);
+    convert.WarnIfCut(book.subtitle, "subtitle", manifest.subtitleLine);
+    book.allowCopy = manifest.allowCopy;
+    book.allowPrint = manifest.allowPrint;
+    book.showInstruction = manifest.showInstruction;
+
+    for (size_t i = 0; i < manifest.chapters.size(); ++i) {
+        const ManifestChapter& chapter = manifest.chapters[i];
+        std::string which = "chapter " + std::to_string(i + 1) + " ";
+        BookChapterSource out;
+        s = convert.Line(chapter.title, which + "title", chapter.line, &out.title);
+        if (s.ok())
+            s = convert.Line(chapter.source, which + "source", chapter.line, &out.sourcePath);
+        if (s.ok()) s = convert.ChapterText(chapter, which + "text", &out.text);
+        if (s.ok()) s = convert.Item(chapter.picture, which + "picture", &out.picture);
+        if (s.ok()) s = convert.Item(chapter.sound, which + "sound", &out.sound);
+        if (!s.ok()) return s;
+        convert.WarnIfCut(out.title, which + "title", chapter.line);
+        book.chapters.push_back(std::move(out));
+    }
+    if (Status u = convert.Unencodable(); !u.ok()) return u;
+
+    // The reader's decoders judge the pictures and sounds in the finished book before it
+    // takes outPath's place; one they refuse leaves no book behind.
+    Status judged;
+    auto judge = [&](const std::string& temporaryPath, const std::vector<ItemRange>& ranges) {
+        judged = JudgeMadeItems(manifest, book, temporaryPath, ranges, warnings);
+        return judged;
+    };
+    if (Status w = WriteBook(readerPath, book, outPath, judge); !w.ok()) {
+        if (!judged.ok()) return w;
+        return Status::IoError("cannot make " + outPath + ": " + w.message());
+    }
+    return Status::Ok();
+}
+
+}  // namespace quire

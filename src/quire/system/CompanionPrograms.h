@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace quire {
+
+// The programs that come with quire, named once.
+inline constexpr char kReaderProgram[] = "quire-reader";
+inline constexpr char kPictureProgram[] = "quire-picture";
+
+// How long quire-picture may work on one picture or sound, judging or converting it. Far beyond
+// what any item the reader can show takes (the slowest known, a metafile at its work budget,
+// takes well under a second), and short enough that a command run by hand is seen to go on.
+inline constexpr std::chrono::milliseconds kPictureProgramTimeLimit{30000};
+
+// A regular file this process may execute.
+bool IsExecutableFile(const std::string& path);
+
+// A program that comes with quire (kReaderProgram, kPictureProgram): beside the running
+// executable in a build tree, else where an installation puts it (libexec/quire seen from
+// bin). The path beside quire when neither exists, for messages.
+std::string CompanionProgram(const std::string& name);
+// CompanionProgram when it is an executable file there; empty when there is none.
+std::string FindCompanionProgram(const std::string& name);
+
+// The program to run as a helper: given (from an option such as --picture-tool) when it is not
+// empty, else the companion called name; empty when the one chosen is no executable file.
+std::string ChooseProgram(const std::string& given, const std::string& name);
+
+// The first executable file called name in the directories of PATH; empty when there is none.
+std::string FindOnPath(const std::string& name);
+
+}  // namespace quire

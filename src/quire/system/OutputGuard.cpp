@@ -1,0 +1,26 @@
+#include "quire/system/OutputGuard.h"
+
+#include <sys/stat.h>
+
+namespace quire {
+
+Status CheckOutputIsNoInput(const std::string& output, const std::vector<InputFile>& inputs) {
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0) return Status::Ok();  // a new file is no input
+    std::vector<InputFile> all = inputs;
+    all.push_back({"the quire program itself", "/proc/self/exe"});
+    for (const InputFile& input : all) {
+        struct stat in {};
+        if (::stat(input.path.c_str(), &in) != 0) continue;
+        if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+            std::string which = input.label;
+            if (input.path != "/proc/self/exe") which += " (" + input.path + ")";
+            return Status::InvalidArgument("-o " + output + " names " + which +
+                                           ": writing the book there would destroy it; choose "
+                                           "another output");
+        }
+    }
+    return Status::Ok();
+}
+
+}  // namespace quire

@@ -1,0 +1,202 @@
+#include "quire/text/TextEncoding.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
+
+namespace quire {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Decodes one UTF-8 sequence at text[at], strictly: no overlong forms, no surrogates, nothing
+// above U+10FFFF. Returns its length, or 0 when the bytes there are not UTF-8.
+size_t DecodeUtf8(std::string_view text, size_t at, char32_t* codePoint) {
+    auto byte = [&](size_t i) { return uint8_t(text[i]); };
+    uint8_t lead = byte(at);
+    size_t length;
+    char32_t value;
+    char32_t minimum;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(at + k) & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *codePoint = value;
+    return length;
+}
+
+// Windows-1252 bytes for U+0100 to U+017F (Latin Extended-A): the base letter, or the same
+// letter with a mark Windows-1252 has (Hungarian double acutes become umlauts). The letters
+// Windows-1252 holds itself (Œ œ Š š Ÿ Ž ž) never reach this table; "?" marks no close form.
+constexpr char kLatinExtendedA[] =
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "Ii??JjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "\xD6\xF6??RrRrRrSsSsSs"
+    "??TtTtTtUuUuUuUu"
+    "\xDC\xFCUuWwYy?ZzZz??s";
+static_assert(sizeof kLatinExtendedA == 0x80 + 1);
+
+std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
+                                   const EncodingOptions& options, EncodingReport* report) {
+    if (convertLineEnds && utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(3);
+    *report = EncodingReport{};
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 32);
+    int line = 1;
+    int column = 1;
+    for (size_t at = 0; at < utf8.size();) {
+        char c = utf8[at];
+        if (convertLineEnds && (c == '\r' || c == '\n')) {
+            at += (c == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n') ? 2 : 1;
+            out += "\r\n";
+            ++line;
+            column = 1;
+            continue;
+        }
+        char32_t codePoint = 0;
+        size_t length = DecodeUtf8(utf8, at, &codePoint);
+        if (length == 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X", unsigned(uint8_t(c)));
+            report->invalid =
+                EncodingError{line, column, std::string("byte ") + hex + " is not valid UTF-8"};
+            return std::nullopt;
+        }
+        std::optional<uint8_t> byte = UnicodeToWindows1252(codePoint);
+        if (byte) {
+            out += char(*byte);
+        } else if (options.unencodable == Unencodable::kReplace) {
+            out += options.replacement;
+        } else if (options.unencodable == Unencodable::kClosest) {
+            out += ClosestWindows1252(codePoint).value_or('?');
+        } else {
+            if (report->unencodable.size() < EncodingReport::kListedMax) {
+                report->unencodable.push_back(EncodingError{
+                    line, column,
+                    "character " + DescribeCodePoint(codePoint) + " has no Windows-1252 form"});
+            }
+            ++report->unencodableCount;
+        }
+        at += length;
+        ++column;
+    }
+    if (!report->ok()) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> FirstProblem(std::optional<std::string> result,
+                                        const EncodingReport& report, EncodingError* error) {
+    if (!result && error != nullptr) {
+        *error = report.invalid ? *report.invalid : report.unencodable.front();
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> ChapterTextToWindows1252(std::string_view utf8, EncodingError* error) {
+    EncodingReport report;
+    return FirstProblem(Convert(utf8, /*convertLineEnds=*/true, {}, &report), report, error);
+}
+
+std::optional<std::string> LineToWindows1252(std::string_view utf8, EncodingError* error) {
+    EncodingReport report;
+    return FirstProblem(Convert(utf8, /*convertLineEnds=*/false, {}, &report), report, error);
+}
+
+std::optional<std::string> ChapterTextToWindows1252(std::string_view utf8,
+                                                    const EncodingOptions& options,
+                                                    EncodingReport* report) {
+    return Convert(utf8, /*convertLineEnds=*/true, options, report);
+}
+
+std::optional<std::string> LineToWindows1252(std::string_view utf8, const EncodingOptions& options,
+                                             EncodingReport* report) {
+    return Convert(utf8, /*convertLineEnds=*/false, options, report);
+}
+
+std::optional<char> ClosestWindows1252(char32_t c) {
+    if (c >= 0x100 && c < 0x180) {
+        char close = kLatinExtendedA[c - 0x100];
+        if (close != '?') return close;
+        return std::nullopt;
+    }
+    switch (c) {
+        case 0x0218:
+            return 'S';  // Romanian comma-below letters
+        case 0x0219:
+            return 's';
+        case 0x021A:
+            return 'T';
+        case 0x021B:
+            return 't';
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2015:
+        case 0x2043:
+        case 0x2212:
+            return '-';
+        case 0x2032:
+        case 0x201B:
+            return '\'';
+        case 0x2033:
+        case 0x201F:
+            return '"';
+        case 0x2024:
+            return '.';
+        case 0x2044:
+        case 0x2215:
+            return '/';
+        case 0x2002:
+        case 0x2003:
+        case 0x2004:
+        case 0x2005:
+        case 0x2006:
+        case 0x2007:
+        case 0x2008:
+        case 0x2009:
+        case 0x200A:
+        case 0x202F:
+        case 0x205F:
+            return ' ';
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string DescribeCodePoint(char32_t codePoint) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", unsigned(codePoint));
+    std::string text = name;
+    bool printable =
+        codePoint >= 0x20 && codePoint != 0x7F && !(codePoint >= 0x80 && codePoint < 0xA0);
+    if (printable) {
+        text += " '";
+        AppendUtf8(text, codePoint);
+        text += "'";
+    }
+    return text;
+}
+
+}  // namespace quire

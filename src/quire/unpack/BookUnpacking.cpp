@@ -1,0 +1,250 @@
+#include "quire/unpack/BookUnpacking.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include "container/BookSession.h"
+#include "container/ColourNames.h"
+#include "container/ReplacingFile.h"
+#include "quire/inspect/ContentsCheck.h"
+#include "quire/inspect/RepeatedProblemLimit.h"
+#include "quire/manifest/Manifest.h"
+#include "quire/manifest/ManifestFormat.h"
+#include "quire/unpack/ItemFileNames.h"
+#include "runtime/CodePage.h"
+#include "runtime/FileContext.h"
+#include "runtime/ShortString.h"
+#include "runtime/UntypedFile.h"
+
+namespace quire {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kManifestName[] = "manifest.toml";
+constexpr size_t kCopyBufferSize = size_t{64} * 1024;
+
+std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
+
+// Copies bytes [range) of the book into a new file; the range was checked to lie inside the
+// stored items, so a short read means the file changed under us.
+Status CopyRange(UntypedFile& book, const ItemRange& range, const std::string& path) {
+    ReplacingFile out(path);
+    if (Status s = out.Open(); !s.ok()) return s;
+    std::vector<char> buffer(kCopyBufferSize);
+    book.Seek(range.start);
+    int64_t left = int64_t(range.end) - range.start;
+    while (left > 0) {
+        size_t want = size_t(std::min<int64_t>(left, int64_t(buffer.size())));
+        size_t got = book.BlockRead(buffer.data(), want);
+        if (got == 0) {
+            book.context().DiscardPending();
+            return Status::IoError(book.path() + ": cannot read bytes " +
+                                   std::to_string(range.start) + " to " +
+                                   std::to_string(range.end));
+        }
+        if (Status s = out.Write(buffer.data(), got); !s.ok()) return s;
+        left -= int64_t(got);
+    }
+    return out.Commit(/*executable=*/false);
+}
+
+Status PrepareDirectory(const std::string& directory) {
+    std::error_code error;
+    if (fs::exists(directory, error)) {
+        if (!fs::is_directory(directory, error)) {
+            return Status::InvalidArgument(directory + ": exists and is not a directory");
+        }
+        if (!fs::is_empty(directory, error)) {
+            return Status::InvalidArgument(directory +
+                                           ": is not empty; unpack into a new or "
+                                           "empty directory");
+        }
+        return Status::Ok();
+    }
+    if (!fs::create_directories(directory, error)) {
+        return Status::IoError(directory + ": cannot create: " + error.message());
+    }
+    return Status::Ok();
+}
+
+class Unpacker {
+public:
+    Unpacker(UntypedFile& book, std::string directory)
+        : book_(book), directory_(std::move(directory)), names_(directory_) {
+        names_.Reserve(kManifestName);
+    }
+
+    // Writes the item's bytes under a safe name and describes it for the manifest.
+    Status Item(const CheckedItem& item, const std::string& fallback, ManifestItem* out) {
+        if (!item.present()) return Status::Ok();
+        out->path = names_.Allocate(item.name, fallback);
+        out->name = Utf8(item.name);
+        return CopyRange(book_, item.range, directory_ + "/" + out->path);
+    }
+
+    Status Text(const CheckedChapter& chapter, int number, ManifestChapter* out) {
+        std::string fallback = "chapter-" + std::to_string(number) + ".txt";
+        out->text.path = names_.Allocate(chapter.source, fallback);
+        out->text.name = out->text.path;
+        out->source = Utf8(chapter.source);
+        return CopyRange(book_, chapter.text, directory_ + "/" + out->text.path);
+    }
+
+private:
+    UntypedFile& book_;
+    std::string directory_;
+    ItemFileNames names_;
+};
+
+// The first reading: whether the book is clear enough to unpack, and the notes to give on it,
+// the first of each kind only, so that neither grows with the book.
+class UnpackSurvey : public ContentsCheckSink {
+public:
+    void Problem(const ContentsProblem& problem) override {
+        if (problem.blocking) {
+            if (blocking_.size() < kBlockingShown) blocking_.push_back(problem);
+            ++blockingCount_;
+        } else if (limit_.Admit(problem.kind)) {
+            notes_.push_back(problem);
+        }
+    }
+
+    bool blocked() const { return blockingCount_ > 0; }
+    const std::vector<ContentsProblem>& blocking() const { return blocking_; }
+
+    void WriteNotes(const std::string& bookPath, std::ostream& warnings) {
+        for (const ContentsProblem& problem : notes_) {
+            warnings << bookPath << ":" << problem.line << ": note: " << problem.message << "\n";
+        }
+        for (const std::string& line : limit_.Summary()) {
+            warnings << bookPath << ": note: " << line << "\n";
+        }
+    }
+
+    static constexpr size_t kBlockingShown = 4;  // one more than a refusal names
+
+private:
+    std::vector<ContentsProblem> blocking_;
+    int64_t blockingCount_ = 0;
+    std::vector<ContentsProblem> notes_;
+    RepeatedProblemLimit limit_;
+};
+
+// The second reading: each item copied out and its manifest lines written as the contents name
+// it, so that only one chapter is held at a time. The first failure stops the copying; a
+// blocking problem now (the book changed since the first reading) is one too.
+class UnpackWriter : public ContentsCheckSink {
+public:
+    UnpackWriter(Unpacker& unpack, ReplacingFile& manifestFile, std::string comment)
+        : unpack_(unpack), manifestFile_(manifestFile), comment_(std::move(comment)) {}
+
+    void Header(const CheckedHeader& header) override {
+        if (!status_.ok()) return;
+        Manifest manifest;
+        manifest.title = Utf8(header.title);
+        manifest.subtitle = Utf8(header.subtitle);
+        manifest.windowColour = Utf8(header.windowColour);
+        manifest.textColour = Utf8(header.textColour);
+        manifest.allowUnknownColours =
+            !LookUpColour(header.windowColour) || !LookUpColour(header.textColour);
+        manifest.allowCopy = header.optionLines[0] == "1";
+        manifest.allowPrint = header.optionLines[1] == "1";
+        manifest.showInstruction = header.optionLines[2] == "1";
+        status_ = unpack_.Item(header.background, "background.bmp", &manifest.background);
+        if (status_.ok()) status_ = unpack_.Item(header.music, "music.mid", &manifest.music);
+        if (status_.ok()) status_ = manifestFile_.Write(FormatManifest(manifest, comment_, "raw"));
+    }
+
+    void Chapter(int number, const CheckedChapter& chapter) override {
+        if (!status_.ok()) return;
+        std::string stem = "chapter-" + std::to_string(number);
+        ManifestChapter out;
+        out.title = Utf8(chapter.title);
+        out.encoding = TextEncoding::kRaw;
+        status_ = unpack_.Text(chapter, number, &out);
+        if (status_.ok())
+            status_ = unpack_.Item(chapter.picture, stem + "-picture.bmp", &out.picture);
+        if (status_.ok()) status_ = unpack_.Item(chapter.sound, stem + "-sound.wav", &out.sound);
+        if (status_.ok()) status_ = manifestFile_.Write(FormatManifestChapter(out));
+    }
+
+    void Problem(const ContentsProblem& problem) override {
+        if (status_.ok() && problem.blocking) {
+            status_ = Status::Corrupt(
+                "the book changed while it was unpacked: " +
+                (problem.line > 0 ? "line " + std::to_string(problem.line) + ": " : std::string()) +
+                problem.message);
+        }
+    }
+
+    const Status& status() const { return status_; }
+
+private:
+    Unpacker& unpack_;
+    ReplacingFile& manifestFile_;
+    std::string comment_;
+    Status status_;
+};
+
+}  // namespace
+
+std::string BlockingProblemsMessage(const std::string& bookPath,
+                                    const std::vector<ContentsProblem>& blocking) {
+    std::string message = bookPath + ": the contents have problems that leave its items unclear";
+    int shown = 0;
+    for (const ContentsProblem& problem : blocking) {
+        if (!problem.blocking) continue;
+        if (++shown > 3) {
+            message += "\n  ...";
+            break;
+        }
+        message +=
+            "\n  " +
+            (problem.line > 0 ? "line " + std::to_string(problem.line) + ": " : std::string()) +
+            problem.message;
+    }
+    return message + "\n  (`quire check " + bookPath + "` lists them all)";
+}
+
+Status UnpackBook(const std::string& bookPath, const std::string& directory,
+                  std::ostream& warnings) {
+    UnpackSurvey survey;
+    ContentsVerdict verdict;
+    if (Status s = CheckContents(bookPath, survey, &verdict); !s.ok()) return s;
+    if (survey.blocked())
+        return Status::Corrupt(BlockingProblemsMessage(bookPath, survey.blocking()));
+    if (Status s = PrepareDirectory(directory); !s.ok()) return s;
+
+    FileContext context;
+    UntypedFile book(context);
+    if (Status s = OpenBookFile(bookPath, book); !s.ok()) return s;
+    Unpacker unpack(book, directory);
+
+    std::string bookName = fs::path(bookPath).filename().string();
+    std::string comment = "Unpacked by `quire unpack` from " + bookName +
+                          ". Chapter texts are stored as they are in the book (Windows-1252).\n"
+                          "Rebuild: quire make " +
+                          std::string(kManifestName) + " -o " + bookName + " --reader READER";
+    ReplacingFile manifestFile(directory + "/" + kManifestName);
+    if (Status s = manifestFile.Open(); !s.ok()) return s;
+    UnpackWriter writer(unpack, manifestFile, comment);
+    ContentsVerdict again;
+    if (Status s = CheckContents(bookPath, writer, &again); !s.ok()) return s;
+    if (!writer.status().ok()) return writer.status();
+    if (Status s = manifestFile.Commit(/*executable=*/false); !s.ok()) return s;
+
+    if (!verdict.laidOutAsWritten) {
+        warnings << bookPath << ": note: the book is not laid out as `quire make` lays books "
+                 << "out, so a book made from the manifest holds the same items and settings "
+                 << "but not the same bytes\n";
+    }
+    survey.WriteNotes(bookPath, warnings);
+    return Status::Ok();
+}
+
+}  // namespace quire

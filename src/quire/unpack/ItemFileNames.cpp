@@ -1,0 +1,77 @@
+#include "quire/unpack/ItemFileNames.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "runtime/CodePage.h"
+
+namespace quire {
+
+namespace {
+
+// Well inside the usual 255-byte limit of a file name, with room for a "-NN" suffix.
+constexpr size_t kNameMax = 200;
+
+std::string_view FinalComponent(std::string_view name) {
+    size_t separator = name.find_last_of("\\:/");
+    return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+// Cuts UTF-8 to at most max bytes without splitting a character.
+std::string CutUtf8(std::string text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text;
+}
+
+std::string Safe(std::string_view bookName) {
+    std::string name = DecodeWindows1252ToUtf8(FinalComponent(bookName));
+    for (char& c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '/') c = '_';
+    }
+    if (name.size() > kNameMax) {
+        size_t dot = name.rfind('.');
+        std::string extension =
+            (dot != std::string::npos && name.size() - dot <= 16) ? name.substr(dot) : "";
+        name =
+            CutUtf8(name.substr(0, name.size() - extension.size()), kNameMax - extension.size()) +
+            extension;
+    }
+    if (name.empty() || name == "." || name == "..") return {};
+    return name;
+}
+
+}  // namespace
+
+bool ItemFileNames::Taken(const std::string& name) const {
+    if (reserved_.count(name) != 0) return true;
+    struct stat info {};
+    // Anything there, a dangling link too, or anything that cannot be looked at, is taken.
+    return ::lstat((directory_ + "/" + name).c_str(), &info) == 0 || errno != ENOENT;
+}
+
+std::string ItemFileNames::Allocate(std::string_view bookName, const std::string& fallback) {
+    std::string name = Safe(bookName);
+    if (name.empty()) name = fallback;
+    if (!Taken(name)) return name;
+    size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string::npos) dot = name.size();
+    auto known = nextNumber_.find(name);
+    if (known == nextNumber_.end()) {
+        if (nextNumber_.size() >= kNumbersKept) nextNumber_.erase(nextNumber_.begin());
+        known = nextNumber_.emplace(name, 2).first;
+    }
+    for (int& next = known->second;; ++next) {
+        std::string candidate = name.substr(0, dot) + "-" + std::to_string(next) + name.substr(dot);
+        if (!Taken(candidate)) {
+            ++next;
+            return candidate;
+        }
+    }
+}
+
+}  // namespace quire

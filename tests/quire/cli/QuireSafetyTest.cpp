@@ -1,0 +1,228 @@
+// What a careless command must not do: destroy its own inputs, read without bound or block on
+// something that is not a file, or leave work files behind when a signal ends it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "QuireTestSupport.h"
+#include "quire/manifest/Manifest.h"
+
+namespace quire::test {
+namespace {
+
+class QuireSafetyTest : public QuireTest {
+protected:
+    void SetUp() override {
+        QuireTest::SetUp();
+        WriteFile(Path("text/one.txt"), "Hello\n");
+        WriteFile(Path("pics/a.bmp"), BitmapFile(2, 2));
+        WriteFile(Path("book.toml"),
+                  "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+                  "[[chapter]]\ntitle = \"One\"\ntext = \"text/one.txt\"\n"
+                  "picture = \"pics/a.bmp\"\n");
+    }
+
+    // Every file under the test directory with its size and a hash of its bytes: small to
+    // compare and to print, whatever the files hold (a copy of quire is among them).
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            if (!entry.is_regular_file()) continue;
+            std::string bytes = ReadFile(entry.path());
+            files[entry.path().lexically_relative(dir_).string()] =
+                std::to_string(bytes.size()) + " bytes, hash " +
+                std::to_string(std::hash<std::string>()(bytes));
+        }
+        return files;
+    }
+};
+
+// The output is refused (exit 1, a message naming the input) when it is the same file as the
+// manifest, a chapter text, a picture, the reader or quire itself, by any path; every input
+// stays byte for byte as it was.
+TEST_F(QuireSafetyTest, MakeRefusesToWriteOverItsInputs) {
+    fs::create_directories(Path("x"));
+    fs::copy_file(fs::path(QUIRE_BIN_DIR) / "quire", Path("quire"));
+    fs::permissions(Path("quire"), fs::perms::owner_all);
+    fs::create_symlink("book.toml", Path("link.toml"));
+    struct Case {
+        const char* output;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"book.toml", "names the manifest"},           {"./x/../book.toml", "names the manifest"},
+        {"link.toml", "names the manifest"},           {"text/one.txt", "names chapter 1 text"},
+        {"x/../text/one.txt", "names chapter 1 text"}, {"pics/a.bmp", "names chapter 1 picture"},
+        {"reader", "names the reader program"},        {"quire", "names the quire program itself"},
+    };
+    const std::map<std::string, std::string> before = Snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        ToolRun run = Run(Path("quire").string(),
+                          {"make", "book.toml", "-o", c.output, "--reader", "reader"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_EQ(Snapshot(), before) << "an input changed, or something was left";
+    }
+    ToolRun rehost = Quire({"rehost", "reader", "-o", "reader", "--reader", "reader"});
+    EXPECT_EQ(rehost.exitCode, 1);
+    EXPECT_EQ(Snapshot(), before);
+    // A new output is still written.
+    EXPECT_EQ(Quire({"make", "book.toml", "-o", "x/book", "--reader", "reader"}).exitCode, 0);
+}
+
+// A manifest over the bound and anything that is not a regular file are refused before
+// they are read; nothing blocks and nothing is read without end.
+TEST_F(QuireSafetyTest, MakeRefusesManifestsAndInputsThatAreNoFiles) {
+    {
+        int fd = ::open(Path("big.toml").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_EQ(::ftruncate(fd, kManifestMaxBytes + 1), 0);  // sparse: costs no disk
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    WriteFile(Path("fifo-text.toml"),
+              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+              "[[chapter]]\ntitle = \"One\"\ntext = \"fifo\"\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"make", "big.toml", "-o", "out"}, "big.toml: the manifest is 67108865 bytes, more than"},
+        {{"make", "/dev/zero", "-o", "out"}, "/dev/zero: the manifest is not a regular file"},
+        {{"make", "fifo", "-o", "out"}, "fifo: the manifest is not a regular file"},
+        {{"make", "pics", "-o", "out"}, "pics: the manifest is not a regular file"},
+        {{"make", "fifo-text.toml", "-o", "out", "--reader", "reader"},
+         "chapter 1 text \"fifo\" is not a regular file"},
+        {{"make", "book.toml", "-o", "out", "--reader", "fifo"}, "fifo: no reader program there"},
+        {{"make", "book.toml", "-o", "out", "--reader", "/dev/zero"},
+         "/dev/zero: no reader program there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ToolRun run = Run(std::string(QUIRE_BIN_DIR) + "/quire", c.args, 20);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("out")));
+    }
+}
+
+// Starts quire with stdout on a pipe, TMPDIR in the test directory and every signal at its
+// default action.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;  // the pipe's reading end
+};
+
+Child Start(const fs::path& dir, const std::vector<std::string>& args, rlim_t fileSizeLimit) {
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    Child child;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        int err = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
+        struct rlimit size {
+            fileSizeLimit, fileSizeLimit
+        };
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::string program = std::string(QUIRE_BIN_DIR) + "/quire";
+        std::vector<char*> argv = {program.data()};
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    child.output = pipeEnds[0];
+    return child;
+}
+
+// How the child ended: the signal that ended it, or 0 when it exited.
+int EndingSignal(pid_t pid) {
+    int status = 0;
+    for (int waited = 0; waited < 3000; ++waited) {  // 30 s
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "quire did not end";
+    return -1;
+}
+
+std::vector<std::string> Left(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        names.push_back(entry.path().lexically_relative(dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// find, stopped by each signal while its output blocks on a full pipe (so it is mid-search,
+// with the book open), leaves nothing in TMPDIR and ends by that signal.
+TEST_F(QuireSafetyTest, FindEndedBySignalLeavesNoWorkFiles) {
+    BookSource source;
+    BookChapterSource chapter;
+    chapter.title = "Many";
+    for (int i = 0; i < 20000; ++i) chapter.text.bytes += "a needle on its own line\r\n";
+    source.chapters = {chapter};
+    ASSERT_TRUE(WriteBook(reader_, source, Path("book")).ok());
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::create_directories(Path("tmp"));
+        Child child = Start(dir_, {"find", "book", "needle"}, RLIM_INFINITY);
+        // Wait until the pipe is full: quire is blocked in a write, mid-search.
+        int queued = 0;
+        for (int waited = 0; waited < 2000 && queued < 65536; ++waited) {
+            ::usleep(5000);
+            ::ioctl(child.output, FIONREAD, &queued);
+        }
+        EXPECT_EQ(queued, 65536);
+        if (signal == SIGPIPE) {
+            ::close(child.output);  // the next write raises it
+            child.output = -1;
+        } else {
+            ::kill(child.pid, signal);
+        }
+        EXPECT_EQ(EndingSignal(child.pid), signal);
+        if (child.output >= 0) ::close(child.output);
+        EXPECT_EQ(Left(Path("tmp")), std::vector<std::string>{});
+        fs::remove_all(Path("tmp"));
+    }
+}
+
+// make stopped mid-copy by the file-size limit (SIGXFSZ) leaves no temporary book.
+TEST_F(QuireSafetyTest, MakeEndedBySignalLeavesNoTemporaryBook) {
+    WriteFile(Path("text/big.txt"), std::string(1 << 20, 'x'));
+    WriteFile(Path("big.toml"),
+              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+              "text-encoding = \"raw\"\n[[chapter]]\ntitle = \"One\"\ntext = \"text/big.txt\"\n");
+    fs::create_directories(Path("out"));
+    Child child =
+        Start(dir_, {"make", "big.toml", "-o", "out/book", "--reader", "reader"}, 256 << 10);
+    EXPECT_EQ(EndingSignal(child.pid), SIGXFSZ);
+    ::close(child.output);
+    EXPECT_EQ(Left(Path("out")), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace quire::test
