@@ -154,10 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UntypedFile book(context);
     book.Assign(bookPath);
     book.Reset();
-    Status why;
-    std::optional<ContentsLocation> where = LocateContents(book, &why);
-    if (!where) {
-        if (why.ok() || why.message().empty()) Fail("refusal without a message", "");
+    const Result<ContentsLocation> where = LocateContents(book);
+    if (!where.ok()) {
+        if (where.status().ok() || where.status().message().empty()) {
+            Fail("refusal without a message", "");
+        }
         return 0;
     }
     if (where->start < 0 || where->start > where->end || where->end != int64_t(size) - 8) {

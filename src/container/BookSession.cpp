@@ -79,10 +79,9 @@ BookSession::~BookSession() { Close(); }
 
 Status BookSession::Open() {
     if (Status s = OpenBookFile(path_, book_); !s.ok()) return s;
-    Status why;
-    const std::optional<ContentsLocation> location = LocateContents(book_, &why);
-    if (!location) return Status::Corrupt(path_ + ": not a book: " + why.message());
-    contents_ = *location;
+    const Result<ContentsLocation> location = LocateContents(book_);
+    if (!location.ok()) return location.status().Prefixed(path_ + ": not a book: ");
+    contents_ = location.value();
     isBook_ = true;
     if (!work_.status().ok()) {
         return Status::IoError(path_ + ": no work directory: " + work_.status().message());

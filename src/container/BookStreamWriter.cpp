@@ -1,10 +1,6 @@
 #include "container/BookStreamWriter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -19,8 +15,6 @@ namespace {
 // Items may be large: they are copied through this buffer and never held whole.
 constexpr size_t kStreamBufferSize = size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1A';
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 // ReadOnlyFile with the file's role in front of its messages: "reader program PATH: ...".
 Status OpenInput(ReadOnlyFile& file, const std::string& path, const std::string& label) {
@@ -56,21 +50,13 @@ Status CopyFileBytes(ReplacingFile& out, const std::string& path, int64_t offset
                      const std::string& label, std::vector<char>& buffer) {
     ReadOnlyFile file;
     if (Status s = OpenInput(file, path, label); !s.ok()) return s;
-    int64_t done = 0;
-    while (done < length) {
-        size_t want = size_t(std::min<int64_t>(int64_t(buffer.size()), length - done));
-        ssize_t got = ::pread(file.fd(), buffer.data(), want, offset + done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            return Status::IoError(label + " " + path + ": cannot read: " + ErrnoText(error));
+    for (int64_t done = 0; done < length;) {
+        const size_t want = size_t(std::min<int64_t>(int64_t(buffer.size()), length - done));
+        if (Status s = file.ReadAt(offset + done, buffer.data(), want); !s.ok()) {
+            return s.Prefixed(label + " " + path + ": ");
         }
-        if (got == 0) {
-            return Status::IoError(label + " " + path + ": the file became shorter while it was " +
-                                   "copied into the book");
-        }
-        if (Status s = out.Write(buffer.data(), size_t(got)); !s.ok()) return s;
-        done += got;
+        if (Status s = out.Write(buffer.data(), want); !s.ok()) return s;
+        done += int64_t(want);
     }
     return Status::Ok();
 }

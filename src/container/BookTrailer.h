@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "container/BookNames.h"
-#include "runtime/Status.h"
+#include "runtime/Result.h"
 
 namespace quire {
 
@@ -22,6 +21,6 @@ struct ContentsLocation {
 // own message (Status::kCorrupt): file not open, shorter than the trailer, or longer than
 // 32-bit offsets can address (2^31 - 1 bytes); wrong magic (exact bytes, case-sensitive);
 // L negative or larger than the file minus 8. Moves the file position.
-std::optional<ContentsLocation> LocateContents(UntypedFile& book, Status* why = nullptr);
+Result<ContentsLocation> LocateContents(UntypedFile& book);
 
 }  // namespace quire

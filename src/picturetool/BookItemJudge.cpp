@@ -1,12 +1,6 @@
 #include "picturetool/BookItemJudge.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "container/BookNames.h"
 #include "container/WorkDirectory.h"
@@ -42,42 +36,19 @@ std::string WorkNameOf(const JudgeRequest& request) {
 
 BookItemJudge::BookItemJudge() = default;
 
-BookItemJudge::~BookItemJudge() {
-    player_.reset();
-    if (fd_ >= 0) ::close(fd_);
-}
+BookItemJudge::~BookItemJudge() = default;
 
-Status BookItemJudge::Open(const std::string& bookPath) {
-    fd_ = ::open(bookPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return Status::NotFound(bookPath + ": " + std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return Status::InvalidArgument(bookPath + ": not a regular file");
-    }
-    size_ = info.st_size;
-    return Status::Ok();
-}
+Status BookItemJudge::Open(const std::string& bookPath) { return book_.Open(bookPath); }
 
 int64_t BookItemJudge::HeldLength(const ItemRange& range) const {
-    const int64_t end = std::min<int64_t>(range.end, size_);
+    const int64_t end = std::min<int64_t>(range.end, book_.size());
     return std::max<int64_t>(0, end - range.start);
 }
 
-bool BookItemJudge::ReadRange(const ItemRange& range, std::vector<uint8_t>* bytes,
-                              std::string* why) const {
-    bytes->resize(size_t(HeldLength(range)));
-    size_t done = 0;
-    while (done < bytes->size()) {
-        const ssize_t got = ::pread(fd_, bytes->data() + done, bytes->size() - done,
-                                    off_t(range.start) + off_t(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            *why = got < 0 ? std::strerror(errno) : "the book is shorter than it was";
-            return false;
-        }
-        done += size_t(got);
-    }
-    return true;
+Result<std::vector<uint8_t>> BookItemJudge::ReadRange(const ItemRange& range) const {
+    std::vector<uint8_t> bytes(size_t(HeldLength(range)));
+    if (Status s = book_.ReadAt(range.start, bytes.data(), bytes.size()); !s.ok()) return s;
+    return bytes;
 }
 
 JudgeAnswer BookItemJudge::Judge(const JudgeRequest& request) {
@@ -94,12 +65,13 @@ JudgeAnswer BookItemJudge::JudgePicture(const JudgeRequest& request) {
     if (const QString problem = PictureSizeProblem(HeldLength(request.range)); !problem.isEmpty()) {
         return Answer(request, JudgeOutcome::kRefused, problem.toStdString());
     }
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!ReadRange(request.range, &bytes, &why)) {
-        return Answer(request, JudgeOutcome::kUnjudged, "the book cannot be read: " + why);
+    Result<std::vector<uint8_t>> bytes = ReadRange(request.range);
+    if (!bytes.ok()) {
+        return Answer(request, JudgeOutcome::kUnjudged,
+                      "the book cannot be read: " + bytes.status().message());
     }
-    const PictureLoadResult loaded = LoadPictureBytes(std::move(bytes), WorkNameOf(request));
+    const PictureLoadResult loaded =
+        LoadPictureBytes(std::move(bytes).value(), WorkNameOf(request));
     if (!loaded.ok()) return Answer(request, JudgeOutcome::kRefused, loaded.reason.toStdString());
     if (!loaded.flaw.isEmpty()) {
         return Answer(request, JudgeOutcome::kFlawed, loaded.flaw.toStdString());
@@ -108,11 +80,12 @@ JudgeAnswer BookItemJudge::JudgePicture(const JudgeRequest& request) {
 }
 
 JudgeAnswer BookItemJudge::JudgeSound(const JudgeRequest& request) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!ReadRange(request.range, &bytes, &why)) {
-        return Answer(request, JudgeOutcome::kUnjudged, "the book cannot be read: " + why);
+    Result<std::vector<uint8_t>> read = ReadRange(request.range);
+    if (!read.ok()) {
+        return Answer(request, JudgeOutcome::kUnjudged,
+                      "the book cannot be read: " + read.status().message());
     }
+    std::vector<uint8_t> bytes = std::move(read).value();
     const std::string name = WorkNameOf(request);
     AudioDevice& audio = AudioDevice::instance();
     if (!audio.ensureOpen()) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "container/JudgeProtocol.h"
+#include "runtime/ReadOnlyFile.h"
+#include "runtime/Result.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -30,15 +32,13 @@ public:
     JudgeAnswer Judge(const JudgeRequest& request);
 
 private:
-    // The bytes [range.start, range.end) as far as the file holds them; false, with why, when
-    // they cannot be read.
-    bool ReadRange(const ItemRange& range, std::vector<uint8_t>* bytes, std::string* why) const;
+    // The bytes [range.start, range.end) as far as the file holds them.
+    Result<std::vector<uint8_t>> ReadRange(const ItemRange& range) const;
     int64_t HeldLength(const ItemRange& range) const;
     JudgeAnswer JudgePicture(const JudgeRequest& request);
     JudgeAnswer JudgeSound(const JudgeRequest& request);
 
-    int fd_ = -1;
-    int64_t size_ = 0;
+    ReadOnlyFile book_;
     std::unique_ptr<MediaPlayer> player_;
 };
 

@@ -28,4 +28,17 @@ Status ReadOnlyFile::Open(const std::string& path) {
     return Status::Ok();
 }
 
+Status ReadOnlyFile::ReadAt(int64_t offset, void* data, size_t length) const {
+    auto* bytes = static_cast<unsigned char*>(data);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd_, bytes + done, length - done, off_t(offset) + off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Status::IoError(std::string("cannot read: ") + std::strerror(errno));
+        if (got == 0) return Status::IoError("the file became shorter while it was read");
+        done += size_t(got);
+    }
+    return Status::Ok();
+}
+
 }  // namespace quire

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,7 @@ namespace quire {
 // A regular file opened for reading by descriptor, closed on every path out. Open refuses
 // anything that is not a regular file (a FIFO, a device, a directory) without blocking on it:
 // the descriptor is opened non-blocking, which a regular file ignores. size() is the length at
-// Open; reads go through fd() (pread, so several readers may share one file).
+// Open; reads go through ReadAt or fd() (pread, so several readers may share one file).
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
@@ -20,6 +21,9 @@ public:
 
     // Messages name path: "PATH: cannot open: REASON", "PATH: not a regular file".
     Status Open(const std::string& path);
+    // Exactly length bytes from offset into data. Fails with "cannot read: REASON", or with
+    // "the file became shorter while it was read" where it ends first; the caller names the file.
+    Status ReadAt(int64_t offset, void* data, size_t length) const;
     int fd() const { return fd_; }
     int64_t size() const { return size_; }
 

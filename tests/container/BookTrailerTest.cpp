@@ -27,8 +27,13 @@ Located Locate(const std::string& path) {
     UntypedFile book(context);
     book.Assign(path);
     book.Reset();
+    Result<ContentsLocation> found = LocateContents(book);
     Located result;
-    result.where = LocateContents(book, &result.why);
+    if (found.ok()) {
+        result.where = found.value();
+    } else {
+        result.why = found.status();
+    }
     return result;
 }
 
@@ -151,9 +156,9 @@ TEST(BookTrailer, BookFileNotOpen) {
     UntypedFile book(context);
     book.Assign("/nonexistent/book");
     book.Reset();
-    Status why;
-    EXPECT_FALSE(LocateContents(book, &why));
-    EXPECT_EQ(why.code(), Status::kCorrupt);
+    const Result<ContentsLocation> found = LocateContents(book);
+    EXPECT_FALSE(found.ok());
+    EXPECT_EQ(found.status().code(), Status::kCorrupt);
 }
 
 }  // namespace

@@ -109,9 +109,8 @@ TEST(ChapterRecord, BookFromTheWriterReadsBackItemForItem) {
     UntypedFile book(context);
     book.Assign(dir.File("book"));
     book.Reset();
-    Status why;
-    std::optional<ContentsLocation> where = LocateContents(book, &why);
-    ASSERT_TRUE(where) << why.message();
+    const Result<ContentsLocation> where = LocateContents(book);
+    ASSERT_TRUE(where.ok()) << where.status().message();
     WorkDirectory work;
     ASSERT_TRUE(work.status().ok()) << work.status().message();
     ExtractRange(book, int32_t(where->start), int32_t(where->end), work.WorkFilePath("book.$$$"));

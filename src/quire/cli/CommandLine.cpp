@@ -15,8 +15,8 @@ std::vector<std::string> KnownOptions(const CommandSyntax& syntax) {
 
 }  // namespace
 
-bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syntax,
-                  ParsedCommand* parsed, std::string* error) {
+Result<ParsedCommand> ParseCommand(const std::vector<std::string>& args,
+                                   const CommandSyntax& syntax) {
     ParsedCommand result;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -49,45 +49,39 @@ bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syn
                 value = arg.substr(2);
                 hasValue = true;
             } else if (arg.size() > 2) {
-                *error = "unknown option '" + args[i] + "'";
-                return false;
+                return Status::InvalidArgument("unknown option '" + args[i] + "'");
             }
             arg = it->second;
         }
         if (syntax.flags.count(arg)) {
             if (hasValue) {
-                *error = "option '" + arg + "' takes no value";
-                return false;
+                return Status::InvalidArgument("option '" + arg + "' takes no value");
             }
             result.flags.insert(arg);
         } else if (syntax.valueOptions.count(arg)) {
             if (!hasValue) {
                 if (i + 1 >= args.size()) {
-                    *error = "option '" + arg + "' needs a value";
-                    return false;
+                    return Status::InvalidArgument("option '" + arg + "' needs a value");
                 }
                 value = args[++i];
             }
             if (result.values.count(arg)) {
-                *error = "option '" + arg + "' is given twice";
-                return false;
+                return Status::InvalidArgument("option '" + arg + "' is given twice");
             }
             result.values[arg] = value;
         } else {
-            *error = "unknown option '" + arg + "'" + DidYouMean(arg, KnownOptions(syntax));
-            return false;
+            return Status::InvalidArgument("unknown option '" + arg + "'" +
+                                           DidYouMean(arg, KnownOptions(syntax)));
         }
     }
     if (!result.help && result.positionals.size() < syntax.positionals.size()) {
-        *error = "missing " + syntax.positionals[result.positionals.size()];
-        return false;
+        return Status::InvalidArgument("missing " + syntax.positionals[result.positionals.size()]);
     }
     if (!result.help && result.positionals.size() > syntax.positionals.size()) {
-        *error = "unexpected argument '" + result.positionals[syntax.positionals.size()] + "'";
-        return false;
+        return Status::InvalidArgument("unexpected argument '" +
+                                       result.positionals[syntax.positionals.size()] + "'");
     }
-    *parsed = std::move(result);
-    return true;
+    return result;
 }
 
 }  // namespace quire

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Result.h"
+
 namespace quire {
 
 // What one command accepts: options that take a value ("--output", with "-o" as its short
@@ -31,9 +33,9 @@ struct ParsedCommand {
     }
 };
 
-// Parses args (the words after the command name). On a usage error returns false and says in
-// *error, in one line, what is missing or wrong (with a "did you mean" for a mistyped option).
-bool ParseCommand(const std::vector<std::string>& args, const CommandSyntax& syntax,
-                  ParsedCommand* parsed, std::string* error);
+// Parses args (the words after the command name). A usage error (kInvalidArgument) says in one
+// line what is missing or wrong (with a "did you mean" for a mistyped option).
+Result<ParsedCommand> ParseCommand(const std::vector<std::string>& args,
+                                   const CommandSyntax& syntax);
 
 }  // namespace quire

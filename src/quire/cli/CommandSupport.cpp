@@ -23,6 +23,16 @@ int UsageError(std::ostream& err, const std::string& command, const std::string&
     return kExitUsage;
 }
 
+int WriteOutput(std::ostream& out, std::ostream& err, const std::string& command,
+                const std::string& output, const std::vector<InputFile>& inputs,
+                const std::function<Status()>& write, const std::string& said) {
+    Status s = CheckOutputIsNoInput(output, inputs);
+    if (s.ok()) s = write();
+    if (!s.ok()) return Fail(err, command, s.message());
+    out << output << said << "\n";
+    return kExitOk;
+}
+
 std::string Plural(int64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }

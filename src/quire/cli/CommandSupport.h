@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "quire/system/OutputGuard.h"
+#include "runtime/Status.h"
 
 namespace quire {
 
@@ -21,6 +26,13 @@ int Fail(std::ostream& err, const std::string& command, const std::string& messa
 // A wrong command line: "quire COMMAND: message" and where to read more, on err; returns
 // kExitUsage. message is one line naming what is missing or wrong.
 int UsageError(std::ostream& err, const std::string& command, const std::string& message);
+
+// The end every command that writes one file (-o OUTPUT) shares: output refused where it is
+// one of inputs (CheckOutputIsNoInput), then write(); on success "OUTPUT" and then said on
+// out, otherwise the failure in the one form (Fail). Returns the exit status.
+int WriteOutput(std::ostream& out, std::ostream& err, const std::string& command,
+                const std::string& output, const std::vector<InputFile>& inputs,
+                const std::function<Status()>& write, const std::string& said = "");
 
 // "1 chapter", "2 chapters".
 std::string Plural(int64_t count, const std::string& noun);

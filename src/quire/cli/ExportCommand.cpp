@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "quire/epub/BookExport.h"
-#include "quire/system/OutputGuard.h"
 
 namespace quire {
 
@@ -17,14 +16,9 @@ int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     options.pictureTool = parsed.Value("--picture-tool");
     options.soundFont = parsed.Value("--soundfont");
     if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
-    if (Status s = CheckOutputIsNoInput(output, {{"the book", parsed.positionals[0]}}); !s.ok()) {
-        return Fail(err, "export", s.message());
-    }
-    if (Status s = ExportBook(parsed.positionals[0], output, options, err); !s.ok()) {
-        return Fail(err, "export", s.message());
-    }
-    out << output << "\n";
-    return kExitOk;
+    const std::string& book = parsed.positionals[0];
+    return WriteOutput(out, err, "export", output, {{"the book", book}},
+                       [&] { return ExportBook(book, output, options, err); });
 }
 
 }  // namespace

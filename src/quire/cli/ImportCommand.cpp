@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "quire/epub/BookImport.h"
-#include "quire/system/OutputGuard.h"
 
 namespace quire {
 
@@ -16,14 +15,9 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     }
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");
-    if (Status s = CheckOutputIsNoInput(output, {{"the EPUB", parsed.positionals[0]}}); !s.ok()) {
-        return Fail(err, "import", s.message());
-    }
-    if (Status s = ImportEpub(parsed.positionals[0], output, options, err); !s.ok()) {
-        return Fail(err, "import", s.message());
-    }
-    out << output << "\n";
-    return kExitOk;
+    const std::string& epub = parsed.positionals[0];
+    return WriteOutput(out, err, "import", output, {{"the EPUB", epub}},
+                       [&] { return ImportEpub(epub, output, options, err); });
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "quire/manifest/BookMaking.h"
 #include "quire/manifest/Manifest.h"
-#include "quire/system/OutputGuard.h"
 
 namespace quire {
 
@@ -21,14 +20,9 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     if (!ResolveReader(parsed, "make", err, &reader)) return kExitProblem;
     std::vector<InputFile> inputs = manifest.Inputs();
     inputs.push_back({"the reader program", reader});
-    if (Status s = CheckOutputIsNoInput(output, inputs); !s.ok()) {
-        return Fail(err, "make", s.message());
-    }
-    if (Status s = MakeBook(manifest, reader, output, err); !s.ok()) {
-        return Fail(err, "make", s.message());
-    }
-    out << output << ": " << Plural(int64_t(manifest.chapters.size()), "chapter") << "\n";
-    return kExitOk;
+    return WriteOutput(
+        out, err, "make", output, inputs, [&] { return MakeBook(manifest, reader, output, err); },
+        ": " + Plural(int64_t(manifest.chapters.size()), "chapter"));
 }
 
 }  // namespace

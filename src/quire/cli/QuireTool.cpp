@@ -151,17 +151,14 @@ int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::o
             return Usage(err, (name.starts_with("-") ? "unknown option '" : "unknown command '") +
                                   name + "'" + hint);
         }
-        ParsedCommand parsed;
-        std::string error;
-        std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (!ParseCommand(rest, command->syntax, &parsed, &error)) {
-            return UsageError(err, name, error);
-        }
-        if (parsed.help) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        const Result<ParsedCommand> parsed = ParseCommand(rest, command->syntax);
+        if (!parsed.ok()) return UsageError(err, name, parsed.status().message());
+        if (parsed->help) {
             out << command->help;
             return kExitOk;
         }
-        return command->run(parsed, out, err);
+        return command->run(parsed.value(), out, err);
     } catch (const std::exception& e) {
         err << "quire: " << e.what() << "\n";
         return kExitProblem;

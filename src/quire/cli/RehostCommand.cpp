@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "quire/system/OutputGuard.h"
 #include "quire/unpack/BookRehosting.h"
 
 namespace quire {
@@ -16,11 +15,8 @@ int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     if (!ResolveReader(parsed, "rehost", err, &reader)) return kExitProblem;
     // Rehosting in place (NEW is OLD) is meant: the new book replaces the old one only once
     // it is whole. Replacing the reader, or quire, with a book is not.
-    Status s = CheckOutputIsNoInput(output, {{"the reader program", reader}});
-    if (s.ok()) s = RehostBook(parsed.positionals[0], reader, output);
-    if (!s.ok()) return Fail(err, "rehost", s.message());
-    out << output << "\n";
-    return kExitOk;
+    return WriteOutput(out, err, "rehost", output, {{"the reader program", reader}},
+                       [&] { return RehostBook(parsed.positionals[0], reader, output); });
 }
 
 }  // namespace

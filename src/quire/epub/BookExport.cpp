@@ -21,6 +21,7 @@
 #include "quire/formats/ZipWriter.h"
 #include "quire/system/ChildProcess.h"
 #include "quire/system/CompanionPrograms.h"
+#include "runtime/Result.h"
 
 namespace quire {
 
@@ -146,13 +147,19 @@ public:
 private:
     void Note(const std::string& what) { messages_ << "quire export: " << what << "\n"; }
     Status AddResource(const EpubResource& resource);
-    // The item's picture as PNG, added under href; false (and a note) when it cannot be.
-    bool AddPicture(const ItemEntry& item, const std::string& href, const std::string& what,
-                    Status* failure);
-    // The item's sound under base + its extension; the href, or empty (and a note).
-    std::string AddSound(const ItemEntry& item, const std::string& base, const std::string& what,
-                         std::string* mediaType, Status* failure);
-    bool RenderMidi(const std::string& midiPath, const std::string& oggPath, std::string* why);
+    struct StoredSound {
+        std::string href;  // empty: left out
+        std::string mediaType;
+    };
+    // Each adds the item to the archive: the picture as PNG under href (true), the sound under
+    // base + its extension. An item that cannot be converted is left out with a note (false, an
+    // empty href); an error is only a failure to write the archive, which ends the export.
+    Result<bool> AddPicture(const ItemEntry& item, const std::string& href,
+                            const std::string& what);
+    Result<StoredSound> AddSound(const ItemEntry& item, const std::string& base,
+                                 const std::string& what);
+    // The MIDI file rendered to Ogg by FluidSynth; the failure says why in a few words.
+    Status RenderMidi(const std::string& midiPath, const std::string& oggPath);
     // The file at path as the archive entry href (inside the package directory).
     Status AddFile(const std::string& href, const std::string& path, bool stored);
     Status AddChapter(int index, const std::string& title, const ChapterRecord& record);
@@ -192,8 +199,8 @@ Status Exporter::AddFile(const std::string& href, const std::string& path, bool 
     return s.ok() ? zip_.EndEntry() : s;
 }
 
-bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const std::string& what,
-                          Status* failure) {
+Result<bool> Exporter::AddPicture(const ItemEntry& item, const std::string& href,
+                                  const std::string& what) {
     if (pictureTool_.empty()) {
         if (!pictureToolNoted_) {
             Note("no " + std::string(kPictureProgram) +
@@ -220,32 +227,29 @@ bool Exporter::AddPicture(const ItemEntry& item, const std::string& href, const 
         return false;
     }
     // PNG is compressed already.
-    *failure = AddFile(href, output, /*stored=*/true);
+    Status added = AddFile(href, output, /*stored=*/true);
     std::remove(output.c_str());
-    return failure->ok();
+    if (!added.ok()) return added;
+    return true;
 }
 
-bool Exporter::RenderMidi(const std::string& midiPath, const std::string& oggPath,
-                          std::string* why) {
+Status Exporter::RenderMidi(const std::string& midiPath, const std::string& oggPath) {
     if (fluidsynth_.empty() || !IsFile(fluidsynth_)) {
-        *why = "FluidSynth is not installed (Debian package fluidsynth)";
-        return false;
+        return Status::NotFound("FluidSynth is not installed (Debian package fluidsynth)");
     }
     if (soundFont_.empty() || !IsFile(soundFont_)) {
-        *why = "no General MIDI sound font is installed";
-        return false;
+        return Status::NotFound("no General MIDI sound font is installed");
     }
     Status s = RunProgram(
         fluidsynth_,
         {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r", "44100", soundFont_, midiPath},
         kMidiRenderTimeLimit);
     if (s.ok() && FileSize(oggPath) <= 0) s = Status::IoError("FluidSynth wrote nothing");
-    if (!s.ok()) *why = s.message();
-    return s.ok();
+    return s;
 }
 
-std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
-                               const std::string& what, std::string* mediaType, Status* failure) {
+Result<Exporter::StoredSound> Exporter::AddSound(const ItemEntry& item, const std::string& base,
+                                                 const std::string& what) {
     WorkFile file = book_.ExtractChapterSound(item);
     std::string head;
     const auto keep = [&head](std::string_view bytes) {
@@ -255,33 +259,31 @@ std::string Exporter::AddSound(const ItemEntry& item, const std::string& base,
     if (!file || FileSize(file.path()) <= 0 ||
         !ReadInPieces(file.path(), keep, kSoundKindBytes).ok()) {
         Note(what + " left out: its stored bytes are empty or cannot be read");
-        return {};
+        return StoredSound{};
     }
     SoundKind kind = SoundKindOf(head);
     if (!kind.known()) {
         Note(what + " left out: not a WAV, Ogg, FLAC, MP3 or MIDI sound");
-        return {};
+        return StoredSound{};
     }
-    std::string href = "sounds/" + base + kind.extension;
-    *mediaType = kind.mediaType;
+    StoredSound sound{"sounds/" + base + kind.extension, kind.mediaType};
     std::string path = file.path();
     std::string rendered;
     if (kind.midi) {
         rendered = work_.WorkFilePath("sound.ogg");
-        std::string why;
-        if (!RenderMidi(file.path(), rendered, &why)) {
+        if (Status s = RenderMidi(file.path(), rendered); !s.ok()) {
             std::remove(rendered.c_str());
-            Note(what + " (MIDI) left out: " + why);
-            return {};
+            Note(what + " (MIDI) left out: " + s.message());
+            return StoredSound{};
         }
         path = rendered;
-        href = "sounds/" + base + ".ogg";
-        *mediaType = "audio/ogg";
+        sound = {"sounds/" + base + ".ogg", "audio/ogg"};
     }
     // Ogg, FLAC and MP3 are compressed already; WAV is worth compressing.
-    *failure = AddFile(href, path, /*stored=*/!href.ends_with(".wav"));
+    Status added = AddFile(sound.href, path, /*stored=*/!sound.href.ends_with(".wav"));
     if (!rendered.empty()) std::remove(rendered.c_str());
-    return failure->ok() ? href : std::string();
+    if (!added.ok()) return added;
+    return sound;
 }
 
 Status Exporter::AddChapterPage(int index, const EpubChapter& page, const ItemRange& text) {
@@ -320,21 +322,26 @@ Status Exporter::AddChapter(int index, const std::string& title, const ChapterRe
     page.title = LineForEpub(title);
     char base[32];
     std::snprintf(base, sizeof base, "chapter-%03d", index + 1);
-    Status failure;
     if (record.picture.present()) {
-        std::string href = std::string("images/") + base + ".png";
-        if (AddPicture(record.picture, href, what + "'s picture", &failure)) {
+        const std::string href = std::string("images/") + base + ".png";
+        const Result<bool> added = AddPicture(record.picture, href, what + "'s picture");
+        if (!added.ok()) return added.status();
+        if (added.value()) {
             page.pictureHref = href;
-            failure = AddResource({"picture-" + number, href, "image/png", ""});
+            if (Status s = AddResource({"picture-" + number, href, "image/png", ""}); !s.ok()) {
+                return s;
+            }
         }
-        if (!failure.ok()) return failure;
     }
     if (record.sound.present()) {
-        page.soundHref = AddSound(record.sound, base, what + "'s sound", &page.soundType, &failure);
+        const Result<StoredSound> sound = AddSound(record.sound, base, what + "'s sound");
+        if (!sound.ok()) return sound.status();
+        page.soundHref = sound->href;
+        page.soundType = sound->mediaType;
         if (!page.soundHref.empty()) {
-            failure = AddResource({"sound-" + number, page.soundHref, page.soundType, ""});
+            Status s = AddResource({"sound-" + number, page.soundHref, page.soundType, ""});
+            if (!s.ok()) return s;
         }
-        if (!failure.ok()) return failure;
     }
     if (Status s = navEntries_.Append(EpubNavEntry(page.title, size_t(index))); !s.ok()) return s;
     return AddChapterPage(index, page, record.text);
@@ -396,19 +403,25 @@ Status Exporter::Write() {
     // An EPUB begins with its media type, stored, so that it can be told by its first bytes.
     if (Status s = zip_.Add("mimetype", "application/epub+zip", /*stored=*/true); !s.ok()) return s;
     if (Status s = zip_.Add("META-INF/container.xml", EpubContainerDocument()); !s.ok()) return s;
-    Status failure;
-    if (header.background.present() &&
-        AddPicture(header.background, "images/cover.png", "the background picture", &failure)) {
-        epub_.coverHref = "images/cover.png";
-        failure = AddResource({kEpubCoverId, epub_.coverHref, "image/png", kEpubCoverId});
+    if (header.background.present()) {
+        const Result<bool> added =
+            AddPicture(header.background, "images/cover.png", "the background picture");
+        if (!added.ok()) return added.status();
+        if (added.value()) {
+            epub_.coverHref = "images/cover.png";
+            Status s = AddResource({kEpubCoverId, epub_.coverHref, "image/png", kEpubCoverId});
+            if (!s.ok()) return s;
+        }
     }
-    if (!failure.ok()) return failure;
     if (header.music.present()) {
-        std::string type;
-        epub_.musicHref = AddSound(header.music, "music", "the background music", &type, &failure);
-        if (!epub_.musicHref.empty()) failure = AddResource({"music", epub_.musicHref, type, ""});
+        const Result<StoredSound> music = AddSound(header.music, "music", "the background music");
+        if (!music.ok()) return music.status();
+        epub_.musicHref = music->href;
+        if (!epub_.musicHref.empty()) {
+            Status s = AddResource({"music", epub_.musicHref, music->mediaType, ""});
+            if (!s.ok()) return s;
+        }
     }
-    if (!failure.ok()) return failure;
 
     Status s = chapters.ForEach([&](int index, const std::string& title, const ChapterRecord& r) {
         return AddChapter(index, title, r);

@@ -430,11 +430,10 @@ Status CheckContents(const std::string& path, ContentsCheckSink& sink, ContentsV
     FileContext context;
     UntypedFile book(context);
     if (Status s = OpenBookFile(path, book); !s.ok()) return s;
-    Status why;
-    std::optional<ContentsLocation> location = LocateContents(book, &why);
-    if (!location) return Status::Corrupt(path + ": not a book: " + why.message());
+    const Result<ContentsLocation> location = LocateContents(book);
+    if (!location.ok()) return location.status().Prefixed(path + ": not a book: ");
     const ReaderView reader = ReadAsReader(path);
-    *verdict = Checker(book, *location, reader, sink).Run();
+    *verdict = Checker(book, location.value(), reader, sink).Run();
     return Status::Ok();
 }
 

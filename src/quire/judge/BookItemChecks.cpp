@@ -6,10 +6,8 @@
 #include <ostream>
 #include <set>
 
-#include "container/BookWriter.h"
 #include "quire/inspect/ContentsCheck.h"
 #include "quire/judge/ItemJudging.h"
-#include "quire/manifest/Manifest.h"
 
 namespace quire {
 
@@ -103,11 +101,10 @@ void ItemJudgingCheck::Finish() {
     }
 }
 
-Status JudgeMadeItems(const Manifest& manifest, const BookSource& book,
-                      const std::string& temporaryPath, const std::vector<ItemRange>& ranges,
-                      std::ostream& warnings) {
-    auto at = [&manifest](int line) {
-        return manifest.path + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
+Status JudgeMadeItems(const std::vector<ItemToJudge>& items, const std::string& sourcePath,
+                      const std::string& temporaryPath, std::ostream& warnings) {
+    auto at = [&sourcePath](int line) {
+        return sourcePath + (line > 0 ? ":" + std::to_string(line) : "") + ": ";
     };
     std::string failures;
     JudgeFeed feed(temporaryPath, [&](const ItemProblem& problem) {
@@ -117,26 +114,7 @@ Status JudgeMadeItems(const Manifest& manifest, const BookSource& book,
             failures += (failures.empty() ? "" : "\n") + at(problem.line) + problem.message;
         }
     });
-    auto add = [&](const BookItemSource& source, size_t index, JudgedRole role, int line,
-                   int chapter) {
-        if (source.absent() || index >= ranges.size() || ranges[index].start >= ranges[index].end)
-            return;
-        const std::string title = chapter > 0 ? book.chapters[size_t(chapter - 1)].title : "";
-        feed.Add(ItemToJudge{role, source.name, ranges[index], chapter, title, line});
-    };
-    // The writer's file order: background, music, then text, picture, sound per chapter.
-    add(book.background, 0, JudgedRole::kBackground, manifest.background.line, 0);
-    add(book.music, 1, JudgedRole::kMusic, manifest.music.line, 0);
-    for (size_t i = 0; i < book.chapters.size(); ++i) {
-        const int line = i < manifest.chapters.size() ? manifest.chapters[i].line : 0;
-        const int pictureLine =
-            i < manifest.chapters.size() ? manifest.chapters[i].picture.line : line;
-        const int soundLine = i < manifest.chapters.size() ? manifest.chapters[i].sound.line : line;
-        add(book.chapters[i].picture, 2 + 3 * i + 1, JudgedRole::kChapterPicture, pictureLine,
-            int(i + 1));
-        add(book.chapters[i].sound, 2 + 3 * i + 2, JudgedRole::kChapterSound, soundLine,
-            int(i + 1));
-    }
+    for (const ItemToJudge& item : items) feed.Add(item);
     if (Status s = feed.Finish(); !s.ok()) warnings << "warning: " << s.message() << "\n";
     if (failures.empty()) return Status::Ok();
     return Status::InvalidArgument(failures);

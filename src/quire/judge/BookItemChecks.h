@@ -15,8 +15,6 @@
 namespace quire {
 
 class JudgeFeed;
-struct BookSource;
-struct Manifest;
 
 // `quire check`: stands between the contents check and its report. Every present picture and
 // sound whose range lies inside the stored items (the others have their problem already) and
@@ -46,12 +44,12 @@ private:
 };
 
 // `quire make`: judges the pictures and sounds of the book just written to temporaryPath
-// (ranges in the writer's file order, see WriteBook) before it is renamed into place. Fails,
-// naming every item the reader would refuse or show only in part at its manifest line. Items
-// that could not be judged (no judge program, no sound decoder on this machine) are reported
-// on warnings and do not fail the make.
-Status JudgeMadeItems(const Manifest& manifest, const BookSource& book,
-                      const std::string& temporaryPath, const std::vector<ItemRange>& ranges,
-                      std::ostream& warnings);
+// before it is renamed into place. Each item carries its range in that file and the line of
+// the source (the manifest at sourcePath) that names it. Fails, naming every item the reader
+// would refuse or show only in part as "SOURCE:LINE: ..." (one line each). Items that could
+// not be judged (no judge program, no sound decoder on this machine) are reported on warnings
+// and do not fail the make.
+Status JudgeMadeItems(const std::vector<ItemToJudge>& items, const std::string& sourcePath,
+                      const std::string& temporaryPath, std::ostream& warnings);
 
 }  // namespace quire

@@ -5,9 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "quire/system/CompanionPrograms.h"
 #include "runtime/CodePage.h"
@@ -33,6 +34,22 @@ std::string Shown(std::string_view bytes) {
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+// Hands what a non-blocking descriptor holds now to take, a piece at a time, and closes it at
+// its end (or on a read error). Returns when nothing more is waiting, or when take says stop.
+void ReadWaiting(int& fd, const std::function<bool(std::string_view)>& take) {
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (got <= 0) {
+            CloseFd(fd);
+            return;
+        }
+        if (!take(std::string_view(buffer, size_t(got)))) return;
+    }
 }
 
 std::string ProblemText(const ItemToJudge& item, const JudgeAnswer& answer) {
@@ -187,16 +204,8 @@ void ItemJudge::SendQueued() {
 }
 
 void ItemJudge::ReadAnswers() {
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(answerFd_, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (got <= 0) {
-            CloseFd(answerFd_);
-            return;
-        }
-        answerBuffer_.append(buffer, size_t(got));
+    ReadWaiting(answerFd_, [this](std::string_view bytes) {
+        answerBuffer_.append(bytes);
         size_t start = 0;
         for (size_t end; (end = answerBuffer_.find('\n', start)) != std::string::npos;
              start = end + 1) {
@@ -205,31 +214,25 @@ void ItemJudge::ReadAnswers() {
             if (!answer) {
                 status_ = Status::IoError(program_ + " gave an answer quire does not understand: " +
                                           std::string(line.substr(0, 80)));
-                return;
+                return false;
             }
             if (Status s = TakeAnswer(*answer); !s.ok()) {
                 status_ = s;
-                return;
+                return false;
             }
         }
         answerBuffer_.erase(0, start);
-    }
+        return true;
+    });
 }
 
 void ItemJudge::ReadErrors() {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(errorFd_, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (got <= 0) {
-            CloseFd(errorFd_);
-            return;
-        }
+    ReadWaiting(errorFd_, [this](std::string_view bytes) {
         if (errorText_.size() < kErrorTextKeep) {
-            errorText_.append(buffer, std::min(size_t(got), kErrorTextKeep - errorText_.size()));
+            errorText_.append(bytes.substr(0, kErrorTextKeep - errorText_.size()));
         }
-    }
+        return true;
+    });
 }
 
 Status ItemJudge::TakeAnswer(const JudgeAnswer& answer) {

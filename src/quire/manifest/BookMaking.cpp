@@ -177,6 +177,35 @@ private:
     int64_t unencodableCount_ = 0;
 };
 
+// The pictures and sounds of the book just written, for the judge: each with its range in the
+// written file (ranges in the writer's file order, see WriteBook: background, music, then
+// text, picture, sound per chapter) and the manifest line that names it. Absent and empty
+// items are left out: the reader loads nothing for them.
+std::vector<ItemToJudge> ItemsToJudge(const Manifest& manifest, const BookSource& book,
+                                      const std::vector<ItemRange>& ranges) {
+    std::vector<ItemToJudge> items;
+    auto add = [&](const BookItemSource& source, size_t index, JudgedRole role, int line,
+                   int chapter) {
+        if (source.absent() || index >= ranges.size() || ranges[index].start >= ranges[index].end)
+            return;
+        const std::string title = chapter > 0 ? book.chapters[size_t(chapter - 1)].title : "";
+        items.push_back(ItemToJudge{role, source.name, ranges[index], chapter, title, line});
+    };
+    add(book.background, 0, JudgedRole::kBackground, manifest.background.line, 0);
+    add(book.music, 1, JudgedRole::kMusic, manifest.music.line, 0);
+    for (size_t i = 0; i < book.chapters.size(); ++i) {
+        const int line = i < manifest.chapters.size() ? manifest.chapters[i].line : 0;
+        const int pictureLine =
+            i < manifest.chapters.size() ? manifest.chapters[i].picture.line : line;
+        const int soundLine = i < manifest.chapters.size() ? manifest.chapters[i].sound.line : line;
+        add(book.chapters[i].picture, 2 + 3 * i + 1, JudgedRole::kChapterPicture, pictureLine,
+            int(i + 1));
+        add(book.chapters[i].sound, 2 + 3 * i + 2, JudgedRole::kChapterSound, soundLine,
+            int(i + 1));
+    }
+    return items;
+}
+
 }  // namespace
 
 Status MakeBook(const Manifest& manifest, const std::string& readerPath, const std::string& outPath,
@@ -223,7 +252,8 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
     // takes outPath's place; one they refuse leaves no book behind.
     Status judged;
     auto judge = [&](const std::string& temporaryPath, const std::vector<ItemRange>& ranges) {
-        judged = JudgeMadeItems(manifest, book, temporaryPath, ranges, warnings);
+        judged = JudgeMadeItems(ItemsToJudge(manifest, book, ranges), manifest.path, temporaryPath,
+                                warnings);
         return judged;
     };
     if (Status w = WriteBook(readerPath, book, outPath, judge); !w.ok()) {
