@@ -378,5 +378,27 @@ TEST_F(QuireTest, AnItemThatHangsTheJudgeIsNamedAndTheRestIsJudged) {
               "the reader cannot show the picture \"BAD.BMP\" of chapter 3 \"Part 3\": bad");
 }
 
+// Where the session names no runtime directory (cron, a bare shell) the picture helper makes
+// its own for the run and removes it: the toolkit's complaint about the missing one never
+// reaches the helper's standard error, which quire puts into its reports, and nothing is left
+// in TMPDIR.
+TEST_F(QuireJudgeTest, ThePictureHelperNeedsNoRuntimeDirectoryAndLeavesNone) {
+    const fs::path tmp = Path("tmp");
+    fs::create_directories(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    WriteFile(Path("bad.png"), "not a picture");
+    WriteFile(Path("good.bmp"), BitmapFile(4, 3));
+    const std::string helper = (fs::path(QUIRE_BIN_DIR) / "quire-picture").string();
+    const ToolRun good = Run(helper, {"png", Path("good.bmp").string(), Path("good.png").string()});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.err, "");
+    const ToolRun bad = Run(helper, {"bmp", Path("bad.png").string(), Path("bad.bmp").string()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err.find("XDG_RUNTIME_DIR"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("runtime"), std::string::npos) << bad.err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::begin(fs::directory_iterator(tmp))->path();
+}
+
 }  // namespace
 }  // namespace quire::test
