@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -132,6 +133,18 @@ std::string WorkDirectory::WorkFileName(std::string_view name) {
     // The owner mark is never a work file: deleting one would unmark the directory.
     if (safe == kOwnerMarkName) safe.insert(0, "_");
     return safe;
+}
+
+std::string WorkDirectory::WriteFailure() const {
+    const size_t slash = path_.find_last_of('/');
+    const std::string parent =
+        slash == std::string::npos || slash == 0 ? "/" : path_.substr(0, slash);
+    struct statvfs space {};
+    if (::statvfs(path_.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0)) {
+        return "the disk holding " + parent +
+               " is full (work files go there; TMPDIR can name another folder)";
+    }
+    return "the work folder " + path_ + " cannot be written to (is the disk full?)";
 }
 
 void WorkDirectory::Remove() {

@@ -57,6 +57,7 @@ constexpr char kKindReaderDiffers[] = "the reader reads otherwise than the lines
 // a line read out of step shows as a different header or chapter count.
 struct ReaderView {
     Status opened;
+    bool workFailed = false;  // opening failed in the work directory, not in the book
     BookHeader header;
     int chapters = 0;
 };
@@ -65,6 +66,7 @@ ReaderView ReadAsReader(const std::string& path) {
     ReaderView view;
     BookSession reader(path);
     view.opened = reader.Open();
+    view.workFailed = reader.workFailed();
     if (!view.opened.ok()) return view;
     reader.ReadHeader();
     view.header = reader.header();
@@ -434,6 +436,8 @@ Status CheckContents(const std::string& path, ContentsCheckSink& sink, ContentsV
     std::optional<ContentsLocation> location = LocateContents(book, &why);
     if (!location) return Status::Corrupt(path + ": not a book: " + why.message());
     const ReaderView reader = ReadAsReader(path);
+    // Without room for the reader's work files nothing can be said of the book.
+    if (reader.workFailed) return reader.opened;
     *verdict = Checker(book, *location, reader, sink).Run();
     return Status::Ok();
 }
