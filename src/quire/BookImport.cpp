@@ -10,6 +10,7 @@
 #include "container/ReplacingFile.h"
 #include "container/WorkDirectory.h"
 #include "quire/EpubArchive.h"
+#include "quire/EpubEncryption.h"
 #include "quire/EpubPackage.h"
 #include "quire/Manifest.h"
 #include "quire/ManifestFormat.h"
@@ -407,6 +408,9 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
                   const ImportOptions& options, std::ostream& messages) {
     EpubArchive archive;
     if (Status s = archive.OpenFile(epubPath); !s.ok()) return s;
+    if (Status s = CheckEpubEncryption(archive); !s.ok()) {
+        return Status::Unsupported(epubPath + ": " + s.message());
+    }
     EpubPackage package;
     if (Status s = ReadEpubPackage(archive, &package); !s.ok()) {
         return Status::Corrupt(epubPath + ": " + s.message());

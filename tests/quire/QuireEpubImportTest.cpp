@@ -1,5 +1,5 @@
-// quire import on EPUBs written for this test: the named entities of XHTML 1.1 pages come
-// through.
+// quire import on EPUBs written for this test: encrypted ones are refused with a clear message,
+// and the named entities of XHTML 1.1 pages come through.
 #include "QuireTestSupport.h"
 #include "container/ReplacingFile.h"
 #include "quire/ZipWriter.h"
@@ -36,6 +36,58 @@ void WriteEpub(const fs::path& path, const std::string& page,
     zip.Add("OEBPS/f.ttf", "font");
     ASSERT_TRUE(zip.Finish().ok());
     ASSERT_TRUE(out.Commit(/*executable=*/false).ok());
+}
+
+std::string EncryptionList(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string xml =
+        "<?xml version=\"1.0\"?><encryption "
+        "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+        "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\">";
+    for (const auto& [algorithm, uri] : entries) {
+        xml += "<enc:EncryptedData><enc:EncryptionMethod Algorithm=\"" + algorithm +
+               "\"/><enc:CipherData><enc:CipherReference URI=\"" + uri +
+               "\"/></enc:CipherData></enc:EncryptedData>";
+    }
+    return xml + "</encryption>";
+}
+
+TEST_F(QuireTest, AnEncryptedEpubIsRefusedAndFontObfuscationIsNot) {
+    const std::string page = kXhtml11 + "<p>Text</p></body></html>";
+    const std::string aes = "http://www.w3.org/2001/04/xmlenc#aes128-cbc";
+    struct Case {
+        const char* what;
+        std::string list;
+        const char* refusal;  // "" when the import goes ahead
+    };
+    const Case cases[] = {
+        {"pages encrypted", EncryptionList({{aes, "OEBPS/a.xhtml"}, {aes, "OEBPS/content.opf"}}),
+         "the EPUB is encrypted (2 files, among them OEBPS/a.xhtml)"},
+        {"a page encrypted beside an obfuscated font",
+         EncryptionList(
+             {{"http://www.idpf.org/2008/embedding", "OEBPS/f.ttf"}, {aes, "OEBPS/a.xhtml"}}),
+         "the EPUB is encrypted (1 file, among them OEBPS/a.xhtml)"},
+        {"an unreadable list", "<encryption", "cannot be read"},
+        {"fonts obfuscated only",
+         EncryptionList({{"http://www.idpf.org/2008/embedding", "OEBPS/f.ttf"},
+                         {"http://ns.adobe.com/pdf/enc#RC", "OEBPS/f.ttf"}}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Path("e-items"));
+        fs::remove(Path("e.toml"));
+        WriteEpub(Path("e.epub"), page, {{"META-INF/encryption.xml", c.list}});
+        const ToolRun run = Quire({"import", "e.epub", "-o", "e.toml"});
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_TRUE(fs::exists(Path("e.toml")));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("e.toml")));
+        EXPECT_FALSE(fs::exists(Path("e-items")));
+    }
 }
 
 // The usual EPUB 2 doctype names the XHTML 1.1 DTD, which is never fetched: its named entities
