@@ -8,6 +8,7 @@
 #include <set>
 
 #include "container/ReplacingFile.h"
+#include "container/ShownChapterSize.h"
 #include "container/WorkDirectory.h"
 #include "quire/EpubArchive.h"
 #include "quire/EpubEncryption.h"
@@ -361,6 +362,14 @@ Status Importer::Run(Manifest* manifest) {
         entry.title = Fitted(chapter.title, what + " title");
         std::string textName = Numbered("chapter", i, ".txt");
         std::string text = ChapterText(chapter, i);
+        // `make` would refuse a chapter the reader does not show: so is the import.
+        if (const std::optional<std::string> made = ChapterTextToWindows1252(text, nullptr)) {
+            if (const std::string reason = ChapterTooLargeReason(int64_t(made->size()));
+                !reason.empty())
+                return Status::InvalidArgument(
+                    what + (chapter.title.empty() ? "" : " (\"" + chapter.title + "\")") +
+                    " would be larger than the reader shows: " + reason);
+        }
         std::ofstream out(items_ / textName, std::ios::binary);
         out.write(text.data(), std::streamsize(text.size()));
         out.close();

@@ -8,6 +8,7 @@
 #include "container/BookWriter.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
+#include "container/ShownChapterSize.h"
 #include "quire/ContentsLineReader.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
@@ -48,6 +49,7 @@ constexpr char kKindRecordNumber[] = "a record number that is not an integer";
 constexpr char kKindReversed[] = "a range that ends before it starts";
 constexpr char kKindOutside[] = "a range outside the stored items";
 constexpr char kKindEmptyItem[] = "a named item that holds no bytes";
+constexpr char kKindTooLargeToShow[] = "a chapter text larger than the reader shows";
 constexpr char kKindIncomplete[] = "contents that end inside a header or record";
 constexpr char kKindCtrlZ[] = "a Ctrl-Z inside the contents";
 constexpr char kKindUnreadable[] = "contents that cannot be read";
@@ -236,6 +238,15 @@ private:
         }
     }
 
+    // A chapter text larger than the reader shows is refused when it is chosen.
+    void CheckShown(const ItemRange& text, int line, const std::string& which) {
+        if (text.end < text.start || text.start < 0 || text.end > verdict_.location.start) return;
+        const std::string reason = ChapterTooLargeReason(text.end - text.start);
+        if (!reason.empty())
+            Report(line, "the reader will not show " + which + "'s text: " + reason, false,
+                   kKindTooLargeToShow);
+    }
+
     // Name line and two number lines; false when the block ended inside them.
     bool ReadItem(CheckedItem* item, const std::string& what, bool header) {
         std::optional<ContentsLine> name = Take();
@@ -314,6 +325,7 @@ private:
                 if (!end) return false;
                 chapter.text.end = RecordNumberOf(*end, "the " + which + " text end");
                 CheckRange(chapter.text, start->number, which + " text", false);
+                CheckShown(chapter.text, start->number, which);
                 if (!ReadItem(&chapter.picture, which + " picture", false)) return false;
                 return ReadItem(&chapter.sound, which + " sound", false);
             }();

@@ -107,5 +107,20 @@ TEST_F(QuireTest, XhtmlNamedEntitiesSurviveImport) {
     EXPECT_TRUE(found);
 }
 
+// A page whose text would make a chapter larger than the reader shows is refused, as make
+// would refuse the manifest: nothing is written.
+TEST_F(QuireTest, ImportRefusesAChapterTheReaderWillNotShow) {
+    std::string body;
+    while (body.size() < 17u << 20) body += "<p>" + std::string(1000, 'w') + "</p>";
+    WriteEpub(Path("big.epub"), kXhtml11 + body + "</body></html>");
+    const ToolRun run = Quire({"import", "big.epub", "-o", "big.toml"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("chapter 1 would be larger than the reader shows: it holds "),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(Path("big.toml")));
+    EXPECT_FALSE(fs::exists(Path("big-items")));
+}
+
 }  // namespace
 }  // namespace quire::test
