@@ -122,5 +122,20 @@ TEST_F(QuireTest, ImportRefusesAChapterTheReaderWillNotShow) {
     EXPECT_FALSE(fs::exists(Path("big-items")));
 }
 
+// The manifest's comment names the EPUB; a name that is not UTF-8 or holds a line end keeps the
+// manifest one make reads.
+TEST_F(QuireTest, ImportedManifestsOfAwkwardlyNamedEpubsAreReadByMake) {
+    for (const std::string name : {"caf\xE9.epub", "two\rlines.epub", "esc\x1B.epub"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(Path("i-items"));
+        WriteEpub(Path(name), kXhtml11 + "<p>Text</p></body></html>");
+        const ToolRun run = Quire({"import", Path(name).string(), "-o", Path("i.toml").string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const ToolRun made = Quire({"make", Path("i.toml").string(), "-o", Path("i").string(),
+                                    "--reader", reader_.string()});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+    }
+}
+
 }  // namespace
 }  // namespace quire::test
