@@ -63,7 +63,10 @@ int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     options.pictureTool = parsed.Value("--picture-tool");
     options.soundFont = parsed.Value("--soundfont");
     if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
-    if (Status s = CheckOutputIsNoInput(output, {{"the book", parsed.positionals[0]}}); !s.ok()) {
+    if (Status s = CheckOutputIsNoInput(output, {{"the book", parsed.positionals[0]},
+                                                 {"the picture tool", options.pictureTool},
+                                                 {"the sound font", options.soundFont}});
+        !s.ok()) {
         err << "quire export: " << s.message() << "\n";
         return kExitProblem;
     }
@@ -82,7 +85,9 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     }
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");
-    if (Status s = CheckOutputIsNoInput(output, {{"the EPUB", parsed.positionals[0]}}); !s.ok()) {
+    if (Status s = CheckOutputIsNoInput(output, {{"the EPUB", parsed.positionals[0]},
+                                                 {"the picture tool", options.pictureTool}});
+        !s.ok()) {
         err << "quire import: " << s.message() << "\n";
         return kExitProblem;
     }
