@@ -11,6 +11,10 @@
 //                                           to a 65,535-entry palette
 //   hostile_input_probe records COUNT       play COUNT background-mode records
 //   hostile_input_probe strokes COUNT       play COUNT wide polygons spread far past the picture
+//   hostile_input_probe text COUNT          play COUNT runs of 64 letters in an 8000-pixel font at
+//                                           the background's size
+//   hostile_input_probe regions COUNT       build COUNT regions of 2000 rectangles and fill each
+//                                           at the background's size
 //
 // Chapter shapes: `lines`, lines of 78 letters and CR LF; `lflines`, the same with LF alone;
 // `line`, one line of words (letters and spaces) with no line end at all; `letters`, one line
@@ -161,6 +165,31 @@ std::vector<uint8_t> FloodMetafile(const std::string& kind, int64_t count) {
             polygon.push_back(uint16_t(seed >> 16));
         }
         for (int64_t i = 0; i < count; ++i) Record(out, kWmfPolygon, polygon);
+    } else if (kind == "text") {
+        // A font 8000 units high (face left empty), then runs of 64 letters.
+        std::vector<uint16_t> font = {uint16_t(-8000), 0, 0, 0, 400, 0, 0, 0, 0};
+        font.resize(9 + 16, 0);
+        Record(out, kWmfCreateFontIndirect, font);
+        Record(out, kWmfSelectObject, {0});
+        std::vector<uint16_t> run = {64};
+        for (int i = 0; i < 32; ++i) run.push_back(uint16_t('W' | ('W' << 8)));
+        run.insert(run.end(), {0, 0});  // y, x: the frame's corner
+        for (int64_t i = 0; i < count; ++i) Record(out, kWmfTextOut, run);
+    } else if (kind == "regions") {
+        // A region of 2000 rectangles, one unit tall each, alternately left and right so that
+        // none merge; filled with a black brush, then deleted, again and again.
+        Record(out, kWmfCreateBrushIndirect, {0, 0, 0, 0});  // slot 0
+        std::vector<uint16_t> region = {0, 6, 0,   0,   uint16_t(22 + 10 * 2000), 2000, 2,
+                                        0, 0, 100, 2000};
+        for (uint16_t i = 0; i < 2000; ++i) {
+            const uint16_t left = i % 2 == 0 ? 0 : 50;
+            region.insert(region.end(), {2, i, uint16_t(i + 1), left, uint16_t(left + 40), 2});
+        }
+        for (int64_t i = 0; i < count; ++i) {
+            Record(out, kWmfCreateRegion, region);  // slot 1
+            Record(out, kWmfFillRegion, {1, 0});    // region, brush
+            Record(out, kWmfDeleteObject, {1});
+        }
     } else {
         for (int64_t i = 0; i < count; ++i) Record(out, kWmfSetBkMode, {1});
     }
@@ -174,11 +203,14 @@ int MetafileProbe(const std::string& kind, int64_t count) {
         std::fprintf(stderr, "%s\n", parsed.status.message().c_str());
         return 1;
     }
-    QImage image(145, 150, QImage::Format_ARGB32_Premultiplied);
+    // Text and regions at the background's size, the rest at the chapter picture's.
+    const bool background = kind == "text" || kind == "regions";
+    const QSize size = background ? QSize(632, 453) : QSize(145, 150);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     const auto start = std::chrono::steady_clock::now();
     QPainter painter(&image);
-    parsed.document->draw(painter, QRectF(0, 0, 145, 150));
+    parsed.document->draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     std::printf("%.1f\n", MsSince(start));
     return 0;
@@ -190,9 +222,10 @@ int main(int argc, char** argv) {
     const bool chapterMode =
         argc > 1 && (argv[1] == std::string("chapter") || argv[1] == std::string("menu"));
     if (argc != (chapterMode ? 4 : 3)) {
-        std::fprintf(stderr,
-                     "usage: hostile_input_probe chapter|menu SHAPE KIB\n"
-                     "       hostile_input_probe clip|palette|records|strokes COUNT\n");
+        std::fprintf(
+            stderr,
+            "usage: hostile_input_probe chapter|menu SHAPE KIB\n"
+            "       hostile_input_probe clip|palette|records|strokes|text|regions COUNT\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -8,7 +8,9 @@ same run, runs interleaved.
     and in LF alone; sizes from 256 KiB to the largest the reader shows (16 MiB), and 64 MiB
     and 1 GiB, which it refuses (the time is then the time to the error box);
   - metafile floods (clip-region selections, saved states over a 65,535-entry palette, plain
-    records, wide polygons spread far past the picture) played at the chapter picture's size.
+    records, wide polygons spread far past the picture) played at the chapter picture's size;
+    runs of letters in an 8000-pixel font and regions of 2000 rectangles made again and again,
+    played at the background's size.
 
 A probe still running after TIMEOUT seconds is stopped; its row shows the time as "> TIMEOUT"
 and the memory it had reached. Memory is also given beyond the menu-only baseline of the same
@@ -89,7 +91,8 @@ for what, shape, sizes in chapters:
               flush=True)
 
 print("Metafile floods: time to play; peak memory beyond the same file with one repeat.")
-for kind, count in (("clip", 200000), ("palette", 4096), ("records", 44000000), ("strokes", 100)):
+for kind, count in (("clip", 200000), ("palette", 4096), ("records", 44000000), ("strokes", 100),
+                    ("text", 200), ("regions", 100)):
     cells = []
     for _, build in builds:
         one = run(build, [kind, 1])

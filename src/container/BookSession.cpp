@@ -14,15 +14,6 @@
 
 namespace quire {
 
-namespace {
-
-std::string ParentOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-}  // namespace
-
 // The file is opened once, without waiting (a FIFO swapped in for the book never blocks the
 // open), and what was opened is judged: anything but a regular file is refused.
 Status OpenBookFile(const std::string& path, UntypedFile& book) {
@@ -84,13 +75,18 @@ Status BookSession::Open() {
     contents_ = location.value();
     isBook_ = true;
     if (!work_.status().ok()) {
+        workFailed_ = true;
         return Status::IoError(path_ + ": no work directory: " + work_.status().message());
     }
     const std::string contentsPath = work_.WorkFilePath(kContentsWorkName);
     ExtractRange(book_, int32_t(contents_.start), int32_t(contents_.end), contentsPath);
     contentsFile_.Assign(contentsPath);
     contentsFile_.Reset();
-    if (const int code = files_.TakePending(); code != kIoOk) {
+    if (const int code = files_.TakePending(); code == kIoDiskWrite) {
+        workFailed_ = true;
+        return Status::IoError(path_ +
+                               ": the contents block cannot be extracted: " + work_.WriteFailure());
+    } else if (code != kIoOk) {
         return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
                                std::to_string(code) + ")");
     }
@@ -217,8 +213,8 @@ Status BookSession::ExtractWholeChapterText(const ItemRange& text, WorkFile* wor
     *work = ExtractChapterText(text);
     const int code = files_.TakePending();
     if (code == kIoDiskWrite) {
-        return Status::IoError("the chapter's work file could not be written whole in " +
-                               ParentOf(work->path()) + " (is the disk full?).");
+        return Status::IoError(
+            "the chapter's work file could not be written whole: " + work_.WriteFailure() + ".");
     }
     if (code != kIoOk) return UnreadableRange(text);
     return Status::Ok();

@@ -49,6 +49,9 @@ public:
     Status Open();
     // True once the file opened and its trailer passed, whether or not the contents followed.
     bool isBook() const { return isBook_; }
+    // True when Open failed in the work directory (none could be made, or the contents could
+    // not be written there whole, as on a full disk): the book is not to blame.
+    bool workFailed() const { return workFailed_; }
     const ContentsLocation& contents() const { return contents_; }
 
     // The header steps. A present item comes back as its extracted work file, deleted when
@@ -127,6 +130,7 @@ private:
     TextFile contentsFile_{files_};
     WorkDirectory work_;
     bool isBook_ = false;
+    bool workFailed_ = false;
     bool closed_ = false;
     ContentsLocation contents_;
     BookHeader header_;

@@ -23,7 +23,7 @@ struct Slot {
 
 Slot slots[SignalCleanup::kSlots];
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
 void OnSignal(int signal) {
     const int savedErrno = errno;

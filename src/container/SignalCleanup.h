@@ -8,8 +8,8 @@ namespace quire {
 // files of books not yet in place. Owners register a clean-up (a function and its object)
 // while they hold something on disk and drop it when they have removed it. A program calls
 // Install() once, at its start, before it makes its first file; then SIGINT, SIGTERM, SIGHUP,
-// SIGPIPE and SIGXFSZ run every registered clean-up and end the process by the same signal,
-// with its default action, so the parent still sees how it ended. Without Install() the
+// SIGQUIT, SIGPIPE and SIGXFSZ run every registered clean-up and end the process by the same
+// signal, with its default action, so the parent still sees how it ended. Without Install() the
 // registrations cost nothing and do nothing. Clean-ups run inside a signal handler: they may
 // only make async-signal-safe calls (unlink, rmdir, open, getdents64, close).
 class SignalCleanup {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -49,10 +50,32 @@ bool IsDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Unlinks every entry of the open directory dirFd, reading it with getdents64 into a stack
-// buffer. Only system calls: no allocation, no locks, no stdio. Returns how many were removed.
-int RemoveEntries(int dirFd) {
-    alignas(8) char buffer[4096];
+// Folders inside a work directory are another program's (a bus daemon or a toolkit given the
+// directory as its runtime directory makes dbus-1/services there): they are removed down to
+// this depth, which no such program exceeds, keeping the stack of a signal handler small.
+constexpr int kNestedFolderDepth = 4;
+
+int RemoveEntries(int dirFd, int depth);
+
+// Empties the folder name inside dirFd, entered without following a symbolic link, then
+// removes it. Only system calls.
+bool RemoveFolder(int dirFd, const char* name, int depth) {
+    if (depth <= 0) return false;
+    const int folderFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (folderFd < 0) return false;
+    for (int pass = 0; pass < 16; ++pass) {
+        if (::lseek(folderFd, 0, SEEK_SET) != 0) break;
+        if (RemoveEntries(folderFd, depth - 1) == 0) break;
+    }
+    ::close(folderFd);
+    return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0;
+}
+
+// Unlinks every entry of the open directory dirFd, and folders with what they hold down to
+// depth levels, reading each with getdents64 into a stack buffer. Only system calls: no
+// allocation, no locks, no stdio. Returns how many entries of dirFd were removed.
+int RemoveEntries(int dirFd, int depth) {
+    alignas(8) char buffer[2048];
     int removed = 0;
     for (;;) {
         ssize_t length = ::getdents64(dirFd, buffer, sizeof buffer);
@@ -64,8 +87,8 @@ int RemoveEntries(int dirFd) {
             const char* name = buffer + offset + offsetof(struct dirent64, d_name);
             if (recordLength == 0) return removed;  // never loop on a malformed record
             if (!IsDotOrDotDot(name)) {
-                // Only plain files are made here; an empty directory goes too, nothing deeper.
-                if (::unlinkat(dirFd, name, 0) == 0 || ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0)
+                if (::unlinkat(dirFd, name, 0) == 0 || ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 ||
+                    ((errno == ENOTEMPTY || errno == EEXIST) && RemoveFolder(dirFd, name, depth)))
                     ++removed;
             }
             offset += recordLength;
@@ -112,6 +135,18 @@ std::string WorkDirectory::WorkFileName(std::string_view name) {
     return safe;
 }
 
+std::string WorkDirectory::WriteFailure() const {
+    const size_t slash = path_.find_last_of('/');
+    const std::string parent =
+        slash == std::string::npos || slash == 0 ? "/" : path_.substr(0, slash);
+    struct statvfs space {};
+    if (::statvfs(path_.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0)) {
+        return "the disk holding " + parent +
+               " is full (work files go there; TMPDIR can name another folder)";
+    }
+    return "the work folder " + path_ + " cannot be written to (is the disk full?)";
+}
+
 void WorkDirectory::Remove() {
     RemoveFromSignalHandler();
     SignalCleanup::Drop(cleanup_);
@@ -146,7 +181,7 @@ int WorkDirectory::RemoveAbandoned(const std::string& parent) {
         if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             for (int pass = 0; pass < 16; ++pass) {
                 if (::lseek(fd, 0, SEEK_SET) != 0) break;
-                if (RemoveEntries(fd) == 0) break;
+                if (RemoveEntries(fd, kNestedFolderDepth) == 0) break;
             }
             if (::unlinkat(parentFd, entry->d_name, AT_REMOVEDIR) == 0) ++removed;
         }
@@ -167,7 +202,7 @@ void WorkDirectory::RemoveFromSignalHandler() const noexcept {
         // until a pass finds nothing more to remove (bounded, in case something keeps adding).
         for (int pass = 0; pass < 16; ++pass) {
             if (::lseek(dirFd, 0, SEEK_SET) != 0) break;
-            if (RemoveEntries(dirFd) == 0) break;
+            if (RemoveEntries(dirFd, kNestedFolderDepth) == 0) break;
         }
         ::close(dirFd);
         ::rmdir(path);

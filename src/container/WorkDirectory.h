@@ -36,6 +36,12 @@ public:
     // The file name WorkFilePath gives name inside the directory.
     static std::string WorkFileName(std::string_view name);
 
+    // Why a work file here could not be written whole, for a message: that the disk holding
+    // the directory is full, naming the folder work files go to (TMPDIR, else /tmp), when no
+    // space is left on it; otherwise that the directory cannot be written to, asking whether
+    // the disk is full (a size limit or a quota fails the same way).
+    std::string WriteFailure() const;
+
     // Removes the directory and everything in it; safe to call more than once. Async-signal
     // safe variant for signal handlers: RemoveFromSignalHandler().
     void Remove();

@@ -1,10 +1,14 @@
 #include "picturetool/BookItemJudge.h"
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "container/BookNames.h"
 #include "container/WorkDirectory.h"
 #include "platform/pictures/PictureLoader.h"
+#include "platform/pictures/ShownPictureSizes.h"
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/MediaPlayer.h"
 #include "platform/sound/SoundFormat.h"
@@ -30,6 +34,26 @@ std::string WorkNameOf(const JudgeRequest& request) {
             break;
     }
     return ChapterSoundWorkName(request.name);
+}
+
+// The size the reader draws a picture of this role at (one device pixel per pixel); nothing
+// when the reader does not draw it.
+std::optional<QSize> ShownSize(JudgedRole role, const Picture& picture) {
+    if (role == JudgedRole::kBackground) return QSize(kClientWidth, kClientHeight);
+    return ChapterPictureSize(picture.width(), picture.height());
+}
+
+// Whether the reader can draw a metafile whole at its size within the player's work budget:
+// past it the reader stops drawing, with the picture cut off where the budget ran out.
+bool DrawsWhole(JudgedRole role, const Picture& picture) {
+    if (!picture.isMetafile()) return true;
+    const std::optional<QSize> size = ShownSize(role, picture);
+    if (!size) return true;
+    QImage image(*size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return true;  // too large to make here; the reader cannot either
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    return picture.draw(painter, QRectF(QPointF(0, 0), QSizeF(*size)));
 }
 
 }  // namespace
@@ -73,6 +97,11 @@ JudgeAnswer BookItemJudge::JudgePicture(const JudgeRequest& request) {
     const PictureLoadResult loaded =
         LoadPictureBytes(std::move(bytes).value(), WorkNameOf(request));
     if (!loaded.ok()) return Answer(request, JudgeOutcome::kRefused, loaded.reason.toStdString());
+    if (!DrawsWhole(request.role, loaded.picture)) {
+        return Answer(request, JudgeOutcome::kRefused,
+                      "drawing it takes more work than the reader allows a picture, so the reader "
+                      "would show only part of it");
+    }
     if (!loaded.flaw.isEmpty()) {
         return Answer(request, JudgeOutcome::kFlawed, loaded.flaw.toStdString());
     }

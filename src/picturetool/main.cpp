@@ -14,6 +14,8 @@
 #include <string>
 
 #include "container/JudgeProtocol.h"
+#include "container/RuntimeDirectory.h"
+#include "container/SignalCleanup.h"
 #include "picturetool/BookItemJudge.h"
 #include "platform/pictures/PictureConversion.h"
 
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
     if (!convert && !judge) return Usage();
     // Metafile text needs fonts, which need a GUI application, but nothing is shown.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A runtime directory of its own when the session has none: the toolkit's complaint about
+    // the missing one would otherwise land in the report of the tool that ran this.
+    SignalCleanup::Install();
+    const RuntimeDirectory runtimeDirectory;
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     if (judge) return JudgeItems(argv[2]);

@@ -43,10 +43,14 @@ void Tmain::FormCreate() {
     PlayerOpen = false;
     CentreOnScreen();
 
-    if (!session_.Open().ok()) {
-        // A file that is not a book is said so; a book whose contents cannot be extracted
-        // ends the program without a word.
-        if (!session_.isBook()) ShowInvalidBookMessage();
+    if (const Status opened = session_.Open(); !opened.ok()) {
+        // A file that is not a book is said so; so is a work directory without room for the
+        // contents (a full disk is not the book's fault). A book whose contents cannot be
+        // extracted otherwise ends the program without a word.
+        if (!session_.isBook())
+            ShowInvalidBookMessage();
+        else if (session_.workFailed())
+            ShowErrorBox(this, QString::fromStdString(opened.message()));
         halted_ = true;
         return;
     }

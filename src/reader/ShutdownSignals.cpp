@@ -12,7 +12,7 @@ namespace {
 sigset_t ShutdownSignalSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signalNumber);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signalNumber);
     return set;
 }
 

@@ -2,7 +2,7 @@
 
 namespace quire {
 
-// When the reader is ended by SIGINT, SIGTERM or SIGHUP, its work directories are removed
+// When the reader is ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, its work directories are removed
 // before the process ends with that signal (SignalCleanup: every WorkDirectory registers
 // itself while it exists, so the handler never reaches a directory already removed or an
 // object already destroyed).

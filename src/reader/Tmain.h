@@ -6,6 +6,7 @@
 #include <string>
 
 #include "container/BookSession.h"
+#include "container/ShownChapterSize.h"
 #include "reader/ChapterTextBox.h"
 #include "tools/ChapterFind.h"
 
@@ -145,11 +146,5 @@ private:
     bool halted_ = false;
     bool closed_ = false;
 };
-
-// The largest chapter the text box is given. Its document keeps two bytes per character and a
-// text block per line (long lines cut into pieces, see ChapterText): a chapter of N bytes costs
-// about 4 N of memory as one long line and 6.5 N as 80-character lines, and opens in about a
-// second at this size, so this bound keeps a chapter view near a hundred MiB.
-inline constexpr int64_t kLargestShownChapter = int64_t(16) * 1024 * 1024;
 
 }  // namespace quire

@@ -2,10 +2,11 @@
 // its argument (a book behind any other program, read in place and never written).
 #include <QIcon>
 
+#include "container/RuntimeDirectory.h"
 #include "container/WorkDirectory.h"
 #include "reader/AboutEntry.h"
 #include "reader/ReaderApplication.h"
-#include "reader/RuntimeDirectory.h"
+#include "reader/SessionBus.h"
 #include "reader/ShutdownSignals.h"
 #include "reader/Tmain.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // What runs that were killed outright left behind.
     quire::WorkDirectory::RemoveAbandoned();
     const quire::RuntimeDirectory runtimeDirectory;
+    quire::KeepSessionBusFromStarting();
     quire::ReaderApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
     quire::LetShutdownSignalsThrough();

@@ -245,5 +245,36 @@ TEST(WorkDirectory, AWorkFileNeverTakesTheOwnerMark) {
         EXPECT_NE(work.WorkFilePath(name), mark) << name;
 }
 
+// Another program given the directory as its runtime directory (a bus daemon makes
+// dbus-1/services there) leaves folders in it: they go with it, at exit, on a signal and in a
+// later run's sweep.
+void MakeNestedFolders(const std::string& dir) {
+    ASSERT_EQ(::mkdir((dir + "/dbus-1").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir + "/dbus-1/services").c_str(), 0700), 0);
+    WriteFileBytes(dir + "/dbus-1/services/org.example.service", "x");
+    ASSERT_EQ(::mkdir((dir + "/dbus-1/empty").c_str(), 0700), 0);
+}
+
+TEST(WorkDirectory, FoldersAnotherProgramMadeInsideGoWithIt) {
+    TempDir base;
+    TmpdirOverride tmpdir(base.path());
+    {
+        WorkDirectory work;
+        MakeNestedFolders(work.path());
+        work.Remove();
+        EXPECT_FALSE(FileExists(work.path()));
+    }
+    {
+        WorkDirectory work;
+        MakeNestedFolders(work.path());
+        work.RemoveFromSignalHandler();
+        EXPECT_FALSE(FileExists(work.path()));
+    }
+    const std::string abandoned = AbandonedWorkDirectory(base.path());
+    MakeNestedFolders(abandoned);
+    EXPECT_EQ(WorkDirectory::RemoveAbandoned(), 1);
+    EXPECT_FALSE(FileExists(abandoned));
+}
+
 }  // namespace
 }  // namespace quire

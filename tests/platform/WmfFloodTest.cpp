@@ -1,6 +1,7 @@
 // Metafiles written to hold the player: floods of clip selections, of saved states over a
-// large palette, of records. Each ends at the work budget with what was drawn so far, so the
-// red square drawn last never shows; the same picture without its flood shows it.
+// large palette, of records, of text in the largest font, of regions made again and again. Each
+// ends at the work budget with what was drawn so far, so the red square drawn last never shows; the
+// same picture without its flood shows it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -20,12 +21,14 @@ using test::WmfBuilder;
 constexpr QRgb kRed = 0xFFFF0000;
 
 // A region of count rectangles in the 100 x 100 picture: one span per scan line, each line
-// one unit tall, alternately on the left and the right so that no two merge.
-std::vector<uint8_t> StripedRegion(int count) {
+// one unit tall, alternately on the left and the right so that no two merge. Bottom up, each
+// rectangle goes above all before it, where a region cannot simply append it.
+std::vector<uint8_t> StripedRegion(int count, bool bottomUp = false) {
     LeBytes region;
     region.u16(0).u16(6).u32(0).i16(int16_t(22 + 10 * count)).i16(int16_t(count)).i16(2);
     region.i16(0).i16(0).i16(100).i16(int16_t(count));
-    for (int i = 0; i < count; ++i) {
+    for (int n = 0; n < count; ++n) {
+        const int i = bottomUp ? count - 1 - n : n;
         const int16_t left = i % 2 == 0 ? 0 : 50;
         region.u16(2).i16(int16_t(i)).i16(int16_t(i + 1)).i16(left).i16(int16_t(left + 40)).u16(2);
     }
@@ -80,6 +83,26 @@ TEST(WmfFlood, FloodsEndAtTheWorkBudgetWhileTheirSmallFormsDrawWhole) {
                  b.record(kWmfSetPalEntries, {0, 1, i & 0xFF, 0});
              }
              DrawMarker(b, 1);
+         }},
+        {"runs of 64 letters in an 8000-pixel font", 200,
+         [](WmfBuilder& b, int repeats) {
+             LeBytes font;  // 8000 units high, all else the default, no face name
+             font.i16(-8000).i16(0).i16(0).i16(0).i16(400).u32(0).u32(0).u16(0);
+             b.record(kWmfCreateFontIndirect, font.data());  // slot 0
+             b.record(kWmfSelectObject, {0});
+             LeBytes run;
+             run.i16(64).bytes(std::vector<uint8_t>(64, 'W')).i16(0).i16(0);
+             for (int i = 0; i < repeats; ++i) b.record(kWmfTextOut, run.data());
+             DrawMarker(b, 1);
+         }},
+        {"regions of 2000 rectangles made and deleted again and again", 100,
+         [](WmfBuilder& b, int repeats) {
+             const std::vector<uint8_t> region = StripedRegion(2000, /*bottomUp=*/true);
+             for (int i = 0; i < repeats; ++i) {
+                 b.record(kWmfCreateRegion, region);  // slot 0
+                 b.record(kWmfDeleteObject, {0});
+             }
+             DrawMarker(b, 0);
          }},
     };
     for (const Flood& flood : floods) {

@@ -16,6 +16,7 @@
 #include "reader/CaptionLabel.h"
 #include "reader/PictureBox.h"
 #include "reader/Tmain.h"
+#include "runtime/SmallDiskSupport.h"
 
 namespace quire {
 namespace {
@@ -241,6 +242,34 @@ TEST(BookOpening, BareReaderSaysHowToMakeOrOpenABook) {
     EXPECT_TRUE(box.informative.contains("quire make MANIFEST -o BOOK"))
         << box.informative.toStdString();
     EXPECT_TRUE(box.informative.contains("quire-reader BOOK")) << box.informative.toStdString();
+}
+
+// A TMPDIR without room for the contents is not a damaged book: the box says the disk is full
+// and which folder it is, and the reader ends.
+TEST(BookOpening, AFullTmpdirIsSaidAsAFullDisk) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    while (book.chapters.size() < 3000)
+        book.chapters.push_back(book.chapters[book.chapters.size() % 3]);
+    const std::string path = harness.WriteBookFile(book);
+    const std::string full = harness.dir() + "/full";
+    ASSERT_EQ(::mkdir(full.c_str(), 0700), 0);
+    test::SmallDisk disk(full, 64);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray savedTmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(full));
+    Tmain& w = harness.Open(path);
+    if (hadTmpdir)
+        qputenv("TMPDIR", savedTmpdir);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(w.halted());
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const QString text = harness.boxes().boxes()[0].text;
+    EXPECT_TRUE(text.contains("the disk holding " + QString::fromStdString(full) + " is full"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("I/O error")) << text.toStdString();
 }
 
 TEST(BookOpening, MissingBookFileIsAWrongTrailer) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,9 @@ public:
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("TMPDIR", tmpdir.c_str(), 1);
             ::unsetenv("XDG_RUNTIME_DIR");
+            // SIGQUIT ends with a core dump, which a test has no use for.
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
             ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -132,7 +136,7 @@ protected:
 
 TEST_F(ReaderProcess, ShutdownSignalDuringTheStartupBoxEndsCleanly) {
     const std::string book = MakeBook(BookWithStartupBox());
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(number);
         BookProcess reader(book, tmpdir_);
         ASSERT_FALSE(reader.WaitForContentsWorkFile().empty());

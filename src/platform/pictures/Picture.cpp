@@ -22,11 +22,10 @@ int Picture::width() const { return metafile_ ? metafile_->size().width() : bitm
 
 int Picture::height() const { return metafile_ ? metafile_->size().height() : bitmap_.height(); }
 
-void Picture::draw(QPainter& painter, const QRectF& target) const {
-    if (metafile_)
-        metafile_->draw(painter, target);
-    else if (!bitmap_.isNull())
-        painter.drawImage(target, bitmap_);
+bool Picture::draw(QPainter& painter, const QRectF& target) const {
+    if (metafile_) return metafile_->draw(painter, target);
+    if (!bitmap_.isNull()) painter.drawImage(target, bitmap_);
+    return true;
 }
 
 }  // namespace quire

@@ -35,8 +35,9 @@ public:
         metafile_.reset();
     }
 
-    // Draws the whole picture stretched to target.
-    void draw(QPainter& painter, const QRectF& target) const;
+    // Draws the whole picture stretched to target. False when a metafile's drawing stopped at
+    // the player's work budget (WmfPlayer), with only part of it drawn.
+    bool draw(QPainter& painter, const QRectF& target) const;
 
 private:
     QImage bitmap_;

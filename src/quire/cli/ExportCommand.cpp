@@ -17,7 +17,10 @@ int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     options.soundFont = parsed.Value("--soundfont");
     if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
     const std::string& book = parsed.positionals[0];
-    return WriteOutput(out, err, "export", output, {{"the book", book}},
+    return WriteOutput(out, err, "export", output,
+                       {{"the book", book},
+                        {"the picture tool", options.pictureTool},
+                        {"the sound font", options.soundFont}},
                        [&] { return ExportBook(book, output, options, err); });
 }
 

@@ -16,7 +16,8 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");
     const std::string& epub = parsed.positionals[0];
-    return WriteOutput(out, err, "import", output, {{"the EPUB", epub}},
+    return WriteOutput(out, err, "import", output,
+                       {{"the EPUB", epub}, {"the picture tool", options.pictureTool}},
                        [&] { return ImportEpub(epub, output, options, err); });
 }
 

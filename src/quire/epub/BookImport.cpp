@@ -8,8 +8,10 @@
 #include <set>
 
 #include "container/ReplacingFile.h"
+#include "container/ShownChapterSize.h"
 #include "container/WorkDirectory.h"
 #include "quire/epub/EpubArchive.h"
+#include "quire/epub/EpubEncryption.h"
 #include "quire/epub/EpubPackage.h"
 #include "quire/epub/SoundKind.h"
 #include "quire/epub/StyleColours.h"
@@ -358,6 +360,14 @@ Status Importer::Run(Manifest* manifest) {
         entry.title = Fitted(chapter.title, what + " title");
         std::string textName = Numbered("chapter", i, ".txt");
         std::string text = ChapterText(chapter, i);
+        // `make` would refuse a chapter the reader does not show: so is the import.
+        if (const std::optional<std::string> made = ChapterTextToWindows1252(text, nullptr)) {
+            if (const std::string reason = ChapterTooLargeReason(int64_t(made->size()));
+                !reason.empty())
+                return Status::InvalidArgument(
+                    what + (chapter.title.empty() ? "" : " (\"" + chapter.title + "\")") +
+                    " would be larger than the reader shows: " + reason);
+        }
         std::ofstream out(items_ / textName, std::ios::binary);
         out.write(text.data(), std::streamsize(text.size()));
         out.close();
@@ -405,6 +415,9 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
                   const ImportOptions& options, std::ostream& messages) {
     EpubArchive archive;
     if (Status s = archive.OpenFile(epubPath); !s.ok()) return s;
+    if (Status s = CheckEpubEncryption(archive); !s.ok()) {
+        return Status::Unsupported(epubPath + ": " + s.message());
+    }
     EpubPackage package;
     if (Status s = ReadEpubPackage(archive, &package); !s.ok()) {
         return Status::Corrupt(epubPath + ": " + s.message());

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "quire/epub/XhtmlEntities.h"
 #include "quire/formats/XmlTree.h"
 
 namespace quire {
@@ -38,6 +39,8 @@ void RawText(const xmlNode* node, std::string& out, int depth = 0) {
     for (const xmlNode* child = node; child; child = child->next) {
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
             if (child->content) out += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ENTITY_REF_NODE) {
+            out += EntityReferenceText(child);
         } else if (IsElement(child, "br")) {
             out += '\n';
         } else if (child->type == XML_ELEMENT_NODE && !OneOf(LocalName(child), kSkipped)) {
@@ -56,6 +59,8 @@ public:
         for (; node; node = node->next) {
             if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
                 if (node->content) AddText(reinterpret_cast<const char*>(node->content));
+            } else if (node->type == XML_ENTITY_REF_NODE) {
+                AddText(EntityReferenceText(node));
             } else if (node->type == XML_ELEMENT_NODE) {
                 VisitElement(node);
             }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "quire/epub/XhtmlEntities.h"
+
 namespace quire {
 
 namespace {
@@ -22,6 +24,8 @@ void AppendText(const xmlNode* node, std::string& out, int depth = 0) {
     for (const xmlNode* child = node; child; child = child->next) {
         if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
             if (child->content) out += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ENTITY_REF_NODE) {
+            out += EntityReferenceText(child);
         } else if (child->type == XML_ELEMENT_NODE) {
             AppendText(child->children, out, depth + 1);
         }

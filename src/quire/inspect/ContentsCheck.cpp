@@ -8,6 +8,7 @@
 #include "container/BookWriter.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
+#include "container/ShownChapterSize.h"
 #include "quire/inspect/ContentsLineReader.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
@@ -48,6 +49,7 @@ constexpr char kKindRecordNumber[] = "a record number that is not an integer";
 constexpr char kKindReversed[] = "a range that ends before it starts";
 constexpr char kKindOutside[] = "a range outside the stored items";
 constexpr char kKindEmptyItem[] = "a named item that holds no bytes";
+constexpr char kKindTooLargeToShow[] = "a chapter text larger than the reader shows";
 constexpr char kKindIncomplete[] = "contents that end inside a header or record";
 constexpr char kKindCtrlZ[] = "a Ctrl-Z inside the contents";
 constexpr char kKindUnreadable[] = "contents that cannot be read";
@@ -57,6 +59,7 @@ constexpr char kKindReaderDiffers[] = "the reader reads otherwise than the lines
 // a line read out of step shows as a different header or chapter count.
 struct ReaderView {
     Status opened;
+    bool workFailed = false;  // opening failed in the work directory, not in the book
     BookHeader header;
     int chapters = 0;
 };
@@ -65,6 +68,7 @@ ReaderView ReadAsReader(const std::string& path) {
     ReaderView view;
     BookSession reader(path);
     view.opened = reader.Open();
+    view.workFailed = reader.workFailed();
     if (!view.opened.ok()) return view;
     reader.ReadHeader();
     view.header = reader.header();
@@ -234,6 +238,15 @@ private:
         }
     }
 
+    // A chapter text larger than the reader shows is refused when it is chosen.
+    void CheckShown(const ItemRange& text, int line, const std::string& which) {
+        if (text.end < text.start || text.start < 0 || text.end > verdict_.location.start) return;
+        const std::string reason = ChapterTooLargeReason(text.end - text.start);
+        if (!reason.empty())
+            Report(line, "the reader will not show " + which + "'s text: " + reason, false,
+                   kKindTooLargeToShow);
+    }
+
     // Name line and two number lines; false when the block ended inside them.
     bool ReadItem(CheckedItem* item, const std::string& what, bool header) {
         std::optional<ContentsLine> name = Take();
@@ -312,6 +325,7 @@ private:
                 if (!end) return false;
                 chapter.text.end = RecordNumberOf(*end, "the " + which + " text end");
                 CheckRange(chapter.text, start->number, which + " text", false);
+                CheckShown(chapter.text, start->number, which);
                 if (!ReadItem(&chapter.picture, which + " picture", false)) return false;
                 return ReadItem(&chapter.sound, which + " sound", false);
             }();
@@ -433,6 +447,8 @@ Status CheckContents(const std::string& path, ContentsCheckSink& sink, ContentsV
     const Result<ContentsLocation> location = LocateContents(book);
     if (!location.ok()) return location.status().Prefixed(path + ": not a book: ");
     const ReaderView reader = ReadAsReader(path);
+    // Without room for the reader's work files nothing can be said of the book.
+    if (reader.workFailed) return reader.opened;
     *verdict = Checker(book, location.value(), reader, sink).Run();
     return Status::Ok();
 }

@@ -12,6 +12,7 @@
 #include "container/BookWriter.h"
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
+#include "container/ShownChapterSize.h"
 #include "quire/judge/BookItemChecks.h"
 #include "quire/manifest/Manifest.h"
 #include "quire/text/TextEncoding.h"
@@ -20,6 +21,21 @@
 namespace quire {
 
 namespace {
+
+// A chapter text the reader would refuse to show is refused here, as `check` reports it.
+Status ShownChapterCheck(const BookItemSource& text, const std::string& manifestPath, int line,
+                         const std::string& which) {
+    int64_t size = int64_t(text.bytes.size());
+    if (!text.filePath.empty()) {
+        struct stat info {};
+        if (::stat(text.filePath.c_str(), &info) != 0) return Status::Ok();  // said when read
+        size = info.st_size;
+    }
+    const std::string reason = ChapterTooLargeReason(size);
+    if (reason.empty()) return Status::Ok();
+    return Status::InvalidArgument(manifestPath + (line > 0 ? ":" + std::to_string(line) : "") +
+                                   ": " + which + "text is larger than the reader shows: " + reason);
+}
 
 std::string ColourList() {
     std::string list;
@@ -240,6 +256,7 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
         if (s.ok())
             s = convert.Line(chapter.source, which + "source", chapter.line, &out.sourcePath);
         if (s.ok()) s = convert.ChapterText(chapter, which + "text", &out.text);
+        if (s.ok()) s = ShownChapterCheck(out.text, manifest.path, chapter.text.line, which);
         if (s.ok()) s = convert.Item(chapter.picture, which + "picture", &out.picture);
         if (s.ok()) s = convert.Item(chapter.sound, which + "sound", &out.sound);
         if (!s.ok()) return s;

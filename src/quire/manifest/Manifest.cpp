@@ -111,6 +111,12 @@ public:
             return Wrong(*table_.get(key), key,
                          "\"closest\" or one character Windows-1252 holds, such as \"?\"");
         }
+        // A control character in the text would break its lines (CR, LF), end it for the
+        // reader (Ctrl-Z) or cut it short (NUL).
+        if (static_cast<unsigned char>((*byte)[0]) < 0x20 || (*byte)[0] == '\x7F') {
+            return Wrong(*table_.get(key), key,
+                         "\"closest\" or one printable character, not a control character");
+        }
         m->unencodable.unencodable = quire::Unencodable::kReplace;
         m->unencodable.replacement = (*byte)[0];
         return Status::Ok();

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "quire/ProgramRun.h"
+
 namespace quire {
 
 Status CheckOutputIsNoInput(const std::string& output, const std::vector<InputFile>& inputs) {
@@ -9,6 +11,10 @@ Status CheckOutputIsNoInput(const std::string& output, const std::vector<InputFi
     if (::stat(output.c_str(), &out) != 0) return Status::Ok();  // a new file is no input
     std::vector<InputFile> all = inputs;
     all.push_back({"the quire program itself", "/proc/self/exe"});
+    // The programs that come with quire and that it runs are as much a part of it.
+    for (const char* companion : {"quire-reader", "quire-picture"})
+        all.push_back({std::string("the program ") + companion + " that comes with quire",
+                       CompanionProgram(companion)});
     for (const InputFile& input : all) {
         struct stat in {};
         if (::stat(input.path.c_str(), &in) != 0) continue;

@@ -14,7 +14,8 @@ struct InputFile {
 };
 
 // Refuses an output that is one of the inputs: the same file (device and inode, so "x/../a.txt",
-// a symbolic or a hard link are caught too) as any input, or as the running program itself.
+// a symbolic or a hard link are caught too) as any input, as the running program itself, or as
+// a program that comes with it (quire-reader, quire-picture, where CompanionProgram finds them).
 // Writing it would replace what is being read, so the check comes before anything is written.
 // Inputs that do not exist are passed over: other checks name them.
 Status CheckOutputIsNoInput(const std::string& output, const std::vector<InputFile>& inputs);

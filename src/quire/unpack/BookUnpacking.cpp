@@ -157,7 +157,7 @@ public:
         manifest.showInstruction = header.optionLines[2] == "1";
         status_ = unpack_.Item(header.background, "background.bmp", &manifest.background);
         if (status_.ok()) status_ = unpack_.Item(header.music, "music.mid", &manifest.music);
-        if (status_.ok()) status_ = manifestFile_.Write(FormatManifest(manifest, comment_, "raw"));
+        if (status_.ok()) status_ = Write(FormatManifest(manifest, comment_, "raw"));
     }
 
     void Chapter(int number, const CheckedChapter& chapter) override {
@@ -170,7 +170,7 @@ public:
         if (status_.ok())
             status_ = unpack_.Item(chapter.picture, stem + "-picture.bmp", &out.picture);
         if (status_.ok()) status_ = unpack_.Item(chapter.sound, stem + "-sound.wav", &out.sound);
-        if (status_.ok()) status_ = manifestFile_.Write(FormatManifestChapter(out));
+        if (status_.ok()) status_ = Write(FormatManifestChapter(out));
     }
 
     void Problem(const ContentsProblem& problem) override {
@@ -185,8 +185,21 @@ public:
     const Status& status() const { return status_; }
 
 private:
+    // A manifest `make` would refuse to read is not written at all.
+    Status Write(const std::string& text) {
+        written_ += int64_t(text.size());
+        if (written_ > kManifestMaxBytes) {
+            return Status::Unsupported(
+                "the manifest would be larger than the " + std::to_string(kManifestMaxBytes >> 20) +
+                " MiB `quire make` reads (too many chapters, or titles too long, for one "
+                "manifest), so the book is not unpacked");
+        }
+        return manifestFile_.Write(text);
+    }
+
     Unpacker& unpack_;
     ReplacingFile& manifestFile_;
+    int64_t written_ = 0;
     std::string comment_;
     Status status_;
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "runtime/CodePage.h"
@@ -49,6 +50,7 @@ std::string Safe(std::string_view bookName) {
 
 bool ItemFileNames::Taken(const std::string& name) const {
     if (reserved_.count(name) != 0) return true;
+    ++lookUps_;
     struct stat info {};
     // Anything there, a dangling link too, or anything that cannot be looked at, is taken.
     return ::lstat((directory_ + "/" + name).c_str(), &info) == 0 || errno != ENOENT;
@@ -62,16 +64,39 @@ std::string ItemFileNames::Allocate(std::string_view bookName, const std::string
     if (dot == 0 || dot == std::string::npos) dot = name.size();
     auto known = nextNumber_.find(name);
     if (known == nextNumber_.end()) {
-        if (nextNumber_.size() >= kNumbersKept) nextNumber_.erase(nextNumber_.begin());
+        if (nextNumber_.size() >= numbersKept_) nextNumber_.erase(nextNumber_.begin());
         known = nextNumber_.emplace(name, 2).first;
     }
-    for (int& next = known->second;; ++next) {
-        std::string candidate = name.substr(0, dot) + "-" + std::to_string(next) + name.substr(dot);
-        if (!Taken(candidate)) {
-            ++next;
-            return candidate;
-        }
+    const std::string stem = name.substr(0, dot);
+    const std::string extension = name.substr(dot);
+    const int number = FreeNumber(stem, extension, known->second);
+    known->second = number + 1;
+    return stem + "-" + std::to_string(number) + extension;
+}
+
+int ItemFileNames::FreeNumber(const std::string& stem, const std::string& extension,
+                              int from) const {
+    const auto taken = [&](int number) {
+        return Taken(stem + "-" + std::to_string(number) + extension);
+    };
+    if (!taken(from)) return from;
+    // from is taken: step out until a free number, then halve the gap keeping its ends taken
+    // and free. A book has far fewer than 2^30 items, so the steps never overflow.
+    int low = from;
+    int high = from;
+    for (int step = 1;; step = std::min(step * 2, 1 << 30)) {
+        high = low + step;
+        if (!taken(high)) break;
+        low = high;
     }
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        if (taken(middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    return high;
 }
 
 }  // namespace quire

@@ -20,6 +20,8 @@
 namespace quire::test {
 namespace {
 
+const std::string kSource = QUIRE_SOURCE_DIR;
+
 class QuireSafetyTest : public QuireTest {
 protected:
     void SetUp() override {
@@ -79,6 +81,45 @@ TEST_F(QuireSafetyTest, MakeRefusesToWriteOverItsInputs) {
     EXPECT_EQ(Snapshot(), before);
     // A new output is still written.
     EXPECT_EQ(Quire({"make", "book.toml", "-o", "x/book", "--reader", "reader"}).exitCode, 0);
+}
+
+// The programs that come with quire are guarded as quire itself is: no -o of make, export or
+// import writes over them, nor over a picture tool or sound font given to the command.
+TEST_F(QuireSafetyTest, NoCommandWritesOverTheProgramsQuireRuns) {
+    ASSERT_EQ(Quire({"make", "book.toml", "-o", "book", "--reader", "reader"}).exitCode, 0);
+    fs::copy_file(kSource + "/tests/data/epub/harbour.epub", Path("h.epub"));
+    fs::create_directories(Path("tools"));
+    fs::copy_file(fs::path(QUIRE_BIN_DIR) / "quire", Path("tools/quire"));
+    fs::permissions(Path("tools/quire"), fs::perms::owner_all);
+    // A judge that finds everything fine, and a reader standing in for the real ones.
+    WriteFile(Path("tools/quire-picture"),
+              "#!/bin/sh\nwhile read sequence rest; do echo \"$sequence ok\"; done\n");
+    fs::permissions(Path("tools/quire-picture"), fs::perms::owner_all);
+    WriteFile(Path("tools/quire-reader"), "our reader");
+    WriteFile(Path("pt"), "#!/bin/sh\nexit 1\n");
+    fs::permissions(Path("pt"), fs::perms::owner_all);
+    struct Case {
+        std::vector<std::string> args;
+        const char* names;
+    };
+    const std::string picture = "names the program quire-picture that comes with quire";
+    const std::string reader = "names the program quire-reader that comes with quire";
+    const Case cases[] = {
+        {{"make", "book.toml", "-o", "tools/quire-picture", "--reader", "reader"}, picture.c_str()},
+        {{"make", "book.toml", "-o", "tools/quire-reader", "--reader", "reader"}, reader.c_str()},
+        {{"export", "book", "-o", "tools/quire-picture"}, picture.c_str()},
+        {{"import", "h.epub", "-o", "tools/quire-picture"}, picture.c_str()},
+        {{"export", "book", "-o", "pt", "--picture-tool", "pt"}, "names the picture tool"},
+        {{"import", "h.epub", "-o", "pt", "--picture-tool", "pt"}, "names the picture tool"},
+    };
+    const std::map<std::string, std::string> before = Snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " -o " + c.args[3]);
+        ToolRun run = Run(Path("tools/quire").string(), c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_EQ(Snapshot(), before) << "a program changed, or something was left";
+    }
 }
 
 // A manifest over the bound and anything that is not a regular file are refused before

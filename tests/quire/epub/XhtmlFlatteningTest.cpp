@@ -1,6 +1,7 @@
 // Pages to plain text blocks: the rules `quire import` flattens every page with.
 #include <gtest/gtest.h>
 
+#include "quire/epub/XhtmlEntities.h"
 #include "quire/epub/XhtmlFlattening.h"
 
 namespace quire {
@@ -97,6 +98,68 @@ TEST(XhtmlFlattening, DeepNestingIsCutOff) {
     deep += "x";
     std::vector<FlatSegment> segments = FlattenXhtml("<html><body>" + deep + "</body></html>", {});
     ASSERT_FALSE(segments.empty());
+}
+
+// Pages with the usual EPUB 2 doctype name their DTD, which is never read: its named entities
+// still give their characters, in text and in attributes' use alike.
+TEST(XhtmlFlattening, XhtmlNamedEntitiesWithoutTheirDtd) {
+    const std::string doctype =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+        "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n";
+    EXPECT_EQ(Blocks(doctype + Page("<p>Caf&eacute; &mdash; l&rsquo;eau&nbsp;&copy; &amp; "
+                                    "&apos;&Omega;&hearts;&euro;</p><pre>a&hellip;b</pre>")),
+              (std::vector<std::string>{
+                  "Caf\u00E9 \u2014 l\u2019eau\u00A0\u00A9 & '\u03A9\u2665\u20AC|", "a\u2026b|x"}));
+    // Names are case-sensitive, and a name XHTML does not define gives nothing.
+    EXPECT_EQ(Blocks(doctype + Page("<p>x&EACUTE;&bogus;y</p>")),
+              (std::vector<std::string>{"xy|"}));
+}
+
+// Every one of the 253 names of the XHTML 1.x entity sets, with the character of the first and
+// last of each run of neighbours.
+TEST(XhtmlFlattening, AllXhtmlEntityNamesAreKnown) {
+    const char* names[] = {
+        // Latin-1, U+00A0 to U+00FF in order
+        "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect", "uml", "copy", "ordf",
+        "laquo", "not", "shy", "reg", "macr", "deg", "plusmn", "sup2", "sup3", "acute", "micro",
+        "para", "middot", "cedil", "sup1", "ordm", "raquo", "frac14", "frac12", "frac34", "iquest",
+        "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil", "Egrave",
+        "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml", "ETH", "Ntilde", "Ograve",
+        "Oacute", "Ocirc", "Otilde", "Ouml", "times", "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml",
+        "Yacute", "THORN", "szlig", "agrave", "aacute", "acirc", "atilde", "auml", "aring", "aelig",
+        "ccedil", "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml", "eth",
+        "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "divide", "oslash", "ugrave",
+        "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml",
+        // special
+        "quot", "amp", "lt", "gt", "apos", "OElig", "oelig", "Scaron", "scaron", "Yuml", "circ",
+        "tilde", "ensp", "emsp", "thinsp", "zwnj", "zwj", "lrm", "rlm", "ndash", "mdash", "lsquo",
+        "rsquo", "sbquo", "ldquo", "rdquo", "bdquo", "dagger", "Dagger", "permil", "lsaquo",
+        "rsaquo", "euro",
+        // symbols
+        "fnof", "Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta", "Iota",
+        "Kappa", "Lambda", "Mu", "Nu", "Xi", "Omicron", "Pi", "Rho", "Sigma", "Tau", "Upsilon",
+        "Phi", "Chi", "Psi", "Omega", "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta",
+        "theta", "iota", "kappa", "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigmaf",
+        "sigma", "tau", "upsilon", "phi", "chi", "psi", "omega", "thetasym", "upsih", "piv", "bull",
+        "hellip", "prime", "Prime", "oline", "frasl", "weierp", "image", "real", "trade", "alefsym",
+        "larr", "uarr", "rarr", "darr", "harr", "crarr", "lArr", "uArr", "rArr", "dArr", "hArr",
+        "forall", "part", "exist", "empty", "nabla", "isin", "notin", "ni", "prod", "sum", "minus",
+        "lowast", "radic", "prop", "infin", "ang", "and", "or", "cap", "cup", "int", "there4",
+        "sim", "cong", "asymp", "ne", "equiv", "le", "ge", "sub", "sup", "nsub", "sube", "supe",
+        "oplus", "otimes", "perp", "sdot", "lceil", "rceil", "lfloor", "rfloor", "lang", "rang",
+        "loz", "spades", "clubs", "hearts", "diams"};
+    EXPECT_EQ(std::size(names), 253u);
+    for (const char* name : names) EXPECT_NE(XhtmlEntityText(name), "") << name;
+    const std::pair<const char*, const char*> characters[] = {
+        {"nbsp", "\u00A0"}, {"yuml", "\u00FF"},  {"OElig", "\u0152"},   {"euro", "\u20AC"},
+        {"fnof", "\u0192"}, {"Alpha", "\u0391"}, {"Omega", "\u03A9"},   {"omega", "\u03C9"},
+        {"piv", "\u03D6"},  {"bull", "\u2022"},  {"alefsym", "\u2135"}, {"hArr", "\u21D4"},
+        {"sdot", "\u22C5"}, {"lang", "\u2329"},  {"rang", "\u232A"},    {"diams", "\u2666"},
+        {"apos", "'"},      {"lt", "<"}};
+    for (const auto& [name, text] : characters) EXPECT_EQ(XhtmlEntityText(name), text) << name;
+    EXPECT_EQ(XhtmlEntityText("Nbsp"), "");
+    EXPECT_EQ(XhtmlEntityText(""), "");
 }
 
 }  // namespace

@@ -36,6 +36,36 @@ std::string HugeBitmapHeader() {
     return bytes;
 }
 
+// A plain metafile of 100 x 100 units that draws runs of 64 letters in a font 8000 units high:
+// at the reader's sizes every letter is thousands of pixels tall, and the runs are more work
+// than the reader allows a picture.
+std::string TextFloodMetafile(int runs) {
+    std::string bytes;
+    const auto u16 = [&bytes](int value) {
+        bytes += char(value & 0xFF);
+        bytes += char((value >> 8) & 0xFF);
+    };
+    const auto record = [&](int function, const std::vector<int>& words) {
+        const uint32_t size = uint32_t(3 + words.size());
+        u16(int(size & 0xFFFF));
+        u16(int(size >> 16));
+        u16(function);
+        for (int word : words) u16(word);
+    };
+    for (int word : {1, 9, 0x300, 0, 0, 1, 0, 0, 0}) u16(word);  // plain header, one object
+    record(0x020C, {100, 100});                                  // window extent
+    std::vector<int> font = {-8000, 0, 0, 0, 400};
+    font.resize(5 + 4 + 1, 0);  // style bytes, precisions, an empty face name
+    record(0x02FB, font);       // create font
+    record(0x012D, {0});        // select it
+    std::vector<int> run = {64};
+    for (int i = 0; i < 32; ++i) run.push_back('W' | ('W' << 8));
+    run.insert(run.end(), {0, 0});                       // y, x
+    for (int i = 0; i < runs; ++i) record(0x0521, run);  // text out
+    record(0, {});                                       // end
+    return bytes;
+}
+
 struct JudgeCase {
     const char* what;
     Slot slot;
@@ -62,6 +92,11 @@ std::vector<JudgeCase> Cases() {
          Cut(metafile, metafile.size() / 2), "shows only part of", "end record"},
         {"a metafile cut inside its header", Slot::kPicture, "SHAPES.WMF", Cut(metafile, 30),
          "cannot show", "metafile header is cut off"},
+        {"a metafile whose text would hold the reader", Slot::kBackground, "COVER.WMF",
+         TextFloodMetafile(100), "cannot show", "more work than the reader allows"},
+        {"the same text flood as a chapter picture", Slot::kPicture, "FLOOD.WMF",
+         TextFloodMetafile(100), "cannot show", "more work than the reader allows"},
+        {"a little of that text", Slot::kPicture, "FEW.WMF", TextFloodMetafile(1), "", ""},
         {"a picture beyond the reader's limits", Slot::kBackground, "COVER.BMP", HugeBitmapHeader(),
          "cannot show", "10000 x 10000 pixels is larger than"},
         {"a WAV of an unknown encoding", Slot::kSound, "BELL.WAV", WaveOfNoEncoding(),
@@ -341,6 +376,28 @@ TEST_F(QuireTest, AnItemThatHangsTheJudgeIsNamedAndTheRestIsJudged) {
                   "well hang on it too");
     EXPECT_EQ(problems[1].message,
               "the reader cannot show the picture \"BAD.BMP\" of chapter 3 \"Part 3\": bad");
+}
+
+// Where the session names no runtime directory (cron, a bare shell) the picture helper makes
+// its own for the run and removes it: the toolkit's complaint about the missing one never
+// reaches the helper's standard error, which quire puts into its reports, and nothing is left
+// in TMPDIR.
+TEST_F(QuireJudgeTest, ThePictureHelperNeedsNoRuntimeDirectoryAndLeavesNone) {
+    const fs::path tmp = Path("tmp");
+    fs::create_directories(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    WriteFile(Path("bad.png"), "not a picture");
+    WriteFile(Path("good.bmp"), BitmapFile(4, 3));
+    const std::string helper = (fs::path(QUIRE_BIN_DIR) / "quire-picture").string();
+    const ToolRun good = Run(helper, {"png", Path("good.bmp").string(), Path("good.png").string()});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.err, "");
+    const ToolRun bad = Run(helper, {"bmp", Path("bad.png").string(), Path("bad.bmp").string()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err.find("XDG_RUNTIME_DIR"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err.find("runtime"), std::string::npos) << bad.err;
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::begin(fs::directory_iterator(tmp))->path();
 }
 
 }  // namespace

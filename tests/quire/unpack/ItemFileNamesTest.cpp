@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -47,6 +48,33 @@ TEST(ItemFileNames, ThousandsOfItemsNamedAlikeGetDistinctNames) {
     for (int i = 0; i < 20000; ++i) given.insert(Take(names, dir, "PIC.BMP", "picture.bmp"));
     EXPECT_EQ(given.size(), 20000u);
     EXPECT_EQ(given.count("PIC-20000.BMP"), 1u);
+}
+
+// Past the names remembered (65,536 in use, 16 here), a name is forgotten while it still has
+// thousands of copies: its next copy finds a free number in a few dozen look-ups, not one per
+// copy (which made unpacking a large book quadratic).
+TEST(ItemFileNames, AForgottenNameWithManyCopiesCostsFewLookUps) {
+    test::TempDir dir;
+    ItemFileNames names(dir.path(), /*numbersKept=*/16);
+    char name[32];
+    for (int i = 0; i < 16; ++i) {  // fills the memory of repeated names
+        std::snprintf(name, sizeof name, "N%05d.BMP", i);
+        Take(names, dir, name, "picture.bmp");
+        Take(names, dir, name, "picture.bmp");
+    }
+    for (int i = 0; i < 2000; ++i) Take(names, dir, "A.BMP", "picture.bmp");
+    // Each new repeated name forgets the first remembered, which is A.BMP's.
+    const size_t before = names.lookUps();
+    std::set<std::string> given;
+    for (int i = 0; i < 500; ++i) {
+        std::snprintf(name, sizeof name, "Z%05d.BMP", i);
+        Take(names, dir, name, "picture.bmp");
+        Take(names, dir, name, "picture.bmp");
+        given.insert(Take(names, dir, "A.BMP", "picture.bmp"));
+    }
+    EXPECT_EQ(given.size(), 500u);
+    EXPECT_EQ(given.count("A.BMP"), 0u);
+    EXPECT_LT(names.lookUps() - before, size_t(500 * 60)) << "look-ups for 1500 names";
 }
 
 }  // namespace

@@ -173,9 +173,9 @@ Status WmfDocument::findPlainFrame() {
     return Status::Ok();
 }
 
-void WmfDocument::draw(QPainter& painter, const QRectF& target) const {
+bool WmfDocument::draw(QPainter& painter, const QRectF& target) const {
     WmfPlayer player(*this, painter, target);
-    player.play();
+    return player.play();
 }
 
 }  // namespace quire

@@ -69,8 +69,9 @@ public:
     }
 
     // Plays the records onto the painter, the frame stretched to target. The painter's
-    // state is as it was when this returns.
-    void draw(QPainter& painter, const QRectF& target) const;
+    // state is as it was when this returns. False when the player's work budget ran out before
+    // the last record (WmfPlayer): only part of the picture was drawn.
+    bool draw(QPainter& painter, const QRectF& target) const;
 
 private:
     Status readRecords(size_t start);

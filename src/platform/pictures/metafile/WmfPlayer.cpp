@@ -52,8 +52,8 @@ double EllipseAngle(const QRectF& box, QPointF point) {
 WmfPlayer::WmfPlayer(const WmfDocument& document, QPainter& painter, const QRectF& target)
     : document_(document), painter_(painter), target_(target), objects_(document.objectCount()) {}
 
-void WmfPlayer::play() {
-    if (!(target_.width() > 0 && target_.height() > 0) || !painter_.isActive()) return;
+bool WmfPlayer::play() {
+    if (!(target_.width() > 0 && target_.height() > 0) || !painter_.isActive()) return true;
     painter_.save();
     rasterOps_ = painter_.paintEngine() != nullptr &&
                  painter_.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
@@ -80,6 +80,7 @@ void WmfPlayer::play() {
         dispatch(record.function, document_.parameters(record));
     }
     painter_.restore();
+    return workLeft_ > 0;
 }
 
 void WmfPlayer::dispatch(uint16_t function, std::span<const uint8_t> parameters) {
@@ -121,6 +122,11 @@ bool WmfPlayer::playObject(uint16_t function, std::span<const uint8_t> parameter
             addObject(WmfObjectDecoder::Palette(parameters));
             return true;
         case kWmfCreateRegion: {
+            // Made rectangle by rectangle, each union costing up to the rectangles so far; the
+            // count is bounded by what the record can hold (4 bytes a rectangle at the least).
+            const uint64_t rects =
+                std::min<uint64_t>(parameters.size() / 4, WmfObjectDecoder::kMaxRegionRects);
+            if (!spend(rects * rects / 8)) return true;
             auto region = WmfObjectDecoder::Region(parameters);
             addObject(region ? WmfGdiObject(*region) : WmfGdiObject());
             return true;
@@ -499,6 +505,8 @@ void WmfPlayer::text(uint16_t function, ByteReader& reader) {
         while (reader.has(2) && run.advances.size() < size_t(count))
             run.advances.push_back(reader.i16());
     }
+    const double targetSide = std::max(target_.width(), target_.height());
+    if (!spend(WmfTextRenderer::Cost(dc_, run.bytes.size(), targetSide))) return;
     WmfTextRenderer::Draw(painter_, dc_, run);
 }
 
@@ -578,11 +586,18 @@ void WmfPlayer::bitmap(uint16_t function, ByteReader& reader) {
 void WmfPlayer::region(uint16_t function, ByteReader& reader) {
     const WmfGdiObject* object = objects_.find(reader.u16());
     if (object == nullptr || !std::holds_alternative<WmfRegion>(*object)) return;
-    if (!spend(uint64_t(std::get<WmfRegion>(*object).region.rectCount()) * 4)) return;
+    const QRegion& region = std::get<WmfRegion>(*object).region;
+    const uint64_t rects = uint64_t(region.rectCount());
+    // A region's rectangles never overlap, so filling them one by one covers the region once.
+    // Only a frame needs the outline of their union, which costs about the square of the
+    // rectangles, many times over (a frame of 2000 took seconds).
+    const bool frame = function == kWmfFrameRegion;
+    if (!spend(frame ? rects * rects * kFrameUnitsPerRectSquared : rects * 4)) return;
     QPainterPath path;
-    for (const QRect& rect : std::get<WmfRegion>(*object).region)
+    path.setFillRule(Qt::WindingFill);
+    for (const QRect& rect : region)
         path.addRect(dc_.toDevice(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
-    path = path.simplified();
+    if (frame) path = path.simplified();
     const WmfDeviceContext saved = dc_;
     if (function == kWmfFillRegion || function == kWmfFrameRegion) {
         const WmfGdiObject* brush = objects_.find(reader.u16());

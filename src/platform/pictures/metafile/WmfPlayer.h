@@ -29,8 +29,9 @@ struct WmfRecord;
 // cannot make the player decode without end; past the budget, bitmaps are left out.
 //
 // Every other kind of work is paid from one budget of kWorkBudget units per play: a record
-// costs one unit, a clip change the rectangles of the new clip, a region made into a clip
-// the square of its rectangles, a path drawn its elements, and changing a palette a saved
+// costs one unit, a clip change the rectangles of the new clip, a region made (or made into a
+// clip) the square of its rectangles, a region framed many times that, a path drawn its
+// elements, text its characters times their area in pixels (WmfTextRenderer::Cost), and changing a palette a saved
 // state shares the bytes of the copy that makes (so saved palettes hold at most that much). When
 // the budget is spent the play ends there, with what was drawn so far: a well-made picture uses a
 // small part of it, while a flood of clip or state records (hundreds of thousands of region
@@ -42,9 +43,13 @@ public:
     static constexpr uint64_t kDecodeBudgetPixels = uint64_t{1} << 27;
     static constexpr uint64_t kWorkBudget = uint64_t{1} << 25;
     static constexpr size_t kMaxSavedStates = 4096;
+    // Units a region frame costs per square of its rectangles (the outline of their union).
+    static constexpr uint64_t kFrameUnitsPerRectSquared = 16;
 
     WmfPlayer(const WmfDocument& document, QPainter& painter, const QRectF& target);
-    void play();
+    // False when the work budget ran out before the last record: the picture is drawn only
+    // in part.
+    bool play();
 
 private:
     void dispatch(uint16_t function, std::span<const uint8_t> parameters);

@@ -90,6 +90,15 @@ std::optional<QFont> WmfTextRenderer::MakeFont(const WmfDeviceContext& dc) {
     return qfont;
 }
 
+uint64_t WmfTextRenderer::Cost(const WmfDeviceContext& dc, size_t characters,
+                               double targetSide) {
+    const std::optional<QFont> font = MakeFont(dc);
+    if (!font) return characters;
+    const double stretched = font->pixelSize() * std::max(100, font->stretch()) / 100.0;
+    const auto side = uint64_t(std::clamp(std::min(stretched, targetSide), 1.0, 1e6));
+    return uint64_t(characters) * (kUnitsPerCharacter + side * side / 2);
+}
+
 void WmfTextRenderer::Draw(QPainter& painter, WmfDeviceContext& dc, const WmfTextRun& run) {
     const bool updateCp = (dc.textAlign & kAlignUpdateCp) != 0;
     const QPointF start = updateCp ? dc.position : run.reference;

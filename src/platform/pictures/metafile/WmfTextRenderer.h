@@ -35,7 +35,15 @@ public:
     // would be under one device pixel high.
     static std::optional<QFont> MakeFont(const WmfDeviceContext& dc);
 
+    // The work of drawing `characters` characters in the context's font, in the player's work
+    // units: per character kUnitsPerCharacter for laying it out, and half the square of its
+    // size in pixels (the em, widened by the stretch, up to the longer side of the target,
+    // past which the target clips it) for filling it. Measured at the background's size, text
+    // of 20 to 2000 pixels then spends the whole budget in about a second.
+    static uint64_t Cost(const WmfDeviceContext& dc, size_t characters, double targetSide);
+
     static constexpr int kMaxPixelSize = 8000;
+    static constexpr uint64_t kUnitsPerCharacter = 1024;
 };
 
 }  // namespace quire

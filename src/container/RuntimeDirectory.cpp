@@ -1,4 +1,4 @@
-#include "reader/RuntimeDirectory.h"
+#include "container/RuntimeDirectory.h"
 
 #include <cstdlib>
 

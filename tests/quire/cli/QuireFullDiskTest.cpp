@@ -1,0 +1,41 @@
+// A full TMPDIR is the machine's trouble, not the book's: every command that needs the reader's
+// work files says the disk is full and which folder it is, and none calls the book damaged.
+#include <sys/stat.h>
+
+#include "QuireTestSupport.h"
+#include "runtime/SmallDiskSupport.h"
+
+namespace quire::test {
+namespace {
+
+TEST_F(QuireTest, AFullTmpdirIsSaidAsAFullDiskNotAsADamagedBook) {
+    BookSource book = SampleBook();
+    // Contents well over the small disk's 64 KiB.
+    while (book.chapters.size() < 3000)
+        book.chapters.push_back(book.chapters[book.chapters.size() % 3]);
+    ASSERT_TRUE(WriteBook(reader_, book, Path("book")).ok());
+    const std::string full = Path("full").string();
+    ASSERT_EQ(::mkdir(full.c_str(), 0700), 0);
+    SmallDisk disk(full, 64);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    ::setenv("TMPDIR", full.c_str(), 1);
+    const std::string bookPath = Path("book").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"check", bookPath},
+        {"unpack", bookPath, Path("unpacked").string()},
+        {"list", bookPath},
+        {"find", bookPath, "keeper"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = Quire(args);
+        const std::string said = run.out + run.err;
+        EXPECT_NE(run.exitCode, 0) << said;
+        EXPECT_NE(said.find("the disk holding " + full + " is full"), std::string::npos) << said;
+        EXPECT_EQ(said.find("I/O error"), std::string::npos) << said;
+        EXPECT_EQ(said.find("problems"), std::string::npos) << said;
+    }
+}
+
+}  // namespace
+}  // namespace quire::test
