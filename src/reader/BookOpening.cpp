@@ -1,5 +1,4 @@
 // Opening the book at start-up and laying out the menu: Tmain::FormCreate and its routines.
-#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -21,18 +20,6 @@
 
 namespace quire {
 namespace {
-
-// The line under the start-up box's message: how to make or open a book when the reader runs
-// bare, which file holds none when it was given one.
-QString InvalidBookAdvice(const std::string& bookPath, const std::string& programPath) {
-    if (bookPath == programPath) {
-        return QStringLiteral(
-            "This reader has no book behind it. Make a book with \"quire make MANIFEST -o "
-            "BOOK\", or open one with \"quire-reader BOOK\" or \"quire open BOOK\".");
-    }
-    return QStringLiteral("No book was found behind \"%1\".")
-        .arg(QFile::decodeName(QByteArray::fromStdString(bookPath)));
-}
 
 QColor ToQColor(uint32_t ref) { return QColor(ColourRed(ref), ColourGreen(ref), ColourBlue(ref)); }
 
@@ -84,8 +71,7 @@ void Tmain::ShowInvalidBookMessage() {
                     QStringLiteral("Invalid or incomplete book file.  Program halted."),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("bookerror"));
-    box.setInformativeText(
-        InvalidBookAdvice(session_.path(), QCoreApplication::applicationFilePath().toStdString()));
+    box.setInformativeText(StartupProblemLine(book_));
     box.exec();
 }
 

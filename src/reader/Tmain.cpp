@@ -50,8 +50,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-Tmain::Tmain(std::string bookPath, QWidget* parent)
-    : QWidget(parent), session_(std::move(bookPath)) {
+Tmain::Tmain(const std::string& bookPath, QWidget* parent)
+    : Tmain(StartupBook{bookPath, bookPath, false}, parent) {}
+
+Tmain::Tmain(StartupBook book, QWidget* parent)
+    : QWidget(parent), session_(book.path), book_(std::move(book)) {
     main = this;
     setObjectName(QStringLiteral("main"));
     InstallWindowAccessibility();

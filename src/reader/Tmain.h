@@ -7,6 +7,7 @@
 
 #include "container/BookSession.h"
 #include "reader/ChapterTextBox.h"
+#include "reader/StartupBook.h"
 #include "tools/ChapterFind.h"
 
 class QFrame;
@@ -33,8 +34,10 @@ struct ItemEntry;
 class Tmain : public QWidget {
     Q_OBJECT
 public:
-    // bookPath: the file that carries the book, the running program's own file in normal use.
-    explicit Tmain(std::string bookPath, QWidget* parent = nullptr);
+    // book: the file that carries the book, the running program's own file in normal use.
+    explicit Tmain(StartupBook book, QWidget* parent = nullptr);
+    // A book file known by its path.
+    explicit Tmain(const std::string& bookPath, QWidget* parent = nullptr);
     ~Tmain() override;
 
     // True when FormCreate ended the program (wrong trailer, unreadable contents): the window
@@ -140,6 +143,7 @@ private:
     ChapterFind find_;
 
     BookSession session_;
+    StartupBook book_;
     QString caption_;
     WindowPlacement* placement_;
     bool halted_ = false;

@@ -27,7 +27,9 @@ using namespace std::chrono_literals;
 // One run of a book program with a private TMPDIR and no XDG_RUNTIME_DIR, offscreen.
 class BookProcess {
 public:
-    BookProcess(const std::string& program, const std::string& tmpdir) : tmpdir_(tmpdir) {
+    BookProcess(const std::string& program, const std::string& tmpdir,
+                const char* argument = nullptr)
+        : tmpdir_(tmpdir) {
         // The channel closes when exec succeeds (close-on-exec): from then on the program runs
         // as the book, whatever happens to its path.
         int channel[2];
@@ -39,7 +41,7 @@ public:
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("TMPDIR", tmpdir.c_str(), 1);
             ::unsetenv("XDG_RUNTIME_DIR");
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(channel[1]);
@@ -206,6 +208,16 @@ TEST_F(ReaderProcess, ALaterReaderRemovesTheWorkOfAKilledOneAndNothingElse) {
         EXPECT_NE(reader->WaitForEnd(), -1);
     }
     EXPECT_EQ(Entries(tmpdir_), std::vector<std::string>{"quire-Other1"});
+}
+
+TEST_F(ReaderProcess, AMadeBookReadsItselfWhateverItsArguments) {
+    const std::string book = MakeBook(ThreeChapterBook());
+    for (const char* argument : {"anything", "--help", ""}) {
+        BookProcess reader(book, tmpdir_, argument);
+        EXPECT_FALSE(reader.WaitForContentsWorkFile().empty()) << argument;
+        reader.Signal(SIGTERM);
+        EXPECT_NE(reader.WaitForEnd(), -1);
+    }
 }
 
 TEST_F(ReaderProcess, ABookSwappedForAFifoAfterTheStartStillOpens) {
