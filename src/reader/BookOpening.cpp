@@ -13,6 +13,7 @@
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
+#include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
@@ -115,7 +116,8 @@ void Tmain::ShowBackground(WorkFile background) {
         // chapter list: one bad picture must not make the whole book unreadable.
         HasBackground = false;
         background.Delete();
-        ShowErrorBox(this, loaded.error);
+        ShowErrorBox(this,
+                     BackgroundPictureError(session_.header().background.name, loaded.reason));
         return;
     }
     backimage->setPicture(std::move(loaded.picture));

@@ -93,10 +93,10 @@ private:
                    bool background);
     void LayOutMenu();
     void ShowInvalidBookMessage();
-    std::string ReadWholeChapter(const ItemRange& text);
+    std::string ReadWholeChapter(const ChapterRecord& record);
     void ShowChapterText(const ChapterRecord& record, std::string bytes);
     void ShowChapterState(bool withPicture);
-    void ShowChapterPicture(const ItemEntry& picture);
+    void ShowChapterPicture(const ChapterRecord& record);
     void SelectFound(int64_t offset, int64_t length);
 
     // Sound.

@@ -201,6 +201,10 @@ TEST(BookOpening, RefusedBackgroundIsReportedAndTheMenuStillOpens) {
     book.background = Item("cover.bmp", "this is not a picture");
     Tmain& w = harness.OpenBook(book);
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const QString text = harness.boxes().boxes()[0].text;
+    EXPECT_TRUE(text.startsWith("The background picture \"cover.bmp\" cannot be shown: "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("quire-")) << text.toStdString();
     EXPECT_EQ(harness.boxes().boxes()[0].icon, int(QMessageBox::Critical));
     EXPECT_NE(harness.boxes().boxes()[0].caption, "The Lighthouse");
     EXPECT_FALSE(w.hasBackground());
