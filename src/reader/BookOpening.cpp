@@ -17,6 +17,7 @@
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
+#include "reader/WindowPlacement.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -78,10 +79,16 @@ void Tmain::ShowInvalidBookMessage() {
 
 void Tmain::SetBookTitle(const std::string& bookTitle) {
     title->setCaption(BookText(CutTo(bookTitle)));
-    const int outerWidth = frameGeometry().width();
+    CentreTitles();
+    ShowTitles();
+}
+
+void Tmain::CentreTitles() {
+    // On the window's outer width, frame included; the frame is known before the window is
+    // first shown wherever the window manager answers the request for it.
+    const int outerWidth = placement_->OuterWidth();
     title->move(CentredLeft(outerWidth, title->width()), kTitleTop);
     subtitle->move(CentredLeft(outerWidth, subtitle->width()), kSubtitleTop);
-    ShowTitles();
 }
 
 void Tmain::ShowTitles() {

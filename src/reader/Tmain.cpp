@@ -84,6 +84,8 @@ void Tmain::CreateComponents() {
     setAutoFillBackground(true);
     move(113, 105);
     placement_ = new WindowPlacement(this);
+    // A frame learnt only after showing moves the titles once; one known before does not.
+    connect(placement_, &WindowPlacement::frameKnown, this, [this] { CentreTitles(); });
 
     // Windowless components first, in their stacking order; the windowed ones lie above.
     Image = new PictureBox(this);

@@ -45,6 +45,8 @@ public:
     bool halted() const { return halted_; }
     // The book as this window reads it: its files, header, chapter list and work files.
     const BookSession& session() const { return session_; }
+    // Where the window stands on its screen and how wide its frame is.
+    WindowPlacement& placement() { return *placement_; }
     // The printer the print dialog chooses; made at the first print, since setting up the
     // printing system costs as much as the rest of start-up.
     QPrinter& Printer();
@@ -87,6 +89,7 @@ private:
     // Book opening and the chapter view.
     void SetBookTitle(const std::string& bookTitle);
     void ShowTitles();
+    void CentreTitles();
     void ApplyColours();
     void ShowBackground(WorkFile background);
     void FitBitmap(int left, int top, int right, int bottom, int width, int height,
