@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <exception>
+#include <functional>
 
 #include "platform/FindDialog.h"
 #include "platform/X11Session.h"
@@ -24,6 +25,7 @@
 #include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
 #include "reader/PrintJobGuard.h"
+#include "reader/ReadingComfort.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
@@ -226,6 +228,49 @@ void Tmain::BindKeys() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_P), printbutton, &Tmain::printbuttonClick);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Q), quitbutton, &Tmain::quitbuttonClick);
     bind(QKeySequence(Qt::CTRL | Qt::Key_C), clipbutton, &Tmain::CopySelection);
+
+    // Reading keys, all in the chapter view only (where Return To Menu is shown). Escape is
+    // not among them: the text box keeps it, and on a button it quits.
+    const auto bindInChapter = [this](QKeySequence keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (okbutton->isVisible()) Guarded(action);
+        });
+    };
+    bindInChapter(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { okbuttonClick(); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { StepChapter(1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { StepChapter(-1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { StepTextSize(1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepTextSize(1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { StepTextSize(-1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { SetTextSize(kDesignedTextSize); });
+    connect(textbox, &ChapterTextBox::textSizeStepped, this,
+            [this](int steps) { StepTextSize(steps); });
+}
+
+void Tmain::StepChapter(int step) {
+    // As a click on that entry of the list would: the list is hidden, so it reports nothing.
+    const int row = AdjacentChapter(chapters->currentRow(), step, chapters->count());
+    if (row < 0) return;
+    const int shown = chapters->currentRow();
+    chapters->setCurrentRow(row);
+    try {
+        chaptersClick();
+    } catch (...) {
+        // A chapter the view refuses leaves the one shown, and the list's choice with it.
+        chapters->setCurrentRow(shown);
+        throw;
+    }
+}
+
+void Tmain::StepTextSize(int steps) {
+    SetTextSize(SteppedTextSize(textbox->font().pixelSize(), steps));
+}
+
+void Tmain::SetTextSize(int pixels) {
+    QFont font = textbox->font();
+    font.setPixelSize(pixels);
+    textbox->setFont(font);
 }
 
 void Tmain::CentreOnScreen() { placement_->Place(); }

@@ -81,6 +81,11 @@ private:
     // and enabled.
     void BindKeys();
     void CopySelection();
+    // The chapter `step` entries away in the list, opened as a click on it opens it.
+    void StepChapter(int step);
+    // The chapter text's size, `steps` sizes up or down, or set in pixels.
+    void StepTextSize(int steps);
+    void SetTextSize(int pixels);
     void FindNext();
     void CentreOnScreen();
     // The window's caption shown exactly as given, however empty or odd.
