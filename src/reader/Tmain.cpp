@@ -17,6 +17,7 @@
 #include "platform/FindDialog.h"
 #include "platform/X11Session.h"
 #include "platform/sound/MediaPlayer.h"
+#include "reader/Announcer.h"
 #include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
@@ -160,6 +161,9 @@ void Tmain::CreateComponents() {
     chapters->setStyle(FocusStyle::Shared());
     chapters->setGeometry(88, 104, 457, 153);
     chapters->hide();
+
+    announcer = new Announcer(this);
+    announcer->setObjectName(QStringLiteral("announcer"));
 
     scroller = new AutoScroller(this);
     scroller->setObjectName(QStringLiteral("scroller"));

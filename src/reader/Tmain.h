@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace quire {
 
+class Announcer;
 class AutoScroller;
 class CaptionLabel;
 class ChapterList;
@@ -106,6 +107,7 @@ private:
     void ShowChapterState(bool withPicture);
     void ShowChapterPicture(const ChapterRecord& record);
     void SelectFound(int64_t offset, int64_t length);
+    void AnnounceNotFound();
 
     // Sound.
     void SoundStartSequence(const std::string& path);
@@ -136,6 +138,8 @@ private:
     quire::FindDialog* FindDialog;
     // Scroll bars for components that reach past the client area's right or bottom edge.
     AutoScroller* scroller;
+    // What only a screen reader is told.
+    Announcer* announcer;
     std::unique_ptr<QPrinter> printer_;
 
     // Reader state.
