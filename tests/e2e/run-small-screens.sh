@@ -24,13 +24,9 @@ screen_h=${size#*x}
 work=$(mktemp -d)
 fail() { echo "FAIL ($size): $*" >&2; exit 1; }
 
-openbox --sm-disable >/dev/null 2>&1 & wm=$!
+. "$src/window-support.sh"
+start_openbox
 trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  xprop -root _OB_THEME 2>/dev/null | grep -q '"' && break
-  sleep 0.1
-done
-sleep 0.5  # openbox sets its properties before it handles the first requests
 
 # Five chapters: the tall list (top 80).
 cp "$src/chapter.txt" "$work/"
@@ -44,25 +40,8 @@ cp "$src/chapter.txt" "$work/"
 
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
-"$work/book" & reader=$!
-win=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --pid "$reader" 2>/dev/null || true); do
-    xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && win=$w
-  done
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window"
-sleep 0.5
-
-info=$(xwininfo -id "$win")
-cx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-cy=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-cw=$(awk '/Width:/ {print $2}' <<<"$info")
-ch=$(awk '/Height:/ {print $2}' <<<"$info")
-read -r fl fr ft fb < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-fx=$((cx - fl)); fy=$((cy - ft)); fw=$((cw + fl + fr)); fh=$((ch + ft + fb))
+start "$work/book"
+geometry
 [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$screen_w" ] &&
   [ $((fy + fh)) -le "$screen_h" ] || fail "frame at $fx,$fy ${fw}x$fh is off the screen"
 scale=$(awk -v w="$cw" 'BEGIN {print w / 632}')
@@ -82,13 +61,6 @@ awk -v l="$left" -v r="$right" -v w="$cw" -v s="$scale" -v f="$((fl + fr))" \
   fail "title not centred: ink $left..$right in $cw"
 echo "ok: the title is drawn whole and centred (ink $left..$right of $cw)"
 
-click() {  # window-relative logical point, scaled
-  local x y
-  x=$(awk -v v="$1" -v s="$scale" 'BEGIN {printf "%d", v * s}')
-  y=$(awk -v v="$2" -v s="$scale" 'BEGIN {printf "%d", v * s}')
-  xdotool mousemove --window "$win" "$x" "$y" click 1
-  sleep 0.4
-}
 caption() { xdotool getwindowname "$win"; }
 
 row_h=${QUIRE_E2E_ROW_HEIGHT:-22}

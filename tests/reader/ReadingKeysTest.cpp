@@ -127,12 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                        Where::ChapterText, 1, 1, 13}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(ReadingKeys, TextSizeStaysForTheNextChapterAndCtrlZeroRestoresIt) {
-    ReaderHarness harness;
-    Tmain& w = harness.OpenBook(ThreeChapterBook());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* box = Part<ChapterTextBox>(w, "textbox");
-    harness.ClickChapter(0);
+// The first chapter open in the real window, its text box at hand.
+class FirstChapterOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tmain& w = harness_.OpenBook(ThreeChapterBook());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        box = Part<ChapterTextBox>(w, "textbox");
+        harness_.ClickChapter(0);
+    }
+    ReaderHarness harness_;
+    ChapterTextBox* box = nullptr;
+};
+
+TEST_F(FirstChapterOpen, TextSizeStaysForTheNextChapterAndCtrlZeroRestoresIt) {
     for (int i = 0; i < 20; ++i) QTest::keyClick(box, Qt::Key_Plus, kCtrl);
     EXPECT_EQ(box->font().pixelSize(), 32);
     QTest::keyClick(box, Qt::Key_PageDown, kCtrl);
@@ -141,13 +149,8 @@ TEST(ReadingKeys, TextSizeStaysForTheNextChapterAndCtrlZeroRestoresIt) {
     EXPECT_EQ(box->font().pixelSize(), kDesignedTextSize);
 }
 
-TEST(ReadingKeys, CtrlWheelStepsTheTextSizeAndThePlainWheelScrolls) {
-    ReaderHarness harness;
-    Tmain& w = harness.OpenBook(ThreeChapterBook());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* box = Part<ChapterTextBox>(w, "textbox");
-    harness.ClickChapter(0);
-    const auto turn = [box](int angle, Qt::KeyboardModifiers modifiers) {
+TEST_F(FirstChapterOpen, CtrlWheelStepsTheTextSizeAndThePlainWheelLeavesIt) {
+    const auto turn = [this](int angle, Qt::KeyboardModifiers modifiers) {
         const QPointF at(box->viewport()->rect().center());
         QWheelEvent wheel(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
