@@ -74,6 +74,13 @@ Status ReadProgramLinkage(std::string_view b, ProgramLinkage* linkage) {
         !Inside(b, phoff, phnum * phentsize))
         return Status::Corrupt("the program headers lie outside the file");
 
+    // The section header table (ELF64: e_shoff at 40, e_shentsize at 58, e_shnum at 60) is
+    // what a linker or strip writes last; a table reaching past the bytes counts as far as
+    // they go.
+    const uint64_t shoff = std::min<uint64_t>(U64(b, 40), b.size());
+    const uint64_t shEnd = shoff + U16(b, 58) * U16(b, 60);
+    linkage->imageEnd = std::min<uint64_t>(std::max(phoff + phnum * phentsize, shEnd), b.size());
+
     std::vector<Segment> loads;
     std::optional<Segment> dynamic;
     for (uint64_t i = 0; i < phnum; ++i) {
@@ -82,6 +89,9 @@ Status ReadProgramLinkage(std::string_view b, ProgramLinkage* linkage) {
         const Segment s{U64(b, at + 8), U64(b, at + 16), U64(b, at + 32)};
         if (type == kProgramLoad) loads.push_back(s);
         if (type == kProgramDynamic) dynamic = s;
+        if (s.offset < b.size())
+            linkage->imageEnd =
+                std::max(linkage->imageEnd, s.offset + std::min(s.filesz, b.size() - s.offset));
     }
     if (!dynamic) return Status::Ok();  // static: needs nothing
     linkage->dynamic = true;

@@ -20,6 +20,9 @@ struct ProgramLinkage {
     Format format = Format::kOther;
     bool dynamic = false;  // has a dynamic section; false for a fully static program
     std::vector<std::string> needed;
+    // Where the ELF image ends in the file: past its last segment and its section header
+    // table, whichever lies later. Bytes behind it are not the program's (a book, say).
+    uint64_t imageEnd = 0;
 
     // True for an ELF reader that needs none of the libraries a desktop may lack: no Qt, no
     // SDL, no C++ library (a portable reader links them in; libgcc_s is on every system).

@@ -1,5 +1,4 @@
 // Opening the book at start-up and laying out the menu: Tmain::FormCreate and its routines.
-#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -14,25 +13,15 @@
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
+#include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
+#include "reader/WindowPlacement.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
 namespace {
-
-// The line under the start-up box's message: how to make or open a book when the reader runs
-// bare, which file holds none when it was given one.
-QString InvalidBookAdvice(const std::string& bookPath, const std::string& programPath) {
-    if (bookPath == programPath) {
-        return QStringLiteral(
-            "This reader has no book behind it. Make a book with \"quire make MANIFEST -o "
-            "BOOK\", or open one with \"quire-reader BOOK\" or \"quire open BOOK\".");
-    }
-    return QStringLiteral("No book was found behind \"%1\".")
-        .arg(QFile::decodeName(QByteArray::fromStdString(bookPath)));
-}
 
 QColor ToQColor(uint32_t ref) { return QColor(ColourRed(ref), ColourGreen(ref), ColourBlue(ref)); }
 
@@ -88,17 +77,22 @@ void Tmain::ShowInvalidBookMessage() {
                     QStringLiteral("Invalid or incomplete book file.  Program halted."),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("bookerror"));
-    box.setInformativeText(
-        InvalidBookAdvice(session_.path(), QCoreApplication::applicationFilePath().toStdString()));
+    box.setInformativeText(StartupProblemLine(book_));
     box.exec();
 }
 
 void Tmain::SetBookTitle(const std::string& bookTitle) {
     title->setCaption(BookText(CutTo(bookTitle)));
-    const int outerWidth = frameGeometry().width();
+    CentreTitles();
+    ShowTitles();
+}
+
+void Tmain::CentreTitles() {
+    // On the window's outer width, frame included; the frame is known before the window is
+    // first shown wherever the window manager answers the request for it.
+    const int outerWidth = placement_->OuterWidth();
     title->move(CentredLeft(outerWidth, title->width()), kTitleTop);
     subtitle->move(CentredLeft(outerWidth, subtitle->width()), kSubtitleTop);
-    ShowTitles();
 }
 
 void Tmain::ShowTitles() {
@@ -133,7 +127,8 @@ void Tmain::ShowBackground(WorkFile background) {
         // chapter list: one bad picture must not make the whole book unreadable.
         HasBackground = false;
         background.Delete();
-        ShowErrorBox(this, loaded.error);
+        ShowErrorBox(this,
+                     BackgroundPictureError(session_.header().background.name, loaded.reason));
         return;
     }
     backimage->setPicture(std::move(loaded.picture));

@@ -59,6 +59,13 @@ void ChapterList::setCurrentRow(int row) {
         return;
     }
     selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    if (!hasFocus()) DropCurrent();
+}
+
+void ChapterList::DropCurrent() {
+    if (!currentIndex().isValid()) return;
+    const QSignalBlocker quiet(selectionModel());
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 QRect ChapterList::rowRect(int row) const { return visualRect(model_->index(row)); }
@@ -71,12 +78,22 @@ void ChapterList::mousePressEvent(QMouseEvent* event) {
 }
 
 void ChapterList::focusInEvent(QFocusEvent* event) {
+    // The keys go on from the selected entry.
+    if (const int selected = currentRow(); selected >= 0 && !currentIndex().isValid()) {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(model_->index(selected), QItemSelectionModel::NoUpdate);
+    }
     const bool hadCurrent = currentIndex().isValid();
     QListView::focusInEvent(event);
     if (!hadCurrent && !selectionModel()->hasSelection()) {
         QSignalBlocker quiet(selectionModel());
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+}
+
+void ChapterList::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    DropCurrent();
 }
 
 }  // namespace quire

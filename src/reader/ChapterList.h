@@ -14,7 +14,9 @@ namespace quire {
 //
 // Unlike a plain Qt list, taking the focus does not make the first entry current: with nothing
 // selected, nothing is current, so the first arrow key selects the first chapter (and opens it)
-// instead of skipping it.
+// instead of skipping it. And while the list lacks the focus nothing is current either (the
+// selection stays): a screen reader takes the current entry for the focused object, and would
+// hear two at once, the entry and whatever has the focus.
 class ChapterList : public QListView {
     Q_OBJECT
 public:
@@ -38,9 +40,12 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void DropCurrent();
+
     class TitleModel;
     TitleModel* model_;
     bool pressChangedSelection_ = false;

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace quire {
@@ -103,6 +104,20 @@ void ChapterTextBox::StepOverPieceBreak(int before, bool byWord, QTextCursor::Mo
         if (byWord) cursor.movePosition(QTextCursor::PreviousWord, mode);
     }
     setTextCursor(cursor);
+}
+
+void ChapterTextBox::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    // The box's own zoom knows no bounds and no way back: the window's text sizes serve instead.
+    // One notch (120 eighths of a degree) is one size; smooth wheels add up to notches.
+    wheelAngle_ += event->angleDelta().y();
+    const int steps = wheelAngle_ / 120;
+    wheelAngle_ -= steps * 120;
+    if (steps != 0) emit textSizeStepped(steps);
+    event->accept();
 }
 
 void ChapterTextBox::mouseDoubleClickEvent(QMouseEvent* event) {

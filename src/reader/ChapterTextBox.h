@@ -52,7 +52,12 @@ public:
     // caller; never null.
     QMimeData* createMimeDataFromSelection() const override;
 
+signals:
+    // Ctrl with the wheel asks for a text size `steps` sizes larger (smaller when negative).
+    void textSizeStepped(int steps);
+
 protected:
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A triple click selects the whole chapter line, however many pieces it has.
@@ -68,6 +73,7 @@ private:
     bool copyAllowed_ = true;
     QElapsedTimer sinceDoubleClick_;  // invalid when no double click may start a triple one
     QPoint doubleClickAt_;
+    int wheelAngle_ = 0;  // eighths of a degree turned with Ctrl, not yet a whole notch
 };
 
 }  // namespace quire

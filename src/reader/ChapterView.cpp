@@ -12,6 +12,7 @@
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
+#include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
@@ -37,7 +38,7 @@ void Tmain::chaptersClick() {
     const ChapterRecord record = session_.ReadRecord(index);
     // Read before anything changes: a chapter that cannot be shown whole leaves the menu as it
     // was and says why in the error box.
-    std::string bytes = ReadWholeChapter(record.text);
+    std::string bytes = ReadWholeChapter(record);
     Image->hide();
     bevel->hide();
     title->hide();
@@ -51,11 +52,11 @@ void Tmain::chaptersClick() {
     ShowChapterState(record.picture.present());
     ShowChapterText(record, std::move(bytes));
     PlayChapterSound(record.sound);
-    if (record.picture.present()) ShowChapterPicture(record.picture);
+    if (record.picture.present()) ShowChapterPicture(record);
 }
 
-std::string Tmain::ReadWholeChapter(const ItemRange& text) {
-    const int64_t length = session_.HeldBytes(text);
+std::string Tmain::ReadWholeChapter(const ChapterRecord& record) {
+    const int64_t length = session_.HeldBytes(record.text);
     if (length > kLargestShownChapter) {
         throw ToolkitError("This chapter is too large to show: " + std::to_string(length) +
                            " bytes, and the reader shows chapters of up to " +
@@ -65,8 +66,9 @@ std::string Tmain::ReadWholeChapter(const ItemRange& text) {
     // Part of a chapter is never shown as if it were the whole of it.
     // A damaged range shows what it holds, as it always has; a work file that could not be
     // written whole is never shown as if it were the chapter.
-    if (const Status read = session_.ReadChapterText(text, &bytes); read.code() == Status::kIoError)
-        throw ToolkitError("This chapter cannot be shown whole: " + read.message());
+    if (const Status read = session_.ReadChapterText(record.text, &bytes);
+        read.code() == Status::kIoError)
+        throw ToolkitError(ChapterNotWholeError(record.title).toStdString());
     return bytes;
 }
 
@@ -94,7 +96,8 @@ void Tmain::ShowChapterState(bool withPicture) {
     clipbutton->show();
 }
 
-void Tmain::ShowChapterPicture(const ItemEntry& picture) {
+void Tmain::ShowChapterPicture(const ChapterRecord& record) {
+    const ItemEntry& picture = record.picture;
     WorkFile work = session_.ExtractChapterPicture(picture);
     PictureLoadResult loaded = LoadPicture(work.path());
     const std::optional<int> imageWidth =
@@ -105,7 +108,9 @@ void Tmain::ShowChapterPicture(const ItemEntry& picture) {
         // without a picture has it; a refused file is reported like any toolkit error.
         work.Delete();
         ShowChapterState(false);
-        if (!loaded.ok()) throw ToolkitError(loaded.error.toStdString());
+        if (!loaded.ok())
+            throw ToolkitError(
+                ChapterPictureError(picture.name, record.title, loaded.reason).toStdString());
         return;
     }
     Image->setPicture(std::move(loaded.picture));

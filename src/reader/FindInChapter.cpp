@@ -5,6 +5,7 @@
 #include "reader/ChapterTextBox.h"
 
 #include "platform/FindDialog.h"
+#include "reader/Announcer.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
 #include "runtime/CodePage.h"
@@ -39,7 +40,11 @@ void Tmain::FindDialogFind() {
     // The dialog may stay open over the menu; with no chapter shown there is nothing to find.
     if (!textbox->isVisible()) return;
     const auto findText = ToBookBytes(FindDialog->findText());
-    if (!findText || findText->empty()) return;
+    if (findText && findText->empty()) return;
+    if (!findText) {
+        AnnounceNotFound();
+        return;
+    }
 
     const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
     QFile work(QString::fromStdString(chapter.path()));
@@ -51,6 +56,14 @@ void Tmain::FindDialogFind() {
     const std::string_view text(reinterpret_cast<const char*>(mapped), mapped ? size_t(size) : 0);
     if (const std::optional<int64_t> hit = find_.FindNext(text, *findText))
         SelectFound(*hit, int64_t(findText->size()));
+    else
+        AnnounceNotFound();
+}
+
+// A text not found shows nothing on screen; a screen reader is told, or its user would not
+// know the search had run.
+void Tmain::AnnounceNotFound() {
+    announcer->Announce(QStringLiteral("\"%1\" was not found.").arg(FindDialog->findText()));
 }
 
 // Selects the bytes [offset, offset + length) of the open chapter in the text box.

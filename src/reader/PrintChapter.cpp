@@ -10,6 +10,7 @@
 #include "reader/PrintJobGuard.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
+#include "reader/WindowFonts.h"
 #include "tools/PrintLineBuilder.h"
 
 namespace quire {
@@ -53,7 +54,8 @@ void Tmain::printbuttonClick() {
     PrintJobGuard busy(this);
     PrinterTextDevice device(Printer());
     if (!device.Open()) return;
-    device.SetFont(textbox->font());
+    // The designed font, whatever size the reader chose to read in.
+    device.SetFont(WindowFonts::TextBox());
     PrintLines(work, device, busy);
     device.Close();
 }

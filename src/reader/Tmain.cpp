@@ -12,10 +12,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <exception>
+#include <functional>
 
 #include "platform/FindDialog.h"
 #include "platform/X11Session.h"
 #include "platform/sound/MediaPlayer.h"
+#include "reader/Announcer.h"
 #include "reader/AutoScroller.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
@@ -24,6 +26,7 @@
 #include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
 #include "reader/PrintJobGuard.h"
+#include "reader/ReadingComfort.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
@@ -48,8 +51,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-Tmain::Tmain(std::string bookPath, QWidget* parent)
-    : QWidget(parent), session_(std::move(bookPath)) {
+Tmain::Tmain(const std::string& bookPath, QWidget* parent)
+    : Tmain(StartupBook{bookPath, bookPath, false}, parent) {}
+
+Tmain::Tmain(StartupBook book, QWidget* parent)
+    : QWidget(parent), session_(book.path), book_(std::move(book)) {
     setObjectName(QStringLiteral("main"));
     InstallWindowAccessibility();
     CreateComponents();
@@ -76,6 +82,8 @@ void Tmain::CreateComponents() {
     setAutoFillBackground(true);
     move(113, 105);
     placement_ = new WindowPlacement(this);
+    // A frame learnt only after showing moves the titles once; one known before does not.
+    connect(placement_, &WindowPlacement::frameKnown, this, [this] { CentreTitles(); });
 
     // Windowless components first, in their stacking order; the windowed ones lie above.
     Image = new PictureBox(this);
@@ -149,6 +157,9 @@ void Tmain::CreateComponents() {
     chapters->setGeometry(88, 104, 457, 153);
     chapters->hide();
 
+    announcer = new Announcer(this);
+    announcer->setObjectName(QStringLiteral("announcer"));
+
     scroller = new AutoScroller(this);
     scroller->setObjectName(QStringLiteral("scroller"));
 
@@ -216,6 +227,49 @@ void Tmain::BindKeys() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_P), printbutton, &Tmain::printbuttonClick);
     bind(QKeySequence(Qt::CTRL | Qt::Key_Q), quitbutton, &Tmain::quitbuttonClick);
     bind(QKeySequence(Qt::CTRL | Qt::Key_C), clipbutton, &Tmain::CopySelection);
+
+    // Reading keys, all in the chapter view only (where Return To Menu is shown). Escape is
+    // not among them: the text box keeps it, and on a button it quits.
+    const auto bindInChapter = [this](QKeySequence keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (okbutton->isVisible()) Guarded(action);
+        });
+    };
+    bindInChapter(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { okbuttonClick(); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { StepChapter(1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { StepChapter(-1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { StepTextSize(1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepTextSize(1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { StepTextSize(-1); });
+    bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { SetTextSize(kDesignedTextSize); });
+    connect(textbox, &ChapterTextBox::textSizeStepped, this,
+            [this](int steps) { StepTextSize(steps); });
+}
+
+void Tmain::StepChapter(int step) {
+    // As a click on that entry of the list would: the list is hidden, so it reports nothing.
+    const int row = AdjacentChapter(chapters->currentRow(), step, chapters->count());
+    if (row < 0) return;
+    const int shown = chapters->currentRow();
+    chapters->setCurrentRow(row);
+    try {
+        chaptersClick();
+    } catch (...) {
+        // A chapter the view refuses leaves the one shown, and the list's choice with it.
+        chapters->setCurrentRow(shown);
+        throw;
+    }
+}
+
+void Tmain::StepTextSize(int steps) {
+    SetTextSize(SteppedTextSize(textbox->font().pixelSize(), steps));
+}
+
+void Tmain::SetTextSize(int pixels) {
+    QFont font = textbox->font();
+    font.setPixelSize(pixels);
+    textbox->setFont(font);
 }
 
 void Tmain::CentreOnScreen() { placement_->Place(); }

@@ -8,6 +8,7 @@
 #include "container/BookSession.h"
 #include "container/ShownChapterSize.h"
 #include "reader/ChapterTextBox.h"
+#include "reader/StartupBook.h"
 #include "tools/ChapterFind.h"
 
 class QFrame;
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace quire {
 
+class Announcer;
 class AutoScroller;
 class CaptionLabel;
 class ChapterList;
@@ -34,8 +36,10 @@ struct ItemEntry;
 class Tmain : public QWidget {
     Q_OBJECT
 public:
-    // bookPath: the file that carries the book, the running program's own file in normal use.
-    explicit Tmain(std::string bookPath, QWidget* parent = nullptr);
+    // book: the file that carries the book, the running program's own file in normal use.
+    explicit Tmain(StartupBook book, QWidget* parent = nullptr);
+    // A book file known by its path.
+    explicit Tmain(const std::string& bookPath, QWidget* parent = nullptr);
     ~Tmain() override;
 
     // True when FormCreate ended the program (wrong trailer, unreadable contents): the window
@@ -43,6 +47,8 @@ public:
     bool halted() const { return halted_; }
     // The book as this window reads it: its files, header, chapter list and work files.
     const BookSession& session() const { return session_; }
+    // Where the window stands on its screen and how wide its frame is.
+    WindowPlacement& placement() { return *placement_; }
     // The printer the print dialog chooses; made at the first print, since setting up the
     // printing system costs as much as the rest of start-up.
     QPrinter& Printer();
@@ -77,6 +83,11 @@ private:
     // and enabled.
     void BindKeys();
     void CopySelection();
+    // The chapter `step` entries away in the list, opened as a click on it opens it.
+    void StepChapter(int step);
+    // The chapter text's size, `steps` sizes up or down, or set in pixels.
+    void StepTextSize(int steps);
+    void SetTextSize(int pixels);
     void FindNext();
     void CentreOnScreen();
     // The window's caption shown exactly as given, however empty or odd.
@@ -85,17 +96,19 @@ private:
     // Book opening and the chapter view.
     void SetBookTitle(const std::string& bookTitle);
     void ShowTitles();
+    void CentreTitles();
     void ApplyColours();
     void ShowBackground(WorkFile background);
     void FitBitmap(int left, int top, int right, int bottom, int width, int height,
                    bool background);
     void LayOutMenu();
     void ShowInvalidBookMessage();
-    std::string ReadWholeChapter(const ItemRange& text);
+    std::string ReadWholeChapter(const ChapterRecord& record);
     void ShowChapterText(const ChapterRecord& record, std::string bytes);
     void ShowChapterState(bool withPicture);
-    void ShowChapterPicture(const ItemEntry& picture);
+    void ShowChapterPicture(const ChapterRecord& record);
     void SelectFound(int64_t offset, int64_t length);
+    void AnnounceNotFound();
 
     // Sound.
     void SoundStartSequence(const std::string& path);
@@ -126,6 +139,8 @@ private:
     quire::FindDialog* FindDialog;
     // Scroll bars for components that reach past the client area's right or bottom edge.
     AutoScroller* scroller;
+    // What only a screen reader is told.
+    Announcer* announcer;
     std::unique_ptr<QPrinter> printer_;
 
     // Reader state.
@@ -141,6 +156,7 @@ private:
     ChapterFind find_;
 
     BookSession session_;
+    StartupBook book_;
     QString caption_;
     WindowPlacement* placement_;
     bool halted_ = false;

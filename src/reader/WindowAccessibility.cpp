@@ -64,6 +64,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new CaptionInterface(static_cast<CaptionLabel*>(widget));
     if (className == QLatin1String("quire::ChapterTextBox"))
         return new ChapterTextAccessible(static_cast<ChapterTextBox*>(widget));
+    if (className == QLatin1String("quire::Announcer"))
+        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     if (className == QLatin1String("quire::PictureBox"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     return nullptr;

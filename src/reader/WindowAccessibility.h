@@ -11,6 +11,9 @@ namespace quire {
 //  - the caption labels (title, subtitle, instruction): static text carrying their shown text;
 //  - the pictures: images, named by what they show;
 //  - the chapter text: read in the chapter's own characters and lines (ChapterTextAccessible);
+//  - what is said to the screen reader alone (a Find that found nothing): an alert (Announcer);
+//  - the chapter list: its current entry, which a screen reader takes for the focus, only
+//    while the list has the focus (ChapterList), so one object reports the focus at a time;
 //  - decorations (the bevel around the chapter picture): left out of the tree.
 // The list and buttons keep Qt's own interfaces.
 //

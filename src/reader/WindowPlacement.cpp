@@ -71,6 +71,7 @@ void WindowPlacement::FitToScreen(const QMargins& deviceFrame) {
 }
 
 void WindowPlacement::Centre(const QMargins& logicalFrame) {
+    logicalFrame_ = logicalFrame;
     const QScreen* screen = ScreenOf(window_);
     if (!screen) return;
     const QRect area = screen->geometry();
@@ -103,9 +104,18 @@ void WindowPlacement::CentreWithRealFrame(int pollsLeft) {
                                [this, pollsLeft] { CentreWithRealFrame(pollsLeft - 1); });
         return;
     }
+    FrameKnown(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom()));
+}
+
+void WindowPlacement::FrameKnown(const QMargins& logicalFrame) {
     placedWithRealFrame_ = true;
-    Centre(QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom()));
+    Centre(logicalFrame);
+    emit frameKnown();
+}
+
+int WindowPlacement::OuterWidth() const {
+    return window_->width() + logicalFrame_.left() + logicalFrame_.right();
 }
 
 }  // namespace quire

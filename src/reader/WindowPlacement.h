@@ -22,6 +22,15 @@ public:
 
     // Fits and centres the window; called before the window is first shown.
     void Place();
+    // The window's outer width in logical pixels: the client width and the frame the window
+    // manager draws around it, as far as it is known (nothing before it is).
+    int OuterWidth() const;
+    // The real frame, reported after showing where no answer came before: the window is
+    // centred with it, and frameKnown() tells what depends on the outer width.
+    void FrameKnown(const QMargins& logicalFrame);
+
+signals:
+    void frameKnown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +42,7 @@ private:
 
     QWidget* window_;
     std::optional<QMargins> deviceFrame_;  // as the window manager reported it
+    QMargins logicalFrame_;                // the frame the window was last centred with
     bool placedWithRealFrame_ = false;
 };
 

@@ -1,6 +1,9 @@
-// The reader's entry: the running program's own file is the book, or the one file named as
-// its argument (a book behind any other program, read in place and never written).
+// The reader's entry: the running program's own file is the book, whatever the arguments; a
+// reader with no book behind it opens the one file named as its argument instead (a book
+// behind any other program, read in place and never written).
 #include <QIcon>
+#include <string>
+#include <vector>
 
 #include "container/RuntimeDirectory.h"
 #include "container/WorkDirectory.h"
@@ -8,6 +11,7 @@
 #include "reader/ReaderApplication.h"
 #include "reader/SessionBus.h"
 #include "reader/ShutdownSignals.h"
+#include "reader/StartupBook.h"
 #include "reader/Tmain.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +26,10 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
     quire::LetShutdownSignalsThrough();
     // The application has taken its own options out of argv; what is left is ours.
-    const std::string bookPath =
-        argc > 1 ? std::string(argv[1]) : quire::ReaderApplication::BookFile();
-    auto* window = new quire::Tmain(bookPath);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    auto* window = new quire::Tmain(quire::ChooseStartupBook(
+        quire::ReaderApplication::BookFile(),
+        quire::ReaderApplication::applicationFilePath().toStdString(), arguments));
     quire::AboutEntry::InstallOn(window);
     int exitCode = 0;
     if (!window->halted()) {

@@ -202,6 +202,10 @@ TEST(BookOpening, RefusedBackgroundIsReportedAndTheMenuStillOpens) {
     book.background = Item("cover.bmp", "this is not a picture");
     Tmain& w = harness.OpenBook(book);
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    const QString text = harness.boxes().boxes()[0].text;
+    EXPECT_TRUE(text.startsWith("The background picture \"cover.bmp\" cannot be shown: "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("quire-")) << text.toStdString();
     EXPECT_EQ(harness.boxes().boxes()[0].icon, int(QMessageBox::Critical));
     EXPECT_NE(harness.boxes().boxes()[0].caption, "The Lighthouse");
     EXPECT_FALSE(w.hasBackground());
@@ -227,21 +231,7 @@ TEST(BookOpening, WrongTrailerShowsTheMessageAndHalts) {
     EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
     EXPECT_EQ(box.icon, int(QMessageBox::NoIcon));
     EXPECT_EQ(box.informative,
-              QString::fromStdString("No book was found behind \"" + path + "\"."));
-}
-
-// The reader's own file without a book behind it (a bare reader): the same message, and under
-// it how to make a book or open one.
-TEST(BookOpening, BareReaderSaysHowToMakeOrOpenABook) {
-    ReaderHarness harness;
-    Tmain& w = harness.Open(QCoreApplication::applicationFilePath().toStdString());
-    EXPECT_TRUE(w.halted());
-    ASSERT_EQ(harness.boxes().boxes().size(), 1);
-    const auto& box = harness.boxes().boxes()[0];
-    EXPECT_EQ(box.text, "Invalid or incomplete book file.  Program halted.");
-    EXPECT_TRUE(box.informative.contains("quire make MANIFEST -o BOOK"))
-        << box.informative.toStdString();
-    EXPECT_TRUE(box.informative.contains("quire-reader BOOK")) << box.informative.toStdString();
+              QString::fromStdString("\"" + path + "\" holds no book, or a damaged one."));
 }
 
 // A TMPDIR without room for the contents is not a damaged book: the box says the disk is full
@@ -276,7 +266,9 @@ TEST(BookOpening, MissingBookFileIsAWrongTrailer) {
     ReaderHarness harness;
     Tmain& w = harness.Open(harness.dir() + "/no-such-book");
     EXPECT_TRUE(w.halted());
-    EXPECT_EQ(harness.boxes().boxes().size(), 1);
+    ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    EXPECT_EQ(harness.boxes().boxes()[0].informative.toStdString(),
+              "\"" + harness.dir() + "/no-such-book\" does not exist.");
 }
 
 TEST(Keyboard, EscapeAndEnterOnTheQuitButtonClose) {

@@ -59,8 +59,9 @@ TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
     }
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
     const QString text = harness.boxes().boxes().front().text;
-    EXPECT_TRUE(text.contains("cannot be shown whole")) << text.toStdString();
-    EXPECT_TRUE(text.contains("disk full")) << text.toStdString();
+    EXPECT_EQ(text.toStdString(),
+              "The chapter \"The Storm\" cannot be shown whole: the reader could not copy it out "
+              "whole (is the disk full?).");
     ExpectMenuStillShown(w);
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
     // With room again the same chapter opens whole.

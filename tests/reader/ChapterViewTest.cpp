@@ -105,6 +105,12 @@ TEST(ChapterView, RefusedPictureLeavesTheTextWithTheWholeView) {
     Tmain& w = harness.OpenBook(book);
     harness.ClickChapter(0);
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
+    // The box names the picture as the book stores it and its chapter, not the work file.
+    const QString text = harness.boxes().boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(
+        "The picture \"broken.bmp\" of the chapter \"The Keeper\" cannot be shown: "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("quire-")) << text.toStdString();
     EXPECT_FALSE(Components(w).Image->isVisible());
     EXPECT_EQ(Components(w).textbox->geometry(), QRect(32, 20, 553, 356));
     EXPECT_TRUE(Components(w).textbox->isVisible());

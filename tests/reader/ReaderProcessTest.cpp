@@ -28,7 +28,9 @@ using namespace std::chrono_literals;
 // One run of a book program with a private TMPDIR and no XDG_RUNTIME_DIR, offscreen.
 class BookProcess {
 public:
-    BookProcess(const std::string& program, const std::string& tmpdir) : tmpdir_(tmpdir) {
+    BookProcess(const std::string& program, const std::string& tmpdir,
+                const char* argument = nullptr)
+        : tmpdir_(tmpdir) {
         // The channel closes when exec succeeds (close-on-exec): from then on the program runs
         // as the book, whatever happens to its path.
         int channel[2];
@@ -43,7 +45,7 @@ public:
             // SIGQUIT ends with a core dump, which a test has no use for.
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(channel[1]);
@@ -210,6 +212,16 @@ TEST_F(ReaderProcess, ALaterReaderRemovesTheWorkOfAKilledOneAndNothingElse) {
         EXPECT_NE(reader->WaitForEnd(), -1);
     }
     EXPECT_EQ(Entries(tmpdir_), std::vector<std::string>{"quire-Other1"});
+}
+
+TEST_F(ReaderProcess, AMadeBookReadsItselfWhateverItsArguments) {
+    const std::string book = MakeBook(ThreeChapterBook());
+    for (const char* argument : {"anything", "--help", ""}) {
+        BookProcess reader(book, tmpdir_, argument);
+        EXPECT_FALSE(reader.WaitForContentsWorkFile().empty()) << argument;
+        reader.Signal(SIGTERM);
+        EXPECT_NE(reader.WaitForEnd(), -1);
+    }
 }
 
 TEST_F(ReaderProcess, ABookSwappedForAFifoAfterTheStartStillOpens) {

@@ -183,9 +183,13 @@ std::string ReaderHarness::WriteBookFile(const BookSource& book, const std::stri
 }
 
 Tmain& ReaderHarness::Open(const std::string& bookPath) {
+    return Open(StartupBook{bookPath, bookPath, false});
+}
+
+Tmain& ReaderHarness::Open(const StartupBook& book) {
     if (window_) window_->close();
     window_.reset();
-    window_ = std::make_unique<Tmain>(bookPath);
+    window_ = std::make_unique<Tmain>(book);
     if (!window_->halted()) {
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

@@ -24,6 +24,7 @@ class ChapterList;
 class FindDialog;
 class PictureBox;
 class Tmain;
+struct StartupBook;
 
 // Bytes of a real picture file written by Qt's own writers.
 std::string BitmapFileBytes(int width, int height, Qt::GlobalColor colour = Qt::red);
@@ -102,6 +103,8 @@ public:
     std::string WriteBookFile(const BookSource& book, const std::string& name = "book.bin");
     // Opens a book in a new Tmain (FormCreate runs); shows it unless FormCreate halted.
     Tmain& Open(const std::string& bookPath);
+    // Opens the book a start of the reader chose (ChooseStartupBook).
+    Tmain& Open(const StartupBook& book);
     Tmain& OpenBook(const BookSource& book) { return Open(WriteBookFile(book)); }
     Tmain& window() { return *window_; }
     // Files left in the window's work directory.

@@ -8,9 +8,11 @@
 #include <QWindow>
 
 #include "ReaderTestSupport.h"
+#include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
 #include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
+#include "reader/WindowPlacement.h"
 
 namespace quire {
 namespace {
@@ -85,6 +87,23 @@ TEST(FittingScale, OnlyAWindowThatDoesNotFitIsScaledAndThenItFitsExactly) {
         EXPECT_LE(std::ceil(kClientHeight * *fitted) + c.frame.top + c.frame.bottom,
                   c.available.height);
     }
+}
+
+// Title and subtitle stand centred on the window's outer width, frame included, as soon as the
+// frame is known; the instruction line on the client width.
+TEST(TitleCentring, TitlesFollowTheFrameOnceItIsKnown) {
+    ReaderHarness harness;
+    Tmain& w = harness.OpenBook(ThreeChapterBook());
+    auto* title = Part<CaptionLabel>(w, "title");
+    auto* subtitle = Part<CaptionLabel>(w, "subtitle");
+    auto* instruct = Part<CaptionLabel>(w, "instruct");
+    EXPECT_EQ(title->x(), (kClientWidth - title->width()) / 2);
+    const int instructLeft = instruct->x();
+    w.placement().FrameKnown(QMargins(5, 20, 3, 1));
+    EXPECT_EQ(w.placement().OuterWidth(), kClientWidth + 8);
+    EXPECT_EQ(title->x(), (kClientWidth + 8 - title->width()) / 2);
+    EXPECT_EQ(subtitle->x(), (kClientWidth + 8 - subtitle->width()) / 2);
+    EXPECT_EQ(instruct->x(), instructLeft);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# End to end on screens smaller than the window, under a real window manager (openbox): at
+# 600 x 400 and at 480 x 320 the window is drawn scaled down as a whole and hit-tested at the
+# same scale. For each screen:
+#  - the window, frame included, lies on the screen, its client area scaled alike both ways;
+#  - the title is drawn whole inside the client area, centred as designed (not cut off);
+#  - a click on each chapter entry opens that chapter (its title becomes the caption), and a
+#    click on Return To Menu goes back;
+#  - a click on Quit ends the book.
+# Usage: run-small-screens.sh BIN_DIR SOURCE_DIR [WIDTHxHEIGHT]
+set -euo pipefail
+bin=$1
+src=$2
+if [ -z "${3:-}" ]; then
+  for size in 600x400 480x320; do
+    xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$0" "$bin" "$src" "$size"
+  done
+  echo "e2e small screens: 2 passed, 0 failed"
+  exit 0
+fi
+size=$3
+screen_w=${size%x*}
+screen_h=${size#*x}
+work=$(mktemp -d)
+fail() { echo "FAIL ($size): $*" >&2; exit 1; }
+
+. "$src/window-support.sh"
+start_openbox
+trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Five chapters: the tall list (top 80).
+cp "$src/chapter.txt" "$work/"
+{
+  sed '/^\[\[chapter\]\]/,$d' "$src/book.toml"
+  for n in 1 2 3 4 5; do
+    printf '[[chapter]]\ntitle = "Chapter %s"\ntext = "chapter.txt"\n\n' "$n"
+  done
+} > "$work/book.toml"
+"$bin/quire" make "$work/book.toml" -o "$work/book" --reader "$bin/quire-reader" >/dev/null
+
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+start "$work/book"
+geometry
+[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$screen_w" ] &&
+  [ $((fy + fh)) -le "$screen_h" ] || fail "frame at $fx,$fy ${fw}x$fh is off the screen"
+scale=$(awk -v w="$cw" 'BEGIN {print w / 632}')
+awk -v w="$cw" -v h="$ch" 'BEGIN {d = w / 632 - h / 453; exit !(d < 0.01 && d > -0.01)}' ||
+  fail "client area ${cw}x$ch is not the window scaled alike both ways"
+echo "ok: window ${cw}x$ch (scale $scale) with its frame on the screen"
+
+# The title (top 8, about 30 high) is drawn whole and centred on the window's outer width.
+xwd -silent -id "$win" -out "$work/menu.xwd"
+read -r left right < <(python3 "$src/ink.py" "$work/menu.xwd" \
+  "$(awk -v s="$scale" 'BEGIN {printf "%d", 8 * s}')" \
+  "$(awk -v s="$scale" 'BEGIN {printf "%d", 36 * s}')")
+[ "$left" != none ] || fail "no title drawn"
+[ "$left" -gt 0 ] && [ "$right" -lt $((cw - 1)) ] || fail "title cut off: ink $left..$right"
+awk -v l="$left" -v r="$right" -v w="$cw" -v s="$scale" -v f="$((fl + fr))" \
+  'BEGIN {d = (l + r + 1) / 2 - (w + f * s) / 2; exit !(d < 4 && d > -4)}' ||
+  fail "title not centred: ink $left..$right in $cw"
+echo "ok: the title is drawn whole and centred (ink $left..$right of $cw)"
+
+caption() { xdotool getwindowname "$win"; }
+
+row_h=${QUIRE_E2E_ROW_HEIGHT:-22}
+for n in 1 2 3 4 5; do
+  click 300 $((80 + 2 + (n - 1) * row_h + row_h / 2))
+  [ "$(caption)" = "Chapter $n" ] || fail "a click on entry $n opened \"$(caption)\""
+  click $((39 + 52)) 404   # Return To Menu
+  [ "$(caption)" = "E2E Book" ] || fail "Return To Menu left \"$(caption)\""
+done
+echo "ok: a click on each chapter entry opens that chapter"
+
+click $((487 + 52)) 404   # Quit
+timeout 20 tail --pid="$reader" -f /dev/null || fail "Quit did not end the book"
+wait "$reader" || fail "the book ended with an error"
+echo "ok: Quit ends the book"
