@@ -1,17 +1,12 @@
 #include "container/BookStreamWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 
 #include "container/BookTrailer.h"
 #include "container/SpoolFile.h"
+#include "runtime/FileSystem.h"
 
 namespace quire {
 
@@ -21,32 +16,30 @@ namespace {
 constexpr size_t kStreamBufferSize = size_t{64} * 1024;
 constexpr char kCtrlZ = '\x1A';
 
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Closes a descriptor on every path out.
+// Closes the file on every path out.
 class InputFile {
 public:
     ~InputFile() {
-        if (fd_ >= 0) ::close(fd_);
+        if (file_ != kNoFile) CloseNativeFile(file_);
     }
     Status Open(const std::string& path, const std::string& label) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            int error = errno;
-            return Status::NotFound(label + " " + path + ": cannot open: " + ErrnoText(error));
+        file_ = OpenNativeFile(path, FileAccess::kRead);
+        if (file_ == kNoFile) {
+            // A directory opens on POSIX and is refused below; here it is refused at the open.
+            if (PathKindOf(path) == PathKind::kDirectory)
+                return Status::InvalidArgument(label + " " + path + ": not a regular file");
+            return Status::NotFound(label + " " + path + ": cannot open: " + LastErrorText());
         }
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (!IsRegularNativeFile(file_) || !NativeFileSize(file_, &size_)) {
             return Status::InvalidArgument(label + " " + path + ": not a regular file");
         }
-        size_ = info.st_size;
         return Status::Ok();
     }
-    int fd() const { return fd_; }
+    NativeFile file() const { return file_; }
     int64_t size() const { return size_; }
 
 private:
-    int fd_ = -1;
+    NativeFile file_ = kNoFile;
     int64_t size_ = 0;
 };
 
@@ -82,18 +75,15 @@ Status CopyFileBytes(ReplacingFile& out, const std::string& path, int64_t offset
     int64_t done = 0;
     while (done < length) {
         size_t want = size_t(std::min<int64_t>(int64_t(buffer.size()), length - done));
-        ssize_t got = ::pread(file.fd(), buffer.data(), want, offset + done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            return Status::IoError(label + " " + path + ": cannot read: " + ErrnoText(error));
-        }
+        size_t got = 0;
+        if (!ReadNativeFileAt(file.file(), buffer.data(), want, offset + done, &got))
+            return Status::IoError(label + " " + path + ": cannot read: " + LastErrorText());
         if (got == 0) {
             return Status::IoError(label + " " + path + ": the file became shorter while it was " +
                                    "copied into the book");
         }
-        if (Status s = out.Write(buffer.data(), size_t(got)); !s.ok()) return s;
-        done += got;
+        if (Status s = out.Write(buffer.data(), got); !s.ok()) return s;
+        done += int64_t(got);
     }
     return Status::Ok();
 }

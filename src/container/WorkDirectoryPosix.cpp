@@ -12,9 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "container/ItemName.h"
 #include "container/SignalCleanup.h"
-#include "runtime/ShortString.h"
 
 namespace quire {
 
@@ -31,7 +29,7 @@ std::string ParentDirectory() {
 }
 
 // mkdtemp under dir; empty when it fails (errno set).
-std::string MakePrivateDirectory(const std::string& dir) {
+std::string MakeTemplateDirectory(const std::string& dir) {
     std::string pattern = dir;
     if (pattern.empty() || pattern.back() != '/') pattern += '/';
     pattern += kTemplateName;
@@ -77,8 +75,8 @@ int RemoveEntries(int dirFd) {
 
 WorkDirectory::WorkDirectory() {
     const SignalCleanup::Hold hold;  // no signal between the directory and its clean-up
-    path_ = MakePrivateDirectory(ParentDirectory());
-    if (path_.empty()) path_ = MakePrivateDirectory("/tmp");
+    path_ = MakeTemplateDirectory(ParentDirectory());
+    if (path_.empty()) path_ = MakeTemplateDirectory("/tmp");
     if (path_.empty()) {
         status_ = Status::IoError(std::string("cannot make a work directory under /tmp: ") +
                                   std::strerror(errno));
@@ -86,38 +84,21 @@ WorkDirectory::WorkDirectory() {
     }
     cleanup_ = SignalCleanup::Add(RemoveOnSignal, this);
     // Locked before it is marked: a sweeping run that sees the mark always finds the lock held.
-    lockFd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-        const int mark = ::openat(lockFd_, kOwnerMarkName,
+    const int lockFd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    lock_ = lockFd >= 0 ? NativeFile(lockFd) : kNoFile;
+    if (lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0) {
+        const int mark = ::openat(lockFd, kOwnerMarkName,
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (mark >= 0) ::close(mark);
     }
-}
-
-WorkDirectory::~WorkDirectory() { Remove(); }
-
-std::string WorkDirectory::WorkFilePath(std::string_view name) const {
-    // Without a directory there is no safe place: an empty path makes every use fail.
-    if (path_.empty()) return {};
-    return path_ + "/" + WorkFileName(name);
-}
-
-std::string WorkDirectory::WorkFileName(std::string_view name) {
-    size_t separator = name.find_last_of("\\:/");
-    std::string_view component =
-        separator == std::string_view::npos ? name : name.substr(separator + 1);
-    std::string safe = SafeWorkFileName(CutTo(component, kShortStringMax));
-    // The owner mark is never a work file: deleting one would unmark the directory.
-    if (safe == kOwnerMarkName) safe.insert(0, "_");
-    return safe;
 }
 
 void WorkDirectory::Remove() {
     RemoveFromSignalHandler();
     SignalCleanup::Drop(cleanup_);
     cleanup_ = -1;
-    if (lockFd_ >= 0) ::close(lockFd_);
-    lockFd_ = -1;
+    if (lock_ != kNoFile) ::close(int(lock_));
+    lock_ = kNoFile;
 }
 
 int WorkDirectory::RemoveAbandoned(const std::string& parent) {
