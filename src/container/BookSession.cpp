@@ -1,15 +1,10 @@
 #include "container/BookSession.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "container/BookNames.h"
 #include "container/RangeExtraction.h"
+#include "runtime/FileSystem.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -21,12 +16,10 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     book.Reset(/*readOnly=*/true);
     if (!book.IsOpen()) {
         const int code = book.context().TakePending();
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            const int error = errno;
-            return Status::NotFound(path + ": " + std::strerror(error));
-        }
-        if (S_ISDIR(info.st_mode)) return Status::InvalidArgument(path + ": not a regular file");
+        const PathKind kind = PathKindOf(path);
+        if (kind == PathKind::kMissing) return Status::NotFound(path + ": " + LastErrorText());
+        if (kind == PathKind::kDirectory)
+            return Status::InvalidArgument(path + ": not a regular file");
         return Status::IoError(path + ": cannot open for reading (I/O error " +
                                std::to_string(code) + ")");
     }
@@ -37,32 +30,6 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     }
     return Status::Ok();
 }
-
-namespace {
-
-// The whole of a work file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (ok) {
-        bytes->resize(size_t(info.st_size));
-        size_t done = 0;
-        while (done < bytes->size()) {
-            const ssize_t got = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += size_t(got);
-        }
-        bytes->resize(done);
-    }
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
 
 BookSession::BookSession(std::string bookPath) : path_(std::move(bookPath)) {}
 

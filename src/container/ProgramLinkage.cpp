@@ -1,14 +1,10 @@
 #include "container/ProgramLinkage.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
+
+#include "runtime/FileSystem.h"
 
 namespace quire {
 namespace {
@@ -142,19 +138,25 @@ Status ReadProgramLinkage(std::string_view b, ProgramLinkage* linkage) {
 
 Status ReadProgramLinkageOf(const std::string& path, ProgramLinkage* linkage) {
     *linkage = ProgramLinkage{};
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Status::IoError("cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
-        close(fd);
+    const NativeFile file = OpenNativeFile(path, FileAccess::kRead);
+    if (file == kNoFile) {
+        if (PathKindOf(path) == PathKind::kDirectory) return Status::Ok();  // not a program
+        return Status::IoError("cannot open " + path + ": " + LastErrorText());
+    }
+    int64_t size = 0;
+    if (!IsRegularNativeFile(file) || !NativeFileSize(file, &size) || size == 0) {
+        CloseNativeFile(file);
         return Status::Ok();  // nothing to read: not a program
     }
-    void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED)
-        return Status::IoError("cannot read " + path + ": " + std::strerror(errno));
-    Status s = ReadProgramLinkage({static_cast<const char*>(map), size_t(st.st_size)}, linkage);
-    munmap(map, size_t(st.st_size));
+    const char* view = MapNativeFile(file, size);
+    if (view == nullptr) {
+        const std::string why = LastErrorText();
+        CloseNativeFile(file);
+        return Status::IoError("cannot read " + path + ": " + why);
+    }
+    CloseNativeFile(file);
+    Status s = ReadProgramLinkage({view, size_t(size)}, linkage);
+    UnmapNativeFile(view, size);
     return s;
 }
 

@@ -1,8 +1,7 @@
 #include "container/RangeExtraction.h"
 
-#include <unistd.h>
-
 #include "runtime/FileContext.h"
+#include "runtime/FileSystem.h"
 #include "runtime/UntypedFile.h"
 
 namespace quire {
@@ -19,7 +18,7 @@ void ExtractRange(UntypedFile& book, int32_t start, int32_t end, const std::stri
         if (work.IsOpen()) {
             // Remove what Rewrite made, so the caller finds no file rather than an empty one.
             work.Close();
-            ::unlink(path.c_str());
+            RemoveFile(path);
             context.DiscardPending();  // nothing of this clean-up is the caller's concern
         }
         return;

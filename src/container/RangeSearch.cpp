@@ -1,10 +1,6 @@
 #include "container/RangeSearch.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "container/ChapterSearch.h"
@@ -14,24 +10,16 @@ namespace quire {
 
 namespace {
 
-Status ReadError(int error) {
-    return Status::IoError(std::string("cannot read the book: ") + std::strerror(error));
-}
+// The system's failure just reported, for people.
+Status ReadError() { return Status::IoError("cannot read the book: " + LastErrorText()); }
 
 }  // namespace
 
-RangeSearch::RangeSearch(int fd, std::string_view needle) : fd_(fd), needle_(needle) {}
+RangeSearch::RangeSearch(NativeFile file, std::string_view needle) : file_(file), needle_(needle) {}
 
 Status RangeSearch::Fill(int64_t position, size_t have, size_t want, size_t* got) {
-    *got = 0;
-    while (*got < want) {
-        ssize_t n = ::pread(fd_, buffer_.data() + have + *got, want - *got,
-                            off_t(position + int64_t(*got)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ReadError(errno);
-        if (n == 0) break;  // the file ends here (or was cut short while we read)
-        *got += size_t(n);
-    }
+    // A short count: the file ends there (or was cut short while we read).
+    if (!ReadNativeFileAt(file_, buffer_.data() + have, want, position, got)) return ReadError();
     return Status::Ok();
 }
 
@@ -75,20 +63,14 @@ Status RangeSearch::Search(int64_t start, int64_t end,
 }
 
 Status RangeSearch::ReadBytes(int64_t from, int64_t to, std::string* bytes) const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return ReadError(errno);
-    to = std::min<int64_t>(to, info.st_size);  // never a buffer larger than the file holds
+    int64_t size = 0;
+    if (!NativeFileSize(file_, &size)) return ReadError();
+    to = std::min<int64_t>(to, size);  // never a buffer larger than the file holds
     bytes->assign(size_t(std::max<int64_t>(0, to - from)), '\0');
     size_t done = 0;
-    while (done < bytes->size()) {
-        ssize_t n =
-            ::pread(fd_, bytes->data() + done, bytes->size() - done, off_t(from + int64_t(done)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ReadError(errno);
-        if (n == 0) break;
-        done += size_t(n);
-    }
+    const bool ok = ReadNativeFileAt(file_, bytes->data(), bytes->size(), from, &done);
     bytes->resize(done);
+    if (!ok) return ReadError();
     return Status::Ok();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -24,9 +25,9 @@ class RangeSearch {
 public:
     static constexpr size_t kBlockSize = size_t(1) << 20;
 
-    // fd is borrowed and must stay open while the object is used; needle is Windows-1252 bytes
+    // file is borrowed and must stay open while the object is used; needle is Windows-1252 bytes
     // and must not be empty.
-    RangeSearch(int fd, std::string_view needle);
+    RangeSearch(NativeFile file, std::string_view needle);
 
     // Calls onHit for every hit in bytes [start, end) of the file, in order, until onHit returns
     // false. A range past the end of the file is searched up to the end. Fails, naming what,
@@ -40,7 +41,7 @@ private:
     // Fills buffer_[have, ...) from the file at position; returns the count read (0 at its end).
     Status Fill(int64_t position, size_t have, size_t want, size_t* got);
 
-    int fd_;
+    NativeFile file_;
     std::string needle_;
     std::vector<char> buffer_;
 };

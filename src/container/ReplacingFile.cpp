@@ -1,11 +1,5 @@
 #include "container/ReplacingFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,18 +9,9 @@ namespace quire {
 
 namespace {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Runs inside a signal handler: unlink only.
-void UnlinkTemporary(const void* path) { ::unlink(static_cast<const std::string*>(path)->c_str()); }
-
-// The process umask, read without leaving it changed. The tool and the reader are
-// single-threaded, so the short window in which the mask is 0 is harmless.
-mode_t CurrentUmask() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
+// Runs inside a signal handler (POSIX: RemoveFile is unlink alone) or the console's control
+// handler (Windows).
+void UnlinkTemporary(const void* path) { RemoveFile(*static_cast<const std::string*>(path)); }
 
 }  // namespace
 
@@ -35,12 +20,9 @@ ReplacingFile::ReplacingFile(std::string finalPath) : finalPath_(std::move(final
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    if (file_ != kNoFile) CloseNativeFile(std::exchange(file_, kNoFile));
     if (!temporaryPath_.empty()) {
-        ::unlink(temporaryPath_.c_str());
+        RemoveFile(temporaryPath_);
         SignalCleanup::Drop(std::exchange(cleanup_, -1));
         temporaryPath_.clear();
     }
@@ -50,7 +32,8 @@ Status ReplacingFile::Open() {
     Discard();
     std::string directory = ".";
     std::string base = finalPath_;
-    size_t slash = finalPath_.rfind('/');
+    const size_t slash = LastPathSeparator(finalPath_);
+    const std::string separator(1, PathSeparator());
     if (slash != std::string::npos) {
         directory = finalPath_.substr(0, slash == 0 ? 1 : slash);
         base = finalPath_.substr(slash + 1);
@@ -58,18 +41,17 @@ Status ReplacingFile::Open() {
     if (base.empty()) return Status::InvalidArgument(finalPath_ + ": not a file name");
     // A hidden name beside the target, so a crash leaves at most a dot-file, never a half book
     // under the real name.
-    std::string pattern = directory + (directory == "/" ? "" : "/") + "." + base + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
+    std::string pattern =
+        directory + (directory == separator ? "" : separator) + "." + base + ".XXXXXX";
     const SignalCleanup::Hold hold;  // no signal between the file and its clean-up
-    int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
+    std::string made;
+    const NativeFile file = CreateUniqueFile(pattern, &made);
+    if (file == kNoFile) {
         return Status::IoError(finalPath_ + ": cannot create a temporary file in " + directory +
-                               ": " + ErrnoText(error));
+                               ": " + LastErrorText());
     }
-    fd_ = fd;
-    temporaryPath_ = buffer.data();
+    file_ = file;
+    temporaryPath_ = made;
     cleanup_ = SignalCleanup::Add(UnlinkTemporary, &temporaryPath_);
     return Status::Ok();
 }
@@ -77,38 +59,23 @@ Status ReplacingFile::Open() {
 Status ReplacingFile::Write(const void* bytes, size_t count) { return WriteAt(-1, bytes, count); }
 
 Status ReplacingFile::WriteAt(int64_t offset, const void* bytes, size_t count) {
-    if (fd_ < 0) return Status::IoError(finalPath_ + ": not open for writing");
-    const char* p = static_cast<const char*>(bytes);
-    while (count > 0) {
-        ssize_t n = offset < 0 ? ::write(fd_, p, count) : ::pwrite(fd_, p, count, off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int error = errno;
-            return Status::IoError(finalPath_ + ": cannot write: " + ErrnoText(error));
-        }
-        p += n;
-        count -= size_t(n);
-        if (offset >= 0) offset += n;
-    }
+    if (file_ == kNoFile) return Status::IoError(finalPath_ + ": not open for writing");
+    size_t done = 0;
+    const bool ok = offset < 0 ? WriteNativeFile(file_, bytes, count, &done)
+                               : WriteNativeFileAt(file_, bytes, count, offset, &done);
+    if (!ok) return Status::IoError(finalPath_ + ": cannot write: " + LastErrorText());
     return Status::Ok();
 }
 
 Status ReplacingFile::Commit(bool executable) {
-    if (fd_ < 0) return Status::IoError(finalPath_ + ": not open for writing");
-    mode_t mode = (executable ? 0777 : 0666) & ~CurrentUmask();
-    if (::fchmod(fd_, mode) != 0) {
-        int error = errno;
-        return Status::IoError(finalPath_ + ": cannot set the file mode: " + ErrnoText(error));
-    }
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
-        int error = errno;
-        return Status::IoError(finalPath_ + ": cannot finish writing: " + ErrnoText(error));
-    }
-    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-        int error = errno;
+    if (file_ == kNoFile) return Status::IoError(finalPath_ + ": not open for writing");
+    if (!SetNewFileMode(file_, executable))
+        return Status::IoError(finalPath_ + ": cannot set the file mode: " + LastErrorText());
+    if (!CloseNativeFile(std::exchange(file_, kNoFile)))
+        return Status::IoError(finalPath_ + ": cannot finish writing: " + LastErrorText());
+    if (!RenameFile(temporaryPath_, finalPath_)) {
         return Status::IoError(finalPath_ +
-                               ": cannot put the new file in place: " + ErrnoText(error));
+                               ": cannot put the new file in place: " + LastErrorText());
     }
     SignalCleanup::Drop(std::exchange(cleanup_, -1));
     temporaryPath_.clear();

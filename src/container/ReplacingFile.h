@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -31,7 +32,7 @@ public:
     // leaves the position where Write goes on unchanged.
     Status WriteAt(int64_t offset, const void* bytes, size_t count);
     // Closes the temporary file, gives it mode 0666 (0777 when executable) less the process
-    // umask, and renames it to finalPath, replacing any file there.
+    // umask (POSIX), and renames it to finalPath, replacing any file there.
     Status Commit(bool executable);
 
     const std::string& finalPath() const { return finalPath_; }
@@ -42,7 +43,7 @@ private:
 
     std::string finalPath_;
     std::string temporaryPath_;
-    int fd_ = -1;
+    NativeFile file_ = kNoFile;
     int cleanup_ = -1;  // SignalCleanup handle while the temporary file exists
 };
 

@@ -1,9 +1,6 @@
 #include "container/SignalCleanup.h"
 
-#include <signal.h>
-
 #include <atomic>
-#include <cerrno>
 
 namespace quire {
 
@@ -23,43 +20,7 @@ struct Slot {
 
 Slot slots[SignalCleanup::kSlots];
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
-
-void OnSignal(int signal) {
-    const int savedErrno = errno;
-    for (Slot& slot : slots) {
-        if (slot.state.load() == kReady) slot.clean(slot.object);
-    }
-    // End by the same signal: default action, then let it through.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::raise(signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    errno = savedErrno;  // reached only for a signal whose default action is to be ignored
-}
-
 }  // namespace
-
-void SignalCleanup::Install() {
-    static_assert(std::atomic<int>::is_always_lock_free);
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    // One clean-up at a time: every signal of the set is held while the handler runs.
-    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
-    for (int signal : kSignals) {
-        struct sigaction old {};
-        ::sigaction(signal, nullptr, &old);
-        // A signal the caller's parent set to be ignored (nohup) stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
 
 int SignalCleanup::Add(Function clean, const void* object) {
     for (int i = 0; i < kSlots; ++i) {
@@ -78,13 +39,10 @@ void SignalCleanup::Drop(int handle) {
     if (handle >= 0 && handle < kSlots) slots[handle].state.store(kFree);
 }
 
-SignalCleanup::Hold::Hold() {
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (int signal : kSignals) sigaddset(&handled, signal);
-    pthread_sigmask(SIG_BLOCK, &handled, &before_);
+void SignalCleanup::RunAll() {
+    for (Slot& slot : slots) {
+        if (slot.state.load() == kReady) slot.clean(slot.object);
+    }
 }
-
-SignalCleanup::Hold::~Hold() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace quire

@@ -12,6 +12,12 @@ namespace quire {
 // signal, with its default action, so the parent still sees how it ended. Without Install() the
 // registrations cost nothing and do nothing. Clean-ups run inside a signal handler: they may
 // only make async-signal-safe calls (unlink, rmdir, open, getdents64, close).
+//
+// On Windows (SignalCleanupWindows.cpp) the console's control events stand in for the signals:
+// Ctrl+C, Ctrl+Break, closing the console, logging off and shutting down run the clean-ups on
+// the console's handler thread and then let the process end as it would have. Hold is a lock
+// there, which the handler takes before it cleans up. A window's WM_ENDSESSION is its owner's
+// to handle (RunAll).
 class SignalCleanup {
 public:
     using Function = void (*)(const void* object);
@@ -23,6 +29,8 @@ public:
     // for it, as before Install). object must live until Drop.
     static int Add(Function clean, const void* object);
     static void Drop(int handle);
+    // Runs every registered clean-up once: the handlers of both systems call it.
+    static void RunAll();
 
     // Holds the handled signals back in this thread while it lives, so that making a file and
     // registering its clean-up happen as one step: a signal that comes between is handled once
@@ -35,7 +43,9 @@ public:
         Hold& operator=(const Hold&) = delete;
 
     private:
-        sigset_t before_;
+#ifndef _WIN32
+        sigset_t before_;  // the signal mask to restore; Windows holds a lock instead
+#endif
     };
 };
 

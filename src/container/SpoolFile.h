@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
 namespace quire {
 
 // Bytes set aside on disk while a file is written, to be copied into it later: a contents
 // block, a zip archive's central directory, a package document's list. The spool has no name
-// (O_TMPFILE, or a name unlinked at once where the file system has no unnamed files), so
-// nothing is left of it however the program ends. Appends go through a buffer of about
+// (OpenUnnamedFile: O_TMPFILE, a name unlinked at once, or a file Windows deletes when it is
+// closed), so nothing is left of it however the program ends. Appends go through a buffer of about
 // 64 KiB; memory does not grow with what is spooled.
 class SpoolFile {
 public:
@@ -40,7 +41,7 @@ private:
     Status Flush();
 
     std::string what_;
-    int fd_ = -1;
+    NativeFile file_ = kNoFile;
     int64_t size_ = 0;
     std::string pending_;
     std::vector<char> buffer_;

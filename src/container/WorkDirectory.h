@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -17,6 +18,12 @@ namespace quire {
 // kOwnerMarkName, and the process holds an exclusive flock on the directory itself. The lock
 // goes with the process however it ends (SIGKILL, power loss), so a later run tells an
 // abandoned directory (marked, lock free) from one in use and RemoveAbandoned() removes it.
+//
+// On Windows (WorkDirectoryWindows.cpp) the directory is made under %TEMP% (GetTempPathW),
+// which is the user's own, and the process holds the owner mark itself open so that no one
+// else may write or delete it; the system lets go of it however the process ends. Work-file
+// names are made usable there (SystemFileName: a device name such as NUL.WAV gets a "_" in
+// front), and a work file that another program holds open is deleted once it is closed.
 class WorkDirectory {
 public:
     // Makes a new directory; on failure path() is empty and status() says why.
@@ -28,7 +35,7 @@ public:
     const std::string& path() const { return path_; }
     const Status& status() const { return status_; }
 
-    // The full path of the work file for name: the directory, "/", and the safe form
+    // The full path of the work file for name: the directory, the separator, and the safe form
     // (SafeWorkFileName) of the name's final path component, the text after its last "\", ":"
     // or "/", cut to 255 characters. Empty when the directory could not be made, so that every
     // use of the path fails instead of reaching another directory.
@@ -60,8 +67,8 @@ public:
 private:
     std::string path_;
     Status status_;
-    int lockFd_ = -1;   // holds the owner lock while the directory exists
-    int cleanup_ = -1;  // SignalCleanup handle while the directory exists
+    NativeFile lock_ = kNoFile;  // holds the owner lock while the directory exists
+    int cleanup_ = -1;           // SignalCleanup handle while the directory exists
 };
 
 }  // namespace quire

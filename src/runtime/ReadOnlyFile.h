@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
 namespace quire {
 
-// A regular file opened for reading by descriptor, closed on every path out. Open refuses
-// anything that is not a regular file (a FIFO, a device, a directory) without blocking on it:
-// the descriptor is opened non-blocking, which a regular file ignores. size() is the length at
-// Open; reads go through ReadAt or fd() (pread, so several readers may share one file).
+// A regular file opened for reading, closed on every path out. Open refuses anything that is
+// not a regular file (a FIFO, a device, a directory) without blocking on it (OpenNativeFile
+// never waits). size() is the length at Open; reads go through ReadAt or file(), at absolute
+// offsets, so several readers may share one file.
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
@@ -24,11 +25,11 @@ public:
     // Exactly length bytes from offset into data. Fails with "cannot read: REASON", or with
     // "the file became shorter while it was read" where it ends first; the caller names the file.
     Status ReadAt(int64_t offset, void* data, size_t length) const;
-    int fd() const { return fd_; }
+    NativeFile file() const { return file_; }
     int64_t size() const { return size_; }
 
 private:
-    int fd_ = -1;
+    NativeFile file_ = kNoFile;
     int64_t size_ = 0;
 };
 

@@ -1,18 +1,14 @@
 #include "runtime/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include <utility>
 
 #include "runtime/FileContext.h"
+#include "runtime/FileSystem.h"
 #include "runtime/IntegerText.h"
 #include "runtime/LineBreaks.h"
-#include "runtime/SystemError.h"
 
 namespace quire {
 
@@ -27,16 +23,15 @@ constexpr size_t kNumberTokenMax = 32;
 // The open file and a window of its bytes. At most kBufferSize bytes are held at a time.
 class TextFile::Impl {
 public:
-    explicit Impl(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
-    ~Impl() { ::close(fd_); }
+    explicit Impl(NativeFile file) : file_(file), buffer_(new char[kBufferSize]) {}
+    ~Impl() {
+        if (file_ != kNoFile) CloseNativeFile(file_);
+    }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
     // Closes the descriptor; false when the system reports a failure.
-    bool Close() {
-        int result = ::close(std::exchange(fd_, -1));
-        return result == 0 || errno == EINTR;
-    }
+    bool Close() { return CloseNativeFile(std::exchange(file_, kNoFile)); }
 
     // The next byte of the text without taking it, or -1 at the end of the text: the physical
     // end, a Ctrl-Z, or a read failure (recorded in context).
@@ -60,7 +55,7 @@ public:
             next_ = size_t(offset - base_);
             return true;
         }
-        if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) return false;
+        if (!SeekNativeFile(file_, offset)) return false;
         base_ = offset;
         next_ = filled_ = ctrlZ_ = 0;
         atPhysicalEnd_ = false;
@@ -116,23 +111,21 @@ private:
         if (atPhysicalEnd_) return false;
         base_ += int64_t(filled_);
         next_ = filled_ = 0;
-        for (;;) {
-            ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) context.Record(kIoDiskRead);
-            if (got <= 0) {
-                atPhysicalEnd_ = true;
-                next_ = filled_ = 0;
-                return false;
-            }
-            next_ = 0;
-            filled_ = size_t(got);
-            ctrlZ_ = FindTextEnd(buffer_.get(), filled_);
-            return true;
+        size_t got = 0;
+        // The bytes that came before a failure are kept; the failure stays pending.
+        if (!ReadNativeFile(file_, buffer_.get(), kBufferSize, &got)) context.Record(kIoDiskRead);
+        if (got == 0) {
+            atPhysicalEnd_ = true;
+            next_ = filled_ = 0;
+            return false;
         }
+        next_ = 0;
+        filled_ = got;
+        ctrlZ_ = FindTextEnd(buffer_.get(), filled_);
+        return true;
     }
 
-    int fd_;
+    NativeFile file_;
     std::unique_ptr<char[]> buffer_;
     size_t next_ = 0;
     size_t filled_ = 0;
@@ -149,13 +142,12 @@ void TextFile::Assign(std::string path) { path_ = std::move(path); }
 
 void TextFile::Reset() {
     impl_.reset();
-    int ioCode = kIoOk;
-    const int fd = OpenExistingFile(path_.c_str(), O_RDONLY, &ioCode);
-    if (fd < 0) {
-        context_->Record(ioCode);
+    const NativeFile file = OpenNativeFile(path_, FileAccess::kRead);
+    if (file == kNoFile) {
+        context_->Record(LastIoCode());
         return;
     }
-    impl_ = std::make_unique<Impl>(fd);
+    impl_ = std::make_unique<Impl>(file);
 }
 
 void TextFile::Close() {

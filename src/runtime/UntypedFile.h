@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/FileSystem.h"
+
 namespace quire {
 
 class FileContext;
@@ -29,7 +31,7 @@ public:
     // Creates the file for writing, truncating an existing one.
     void Rewrite();
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_ != kNoFile; }
     // True when the open file is a regular file (not a FIFO, device or socket).
     bool IsRegularFile() const;
 
@@ -48,7 +50,7 @@ public:
 private:
     FileContext* context_;
     std::string path_;
-    int fd_ = -1;
+    NativeFile file_ = kNoFile;
     int64_t position_ = 0;
 };
 

@@ -1,8 +1,6 @@
 #include "container/BookTrailer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -140,12 +138,14 @@ TEST(BookTrailer, TruncationAtEveryLength) {
 TEST(BookTrailer, FileLongerThan32BitOffsetsIsRefused) {
     TempDir dir;
     const std::string path = dir.File("huge");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    const off_t size = off_t(1) << 31;  // one byte more than any offset can name
+    const NativeFile file = OpenNativeFile(path, FileAccess::kCreate);
+    ASSERT_NE(file, kNoFile);
+    const int64_t size = int64_t(1) << 31;  // one byte more than any offset can name
     const std::string trailer = test::Trailer(16);
-    ASSERT_EQ(::pwrite(fd, trailer.data(), trailer.size(), size - 8), ssize_t(trailer.size()));
-    ::close(fd);  // sparse: costs no disk
+    size_t put = 0;
+    ASSERT_TRUE(WriteNativeFileAt(file, trailer.data(), trailer.size(), size - 8, &put));
+    ASSERT_EQ(put, trailer.size());
+    CloseNativeFile(file);  // sparse: costs no disk
     Located got = Locate(path);
     EXPECT_FALSE(got.where);
     EXPECT_NE(got.why.message().find("32-bit"), std::string::npos) << got.why.message();

@@ -1,8 +1,9 @@
 #include "container/BookWriter.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A directory or file of the test by its UTF-8 path, joined with "/" (which Windows takes too),
+// handed to the writer as the std::string it takes and to std::filesystem as a path.
+struct TestPath {
+    std::string text;
+    TestPath operator/(std::string_view name) const { return {text + "/" + std::string(name)}; }
+    operator std::string() const { return text; }
+    operator fs::path() const { return test::FsPath(text); }
+};
+
 // The parts of a written book as a reader finds them from the end.
 struct WrittenBook {
     std::string bytes;
@@ -26,7 +36,7 @@ struct WrittenBook {
     std::vector<std::string> lines;  // the contents block split at CR LF
 };
 
-WrittenBook Parse(const fs::path& path) {
+WrittenBook Parse(const TestPath& path) {
     WrittenBook book;
     book.bytes = test::ReadFileBytes(path);
     const std::string& b = book.bytes;
@@ -49,26 +59,25 @@ WrittenBook Parse(const fs::path& path) {
 class BookWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quire-writer-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        const std::string pattern = TemporaryDirectory() + PathSeparator() + "quire-writer-XXXXXX";
+        ASSERT_TRUE(MakeUniqueDirectory(pattern, &dir_.text));
         program_ = dir_ / "reader";
         test::WriteFileBytes(program_, test::PatternBytes(kProgramSize, 1));
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { fs::remove_all(fs::path(dir_)); }
 
     std::vector<std::string> DirectoryEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(fs::path(dir_))) {
+            names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
     static constexpr size_t kProgramSize = 1234;
-    fs::path dir_;
-    fs::path program_;
+    TestPath dir_;
+    TestPath program_;
 };
 
 // One chapter, a 700-byte text and a 2000-byte bitmap picture, nothing else: the layout of
@@ -197,9 +206,11 @@ TEST_F(BookWriterTest, StreamsLargeItemsAndSlicesOfFiles) {
     EXPECT_EQ(book.bytes.substr(e + 200 * 1024, big.size() - 5), big.substr(5));
     EXPECT_EQ(book.contentsStart, e + 200 * 1024 + int64_t(big.size()) - 5);
 
+#ifndef _WIN32  // Windows runs a file by its name, not a mode
     struct stat info {};
-    ASSERT_EQ(::stat((dir_ / "book").c_str(), &info), 0);
+    ASSERT_EQ(::stat(std::string(dir_ / "book").c_str(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
+#endif
 }
 
 // A contents block many times the writer's buffer (it waits in an unnamed file until the
@@ -233,36 +244,36 @@ TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
     test::WriteFileBytes(dir_ / "small.bmp", "BM12");
     struct Case {
         const char* what;
-        void (*damage)(BookSource&, const fs::path& dir);
+        void (*damage)(BookSource&, const TestPath& dir);
         const char* messagePart;
     };
     const Case cases[] = {
-        {"CR in the title", [](BookSource& b, const fs::path&) { b.title = "a\rb"; }, "CR"},
+        {"CR in the title", [](BookSource& b, const TestPath&) { b.title = "a\rb"; }, "CR"},
         {"Ctrl-Z in a chapter's picture name",
-         [](BookSource& b, const fs::path&) { b.chapters[0].picture.name = "A\x1A.BMP"; },
+         [](BookSource& b, const TestPath&) { b.chapters[0].picture.name = "A\x1A.BMP"; },
          "Ctrl-Z"},
         {"missing item file",
-         [](BookSource& b, const fs::path& dir) {
+         [](BookSource& b, const TestPath& dir) {
              b.music.name = "X.MID";
              b.music.filePath = dir / "missing.mid";
          },
          "missing.mid"},
         {"offset past the file's end",
-         [](BookSource& b, const fs::path& dir) {
+         [](BookSource& b, const TestPath& dir) {
              b.background.name = "S.BMP";
              b.background.filePath = dir / "small.bmp";
              b.background.fileOffset = 5;
          },
          "outside"},
         {"length past the file's end",
-         [](BookSource& b, const fs::path& dir) {
+         [](BookSource& b, const TestPath& dir) {
              b.background.name = "S.BMP";
              b.background.filePath = dir / "small.bmp";
              b.background.fileLength = 5;
          },
          "past the end"},
         {"missing chapter text file",
-         [](BookSource& b, const fs::path& dir) { b.chapters[0].text.filePath = dir / "no.txt"; },
+         [](BookSource& b, const TestPath& dir) { b.chapters[0].text.filePath = dir / "no.txt"; },
          "chapter 1 text"},
     };
     for (const Case& c : cases) {
@@ -282,9 +293,9 @@ TEST_F(BookWriterTest, RefusesBadInputWithoutTouchingTheOutput) {
 // Offsets are 32-bit signed: a book that would pass 2^31-1 bytes is refused before anything is
 // written. The item is a sparse file, so the test needs no real disk space.
 TEST_F(BookWriterTest, RefusesABookLargerThanItsOffsetsCanAddress) {
-    fs::path huge = dir_ / "huge.wav";
+    TestPath huge = dir_ / "huge.wav";
     test::WriteFileBytes(huge, "");
-    fs::resize_file(huge, uint64_t(kMaxBookSize) - kProgramSize - 10);
+    fs::resize_file(fs::path(huge), uint64_t(kMaxBookSize) - kProgramSize - 10);
     BookSource source;
     BookChapterSource chapter;
     chapter.sound.name = "HUGE.WAV";
@@ -294,7 +305,7 @@ TEST_F(BookWriterTest, RefusesABookLargerThanItsOffsetsCanAddress) {
     Status status = WriteBook(program_, source, dir_ / "book");
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("2147483647"), std::string::npos) << status.message();
-    EXPECT_FALSE(fs::exists(dir_ / "book"));
+    EXPECT_FALSE(fs::exists(fs::path(dir_ / "book")));
     EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"huge.wav", "reader"}));
 
     chapter.sound.fileLength = 1000;  // the same file, a slice that fits

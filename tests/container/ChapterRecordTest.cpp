@@ -126,12 +126,12 @@ TEST(ChapterRecord, BookFromTheWriterReadsBackItemForItem) {
     ASSERT_TRUE(header.background.present());
     const std::string backPath = work.WorkFilePath(PictureWorkName(header.background.name));
     ExtractRange(book, header.background.range.start, header.background.range.end, backPath);
-    EXPECT_EQ(backPath, work.path() + "/chapter.bmp");
+    EXPECT_EQ(backPath, work.path() + PathSeparator() + "chapter.bmp");
     EXPECT_EQ(ReadFileBytes(backPath), source.background.bytes);
     header.ReadMusic(contents);
     const std::string musicPath = work.WorkFilePath(MusicWorkName(header.music.name));
     ExtractRange(book, header.music.range.start, header.music.range.end, musicPath);
-    EXPECT_EQ(musicPath, work.path() + "/chapter.MID");
+    EXPECT_EQ(musicPath, work.path() + PathSeparator() + "chapter.MID");
     EXPECT_EQ(ReadFileBytes(musicPath), source.music.bytes);
     header.ReadOptions(contents);
     EXPECT_EQ(header.title, "The Lighthouse");
@@ -164,7 +164,7 @@ TEST(ChapterRecord, BookFromTheWriterReadsBackItemForItem) {
         EXPECT_EQ(record.sound.present(), i == 2);
         if (record.sound.present()) {
             std::string path = work.WorkFilePath(record.sound.name);
-            EXPECT_EQ(path, work.path() + "/BELL.WAV");
+            EXPECT_EQ(path, work.path() + PathSeparator() + "BELL.WAV");
             ExtractRange(book, record.sound.range.start, record.sound.range.end, path);
             EXPECT_EQ(ReadFileBytes(path), "RIFF");
         }

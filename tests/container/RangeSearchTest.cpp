@@ -2,9 +2,7 @@
 // the whole text in memory, wherever the text is cut into pieces or blocks.
 #include "container/RangeSearch.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -33,9 +31,9 @@ std::vector<RangeHit> NaiveHits(const std::string& text, const std::string& need
 
 std::vector<RangeHit> SearchFile(const std::string& path, const std::string& needle, int64_t start,
                                  int64_t end) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    EXPECT_GE(fd, 0);
-    RangeSearch search(fd, needle);
+    const NativeFile file = OpenNativeFile(path, FileAccess::kRead);
+    EXPECT_NE(file, kNoFile);
+    RangeSearch search(file, needle);
     std::vector<RangeHit> hits;
     EXPECT_TRUE(search
                     .Search(start, end,
@@ -44,7 +42,7 @@ std::vector<RangeHit> SearchFile(const std::string& path, const std::string& nee
                                 return true;
                             })
                     .ok());
-    ::close(fd);
+    CloseNativeFile(file);
     return hits;
 }
 
@@ -132,8 +130,8 @@ TEST(RangeSearch, HitsAndLinesAcrossBlocksMatchTheWholeText) {
 TEST(RangeSearch, StopsWhenTheCallerSaysSo) {
     test::TempDir dir;
     test::WriteFileBytes(dir.File("book"), std::string(3 * RangeSearch::kBlockSize, 'a'));
-    int fd = ::open(dir.File("book").c_str(), O_RDONLY);
-    RangeSearch search(fd, "a");
+    const NativeFile file = OpenNativeFile(dir.File("book"), FileAccess::kRead);
+    RangeSearch search(file, "a");
     int64_t calls = 0;
     EXPECT_TRUE(search
                     .Search(0, int64_t(3 * RangeSearch::kBlockSize),
@@ -144,7 +142,7 @@ TEST(RangeSearch, StopsWhenTheCallerSaysSo) {
     EXPECT_TRUE(
         search.ReadBytes(int64_t(3 * RangeSearch::kBlockSize) - 2, int64_t(1) << 40, &window).ok());
     EXPECT_EQ(window, "aa");
-    ::close(fd);
+    CloseNativeFile(file);
 }
 
 }  // namespace

@@ -14,41 +14,47 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/FileSystem.h"
+
 namespace quire::test {
+
+// A path of ours (UTF-8) as std::filesystem takes it: on Windows a plain string would be read
+// in the ANSI code page.
+inline std::filesystem::path FsPath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 // A fresh directory for one test, removed with everything in it when the object goes.
 class TempDir {
 public:
     TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quire-test-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed: " << pattern;
-        path_ = buffer.data();
+        const std::string pattern = TemporaryDirectory() + PathSeparator() + "quire-test-XXXXXX";
+        if (!MakeUniqueDirectory(pattern, &path_)) ADD_FAILURE() << "cannot make " << pattern;
     }
     ~TempDir() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(FsPath(path_), ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    std::string File(std::string_view name) const {
+        return path_ + PathSeparator() + std::string(name);
+    }
 
 private:
     std::string path_;
 };
 
 inline void WriteFileBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
 inline std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -65,7 +71,7 @@ inline std::string PatternBytes(size_t size, uint32_t seed = 1) {
 
 inline bool FileExists(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
+    return std::filesystem::exists(FsPath(path), ignored);
 }
 
 }  // namespace quire::test

@@ -1,7 +1,9 @@
 #include "runtime/UntypedFile.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <string>
 
@@ -20,8 +22,7 @@ TEST(UntypedFile, RewriteCreatesPrivateFileAndTruncates) {
     TempDir dir;
     const std::string path = dir.File("work");
     WriteFileBytes(path, "old contents that must go");
-    ::chmod(path.c_str(), 0644);
-    ::unlink(path.c_str());
+    RemoveFile(path);
 
     FileContext context;
     UntypedFile file(context);
@@ -32,9 +33,11 @@ TEST(UntypedFile, RewriteCreatesPrivateFileAndTruncates) {
     EXPECT_EQ(file.Position(), 3);
     file.Close();
     EXPECT_EQ(context.TakePending(), kIoOk);
+#ifndef _WIN32  // Windows: private by the folder's access list, which the file inherits
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
     EXPECT_EQ(ReadFileBytes(path), "abc");
 
     // An existing file is truncated.

@@ -77,7 +77,7 @@ Status SearchBook(const std::string& bookPath, std::string_view needle, int64_t 
     *summary = SearchSummary{};
     ReadOnlyFile file;
     if (Status s = file.Open(bookPath); !s.ok()) return s;
-    RangeSearch search(file.fd(), needle);
+    RangeSearch search(file.file(), needle);
     const int64_t length = int64_t(needle.size());
     Status failure;
     FoundLine current;  // the line collecting hits; empty offsets when none
