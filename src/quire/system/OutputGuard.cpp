@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "quire/ProgramRun.h"
+#include "quire/system/CompanionPrograms.h"
 
 namespace quire {
 
@@ -12,7 +12,7 @@ Status CheckOutputIsNoInput(const std::string& output, const std::vector<InputFi
     std::vector<InputFile> all = inputs;
     all.push_back({"the quire program itself", "/proc/self/exe"});
     // The programs that come with quire and that it runs are as much a part of it.
-    for (const char* companion : {"quire-reader", "quire-picture"})
+    for (const char* companion : {kReaderProgram, kPictureProgram})
         all.push_back({std::string("the program ") + companion + " that comes with quire",
                        CompanionProgram(companion)});
     for (const InputFile& input : all) {
