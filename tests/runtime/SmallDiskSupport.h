@@ -1,15 +1,43 @@
 #pragma once
 
-// A tiny file system for tests of a full disk: a tmpfs of a few KiB mounted on a folder (root
-// only; where it cannot be mounted, mounted() is false and the test skips). Header-only, so
-// the suites of the layers above can use it too.
+// A tiny file system for tests of a full disk, and a scoped environment setting: a tmpfs of a few
+// KiB mounted on a folder (root only; where it cannot be mounted, mounted() is false and the test
+// skips). Header-only, so the suites of the layers above can use it too.
 
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace quire::test {
+
+// Sets an environment variable (or, with nullptr, unsets it) for the object's lifetime.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvironmentSetting() {
+        if (had_)
+            ::setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_ = false;
+};
 
 class SmallDisk {
 public:

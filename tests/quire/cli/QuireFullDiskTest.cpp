@@ -18,7 +18,7 @@ TEST_F(QuireTest, AFullTmpdirIsSaidAsAFullDiskNotAsADamagedBook) {
     ASSERT_EQ(::mkdir(full.c_str(), 0700), 0);
     SmallDisk disk(full, 64);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
-    ::setenv("TMPDIR", full.c_str(), 1);
+    const EnvironmentSetting tmpdir("TMPDIR", full.c_str());
     const std::string bookPath = Path("book").string();
     const std::vector<std::vector<std::string>> commands = {
         {"check", bookPath},

@@ -8,6 +8,7 @@
 
 #include "QuireTestSupport.h"
 #include "quire/judge/ItemJudging.h"
+#include "runtime/SmallDiskSupport.h"
 
 namespace quire::test {
 namespace {
@@ -385,8 +386,8 @@ TEST_F(QuireTest, AnItemThatHangsTheJudgeIsNamedAndTheRestIsJudged) {
 TEST_F(QuireJudgeTest, ThePictureHelperNeedsNoRuntimeDirectoryAndLeavesNone) {
     const fs::path tmp = Path("tmp");
     fs::create_directories(tmp);
-    ::setenv("TMPDIR", tmp.c_str(), 1);
-    ::unsetenv("XDG_RUNTIME_DIR");
+    const EnvironmentSetting tmpdir("TMPDIR", tmp.c_str());
+    const EnvironmentSetting runtime("XDG_RUNTIME_DIR", nullptr);
     WriteFile(Path("bad.png"), "not a picture");
     WriteFile(Path("good.bmp"), BitmapFile(4, 3));
     const std::string helper = (fs::path(QUIRE_BIN_DIR) / "quire-picture").string();
