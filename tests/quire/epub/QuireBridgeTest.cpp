@@ -473,18 +473,20 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     ReplacingFile made(Path("made.epub"));
     ASSERT_TRUE(made.Open().ok());
     ZipWriter zip(made, 0);
-    zip.Add("mimetype", "application/epub+zip", true);
-    zip.Add("META-INF/container.xml",
-            "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-            "<rootfile full-path=\"EPUB/package.opf\"/></rootfiles></container>");
-    zip.Add("EPUB/package.opf", opf);
-    zip.Add("EPUB/nav.xhtml", nav);
-    zip.Add("EPUB/a.xhtml", a);
-    zip.Add("EPUB/b.xhtml", b);
-    zip.Add("EPUB/img/a.png", ReadFile(kShared + "/bmp/bmp4.ref.png"));
-    zip.Add("EPUB/img/b.png", ReadFile(kShared + "/bmp/bmp8.ref.png"));
-    zip.Add("EPUB/snd/x.mp3", mp3);
-    zip.Add("EPUB/fonts/f.ttf", "font");
+    ASSERT_TRUE(zip.Add("mimetype", "application/epub+zip", true).ok());
+    ASSERT_TRUE(
+        zip.Add("META-INF/container.xml",
+                "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
+                "<rootfile full-path=\"EPUB/package.opf\"/></rootfiles></container>")
+            .ok());
+    ASSERT_TRUE(zip.Add("EPUB/package.opf", opf).ok());
+    ASSERT_TRUE(zip.Add("EPUB/nav.xhtml", nav).ok());
+    ASSERT_TRUE(zip.Add("EPUB/a.xhtml", a).ok());
+    ASSERT_TRUE(zip.Add("EPUB/b.xhtml", b).ok());
+    ASSERT_TRUE(zip.Add("EPUB/img/a.png", ReadFile(kShared + "/bmp/bmp4.ref.png")).ok());
+    ASSERT_TRUE(zip.Add("EPUB/img/b.png", ReadFile(kShared + "/bmp/bmp8.ref.png")).ok());
+    ASSERT_TRUE(zip.Add("EPUB/snd/x.mp3", mp3).ok());
+    ASSERT_TRUE(zip.Add("EPUB/fonts/f.ttf", "font").ok());
     ASSERT_TRUE(zip.Finish().ok());
     ASSERT_TRUE(made.Commit(/*executable=*/false).ok());
 
