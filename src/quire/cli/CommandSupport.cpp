@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "quire/cli/CommandLine.h"
+#include "quire/inspect/ReaderLinkageReport.h"
 #include "quire/system/CompanionPrograms.h"
 
 namespace quire {
@@ -21,6 +22,11 @@ int Fail(std::ostream& err, const std::string& command, const std::string& messa
 int UsageError(std::ostream& err, const std::string& command, const std::string& message) {
     err << "quire " << command << ": " << message << "\nTry 'quire " << command << " --help'.\n";
     return kExitUsage;
+}
+
+void WarnIfNotPortable(std::ostream& err, const std::string& command, const std::string& book) {
+    const std::string warning = ReaderLinkageReport(book).NotPortableWarning();
+    if (!warning.empty()) err << "quire " << command << ": " << book << ": " << warning << "\n";
 }
 
 std::string Plural(int64_t count, const std::string& noun) {

@@ -28,6 +28,7 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
         return Fail(err, "make", s.message());
     }
     out << output << ": " << Plural(int64_t(manifest.chapters.size()), "chapter") << "\n";
+    WarnIfNotPortable(err, "make", output);
     return kExitOk;
 }
 
@@ -45,7 +46,8 @@ Builds the book a TOML manifest describes and writes it to OUT, behind the reade
 into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit.
 Before that, every picture and sound in the new book is judged by the reader's own decoders
 (in quire-picture): one the reader cannot show or play, or shows only in part, fails the
-make. Without quire-picture a warning says they were not judged. OUT
+make. Without quire-picture a warning says they were not judged. A warning also says when
+the reader is not portable (the book then opens only where Qt 6 and SDL are installed). OUT
 may not be the manifest, one of its files, the reader or quire itself. A manifest over
 64 MiB, and any input that is not a regular file, is refused.
 

@@ -20,6 +20,7 @@ int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     if (s.ok()) s = RehostBook(parsed.positionals[0], reader, output);
     if (!s.ok()) return Fail(err, "rehost", s.message());
     out << output << "\n";
+    WarnIfNotPortable(err, "rehost", output);
     return kExitOk;
 }
 
@@ -34,6 +35,8 @@ Command RehostCommand() {
 
 Moves the book behind OLD's program (an old 16-bit reader, for one) behind our reader
 program and writes it to NEW: the same items, titles, names and options, ranges rewritten.
+A warning says when the reader is not portable (the book then opens only where Qt 6 and SDL
+are installed).
 )",
             RunRehost};
 }
