@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "tools/PictureRoom.h"
+
 namespace quire {
 
 // Window geometry of the menu and the chapter view, in pixels of the client area. Plain
 // functions so the numbers are tested without a window. Every centring is a signed division
 // by 2 that rounds toward zero, so a thing wider than its space gets a negative left edge.
-
-inline constexpr int kClientWidth = 632;
-inline constexpr int kClientHeight = 453;
+// The client size and the chapter picture's size are in tools/PictureRoom.h, which the book
+// tool shares.
 
 inline constexpr int CentredLeft(int outerWidth, int innerWidth) {
     return (outerWidth - innerWidth) / 2;
@@ -43,13 +44,6 @@ inline constexpr Rect TextBoxRect(bool withPicture) {
 }
 
 inline constexpr int kPictureTop = 15;
-inline constexpr int kPictureHeight = 150;
-
-// The chapter picture's width for a picture of W x H pixels, kept to the old arithmetic: the
-// ratio is cut to whole hundredths before it is scaled, Q = (W * 100) div H, then
-// (Q * 150) div 100, in 32-bit signed arithmetic (wrapping as it did), the result taken as a
-// 16-bit control width. 640 x 480 gives 199. A height of 0 (or less) has no width: nothing.
-std::optional<int> ChapterPictureWidth(int32_t pictureWidth, int32_t pictureHeight);
 
 struct PictureFrame {
     Rect image;
