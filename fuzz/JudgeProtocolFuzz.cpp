@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::optional<quire::JudgeAnswer> reparsed = quire::ParseJudgeAnswer(WithoutLineEnd(again));
         // A reason's line ends become blanks on the way out; everything else survives.
         if (!reparsed || reparsed->sequence != answer->sequence ||
-            reparsed->outcome != answer->outcome ||
+            reparsed->outcome != answer->outcome || reparsed->width != answer->width ||
+            reparsed->height != answer->height ||
             reparsed->reason.size() != answer->reason.size()) {
             std::abort();
         }

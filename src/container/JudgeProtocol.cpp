@@ -107,7 +107,9 @@ std::string FormatJudgeAnswer(const JudgeAnswer& answer) {
     for (const OutcomeWord& entry : kOutcomeWords) {
         if (entry.outcome == answer.outcome) line += entry.word;
     }
-    if (answer.outcome != JudgeOutcome::kOk) {
+    if (answer.outcome == JudgeOutcome::kOk && (answer.width != 0 || answer.height != 0)) {
+        line += " " + std::to_string(answer.width) + " " + std::to_string(answer.height);
+    } else if (answer.outcome != JudgeOutcome::kOk) {
         std::string reason = answer.reason;
         for (char& c : reason) {
             if (c == '\n' || c == '\r') c = ' ';
@@ -127,7 +129,11 @@ std::optional<JudgeAnswer> ParseJudgeAnswer(std::string_view line) {
         if (entry.word != word) continue;
         answer.outcome = entry.outcome;
         if (entry.outcome == JudgeOutcome::kOk) {
-            if (!rest.empty()) return std::nullopt;
+            if (rest.empty()) return answer;
+            const std::string_view width = TakeWord(rest);
+            if (!ParseDecimal(width, &answer.width) || !ParseDecimal(rest, &answer.height)) {
+                return std::nullopt;
+            }
             return answer;
         }
         answer.reason = std::string(rest);

@@ -49,6 +49,10 @@ struct JudgeAnswer {
     uint64_t sequence = 0;
     JudgeOutcome outcome = JudgeOutcome::kOk;
     std::string reason;  // UTF-8, for people; empty for kOk
+    // A picture the reader shows: its size in pixels as the reader loads it, so that the tool
+    // can compare it with the room the window gives it. 0 x 0 when not told (sounds).
+    int32_t width = 0;
+    int32_t height = 0;
     friend bool operator==(const JudgeAnswer&, const JudgeAnswer&) = default;
 };
 
@@ -58,8 +62,8 @@ std::string FormatJudgeRequest(const JudgeRequest& request);
 // One line without its LF; nothing when it is not exactly a request line.
 std::optional<JudgeRequest> ParseJudgeRequest(std::string_view line);
 
-// "SEQUENCE ok\n", or "SEQUENCE refused|flawed|unjudged REASON\n". CR and LF in the reason
-// become blanks.
+// "SEQUENCE ok\n" ("SEQUENCE ok WIDTH HEIGHT\n" with a picture's size), or
+// "SEQUENCE refused|flawed|unjudged REASON\n". CR and LF in the reason become blanks.
 std::string FormatJudgeAnswer(const JudgeAnswer& answer);
 // One line without its LF; nothing when it is not exactly an answer line.
 std::optional<JudgeAnswer> ParseJudgeAnswer(std::string_view line);

@@ -105,7 +105,10 @@ JudgeAnswer BookItemJudge::JudgePicture(const JudgeRequest& request) {
     if (!loaded.flaw.isEmpty()) {
         return Answer(request, JudgeOutcome::kFlawed, loaded.flaw.toStdString());
     }
-    return Answer(request, JudgeOutcome::kOk);
+    JudgeAnswer shown = Answer(request, JudgeOutcome::kOk);
+    shown.width = loaded.picture.width();
+    shown.height = loaded.picture.height();
+    return shown;
 }
 
 JudgeAnswer BookItemJudge::JudgeSound(const JudgeRequest& request) {

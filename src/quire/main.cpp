@@ -1,4 +1,3 @@
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@ int main(int argc, char** argv) {
     // Before the first work directory or temporary book exists: an interrupted run leaves none.
     SignalCleanup::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return RunQuireTool(args, std::cout, std::cerr);
+    return RunQuireProgram(args);
 }
 
 }  // namespace quire

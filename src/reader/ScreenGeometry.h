@@ -11,7 +11,8 @@ namespace quire {
 // functions so the numbers are tested without a window. Every centring is a signed division
 // by 2 that rounds toward zero, so a thing wider than its space gets a negative left edge.
 
-// The client area's size and the chapter picture's size: ShownPictureSizes.h.
+// The client area's size and the chapter picture's size: container/PictureRoom.h (shared with
+// the book tool) and ShownPictureSizes.h.
 
 inline constexpr int CentredLeft(int outerWidth, int innerWidth) {
     return (outerWidth - innerWidth) / 2;

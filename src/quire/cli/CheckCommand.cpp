@@ -36,8 +36,11 @@ incomplete records, unknown colour names, a Ctrl-Z inside the block, and more. E
 and sound is judged by the reader's own decoders (in quire-picture, which comes with quire):
 one the reader cannot show or play, or shows only in part, is named with the reason. Of each
 kind of problem the first 100 are shown and the rest counted on one line ("... and N more such
-problems"). Prints "ok" and exits 0 when there is none, exits 1 otherwise. Like list, check
-reads the book a chapter at a time: its memory does not grow with the book.
+problems"). Warnings of what makes the book hard to read but not wrong (colours with too
+little contrast, a picture far larger than its room, an empty chapter title) are said as
+make says them and do not count. Prints "ok" and exits 0 when there is no problem, exits 1
+otherwise. Like list, check reads the book a chapter at a time: its memory does not grow
+with the book.
 )",
             RunCheck};
 }

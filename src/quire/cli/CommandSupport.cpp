@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "quire/cli/CommandLine.h"
+#include "quire/inspect/ReaderLinkageReport.h"
 #include "quire/system/CompanionPrograms.h"
 
 namespace quire {
@@ -31,6 +32,11 @@ int WriteOutput(std::ostream& out, std::ostream& err, const std::string& command
     if (!s.ok()) return Fail(err, command, s.message());
     out << output << said << "\n";
     return kExitOk;
+}
+
+void WarnIfNotPortable(std::ostream& err, const std::string& command, const std::string& book) {
+    const std::string warning = ReaderLinkageReport(book).NotPortableWarning();
+    if (!warning.empty()) err << "quire " << command << ": " << book << ": " << warning << "\n";
 }
 
 std::string Plural(int64_t count, const std::string& noun) {

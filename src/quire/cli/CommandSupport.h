@@ -34,6 +34,11 @@ int WriteOutput(std::ostream& out, std::ostream& err, const std::string& command
                 const std::string& output, const std::vector<InputFile>& inputs,
                 const std::function<Status()>& write, const std::string& said = "");
 
+// After make or rehost wrote book: one line on err when its reader is a Linux program that is
+// not portable (the book opens only where Qt and SDL are installed), saying how to make one
+// that opens anywhere. Nothing otherwise.
+void WarnIfNotPortable(std::ostream& err, const std::string& command, const std::string& book);
+
 // "1 chapter", "2 chapters".
 std::string Plural(int64_t count, const std::string& noun);
 

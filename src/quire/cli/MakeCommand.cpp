@@ -21,7 +21,12 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     std::vector<InputFile> inputs = manifest.Inputs();
     inputs.push_back({"the reader program", reader});
     return WriteOutput(
-        out, err, "make", output, inputs, [&] { return MakeBook(manifest, reader, output, err); },
+        out, err, "make", output, inputs,
+        [&] {
+            Status s = MakeBook(manifest, reader, output, err);
+            if (s.ok()) WarnIfNotPortable(err, "make", output);
+            return s;
+        },
         ": " + Plural(int64_t(manifest.chapters.size()), "chapter"));
 }
 
@@ -39,14 +44,23 @@ Builds the book a TOML manifest describes and writes it to OUT, behind the reade
 into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit.
 Before that, every picture and sound in the new book is judged by the reader's own decoders
 (in quire-picture): one the reader cannot show or play, or shows only in part, fails the
-make. Without quire-picture a warning says they were not judged. OUT
+make. Without quire-picture a warning says they were not judged. A warning also says when
+the reader is not portable (the book then opens only where Qt 6 and SDL are installed). OUT
 may not be the manifest, one of its files, the reader or quire itself. A manifest over
 64 MiB, and any input that is not a regular file, is refused.
+
+Warnings (the book is still made): window and text colours whose contrast is below 3:1
+(4.5:1 with show-instruction), a picture more than twice as wide as the room the window
+gives it (632 x 453 for the background, 150 pixels high for a chapter picture) or cut at
+the window's sides, and an empty chapter title.
 
 Manifest keys (paths are relative to the manifest):
   title, subtitle                 the book's title and subtitle
   window-colour, text-colour      black navy green teal maroon olive gray silver blue lime
-                                  aqua fuchsia red yellow white purple (exactly so)
+                                  aqua fuchsia red yellow white purple (exactly so);
+                                  default "white" and "black" (black text on a white
+                                  window); with one given, the other is black or white,
+                                  whichever stands out more
   background, music               optional picture (.BMP, .WMF, ...) and music file
   allow-copy, allow-print, show-instruction   true or false (default false)
   text-encoding                   "utf-8" (default) or "raw", for every chapter

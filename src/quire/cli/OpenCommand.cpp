@@ -12,7 +12,7 @@ namespace quire {
 
 namespace {
 
-int RunOpen(const ParsedCommand& parsed, std::ostream&, std::ostream& err) {
+int RunOpen(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     const std::string& file = parsed.positionals[0];
     // The reader would say so in a box; a command line hears it here, before a window opens.
     // The view (and its work directory) is gone before the reader replaces this process.
@@ -21,6 +21,7 @@ int RunOpen(const ParsedCommand& parsed, std::ostream&, std::ostream& err) {
     }
     std::string reader;
     if (!ResolveReader(parsed, "open", err, &reader)) return kExitProblem;
+    out.flush();
     err.flush();
     std::string readerArg = reader;
     std::string fileArg = file;

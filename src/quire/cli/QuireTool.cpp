@@ -1,11 +1,15 @@
 #include "quire/cli/QuireTool.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <ostream>
 #include <sstream>
 
 #include "quire/cli/Commands.h"
+#include "quire/cli/DescriptorOutput.h"
 #include "quire/text/Suggestion.h"
 
 #ifndef QUIRE_VERSION
@@ -105,8 +109,8 @@ std::string Overview() {
         "\n`quire COMMAND --help` tells more about one command; `quire --version` the version.\n"
         "The reader program is quire-reader beside quire (or where it is installed) unless\n"
         "--reader gives another.\n"
-        "Exit status: 0 success, 1 a problem with the book or manifest (find: nothing found),\n"
-        "2 a wrong command line.\n";
+        "Exit status: 0 success, 1 a problem with the book or manifest (find: nothing found)\n"
+        "or output that could not be written, 2 a wrong command line.\n";
     return text;
 }
 
@@ -163,6 +167,25 @@ int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "quire: " << e.what() << "\n";
         return kExitProblem;
     }
+}
+
+int RunQuireProgram(const std::vector<std::string>& args) {
+    DescriptorOutput out(STDOUT_FILENO);
+    DescriptorOutput err(STDERR_FILENO);
+    err.setf(std::ios::unitbuf);  // a message is out before whatever comes next
+    int code = RunQuireTool(args, out, err);
+    const int outError = out.Finish();
+    if (outError != 0) {
+        const bool command = !args.empty() && CommandNamed(args[0]) != nullptr;
+        err << "quire" << (command ? " " + args[0] : std::string()) << ": "
+            << "cannot write to standard output: " << std::strerror(outError)
+            << " (what was printed is lost)\n";
+    }
+    const int errError = err.Finish();
+    // A failing status already says the run went wrong, and which way; only a success is
+    // not true when its output went nowhere.
+    if ((outError != 0 || errError != 0) && code == kExitOk) code = kExitProblem;
+    return code;
 }
 
 }  // namespace quire

@@ -15,8 +15,11 @@ int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     if (!ResolveReader(parsed, "rehost", err, &reader)) return kExitProblem;
     // Rehosting in place (NEW is OLD) is meant: the new book replaces the old one only once
     // it is whole. Replacing the reader, or quire, with a book is not.
-    return WriteOutput(out, err, "rehost", output, {{"the reader program", reader}},
-                       [&] { return RehostBook(parsed.positionals[0], reader, output); });
+    return WriteOutput(out, err, "rehost", output, {{"the reader program", reader}}, [&] {
+        Status s = RehostBook(parsed.positionals[0], reader, output);
+        if (s.ok()) WarnIfNotPortable(err, "rehost", output);
+        return s;
+    });
 }
 
 }  // namespace
@@ -30,6 +33,8 @@ Command RehostCommand() {
 
 Moves the book behind OLD's program (an old 16-bit reader, for one) behind our reader
 program and writes it to NEW: the same items, titles, names and options, ranges rewritten.
+A warning says when the reader is not portable (the book then opens only where Qt 6 and SDL
+are installed).
 )",
             RunRehost};
 }

@@ -291,6 +291,12 @@ std::string Importer::ImportPicture(const std::string& path, const std::string& 
     {
         std::ofstream out(input, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            std::remove(input.c_str());
+            Report(what + " left out: its work file " + input + " cannot be written");
+            return {};
+        }
     }
     Status s = RunProgram(pictureTool_, {"bmp", input, (items_ / name).string()},
                           kPictureProgramTimeLimit, &errors);
@@ -439,6 +445,8 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
     if (status.ok()) {
         std::ofstream out(items / kReportName, std::ios::binary);
         out << (report.empty() ? std::string("Everything was carried over.\n") : report);
+        out.close();
+        if (!out) status = Status::IoError((items / kReportName).string() + ": cannot be written");
     }
     if (status.ok()) {
         std::string comment = "Made by quire import from " +

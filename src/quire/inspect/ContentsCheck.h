@@ -20,6 +20,8 @@ struct ContentsProblem {
     std::string message;
     bool blocking = true;
     const char* kind = "";
+    // Not a fault: the book reads as made, only less well (check says so and still passes).
+    bool warning = false;
 };
 
 // An item as its lines say, before the reader's cuts: the whole name line, and its numbers.

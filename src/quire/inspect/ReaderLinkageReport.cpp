@@ -21,6 +21,14 @@ std::string ReaderLinkageReport::Line() const {
     return line;
 }
 
+std::string ReaderLinkageReport::NotPortableWarning() const {
+    if (!status_.ok() || linkage_.format != ProgramLinkage::Format::kElf || linkage_.portable())
+        return {};
+    return "warning: the book opens only where Qt 6 and SDL are installed (its reader is not "
+           "portable); for one that opens on any desktop, use the reader scripts/build-portable "
+           "makes (--reader build-portable/bin/quire-reader)";
+}
+
 void ReaderLinkageReport::Json(JsonWriter& json) const {
     json.Key("reader").BeginObject();
     json.Key("format").String(linkage_.format == ProgramLinkage::Format::kElf ? "elf" : "other");

@@ -17,6 +17,11 @@ public:
 
     // One line without its newline, such as "portable; needs libc.so.6, libX11.so.6".
     std::string Line() const;
+    // For make and rehost, one line without its newline: that the book just written opens
+    // only where Qt 6 and SDL are installed, and how to make one that opens anywhere. Empty for
+    // a portable reader, and for a program that is not a Linux program or whose headers are
+    // damaged (list and check describe those).
+    std::string NotPortableWarning() const;
     // "reader": {"format": "elf" | "other", "portable": bool, "needs": [...]}, with
     // "problem" added when the headers are damaged.
     void Json(JsonWriter& json) const;

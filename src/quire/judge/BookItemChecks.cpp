@@ -50,12 +50,15 @@ private:
 
 namespace {
 const char* const kKindRefusedItem = "a picture or sound the reader refuses";
+const char* const kKindPictureRoom = "a picture far larger than its room";
 }  // namespace
 
 ItemJudgingCheck::ItemJudgingCheck(const std::string& bookPath, ContentsCheckSink& report)
     : report_(report),
       feed_(std::make_unique<JudgeFeed>(bookPath, [this](const ItemProblem& problem) {
-          report_.Problem(ContentsProblem{problem.line, problem.message, false, kKindRefusedItem});
+          report_.Problem(ContentsProblem{problem.line, problem.message, false,
+                                          problem.warning ? kKindPictureRoom : kKindRefusedItem,
+                                          problem.warning});
       })) {}
 
 ItemJudgingCheck::~ItemJudgingCheck() = default;
@@ -108,7 +111,7 @@ Status JudgeMadeItems(const std::vector<ItemToJudge>& items, const std::string& 
     };
     std::string failures;
     JudgeFeed feed(temporaryPath, [&](const ItemProblem& problem) {
-        if (problem.outcome == JudgeOutcome::kUnjudged) {
+        if (problem.warning || problem.outcome == JudgeOutcome::kUnjudged) {
             warnings << at(problem.line) << "warning: " << problem.message << "\n";
         } else {
             failures += (failures.empty() ? "" : "\n") + at(problem.line) + problem.message;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string_view>
 
+#include "container/ItemName.h"
+#include "quire/inspect/ReadabilityAdvice.h"
 #include "quire/system/CompanionPrograms.h"
 #include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
@@ -247,6 +249,11 @@ Status ItemJudge::TakeAnswer(const JudgeAnswer& answer) {
     lastProgress_ = std::chrono::steady_clock::now();
     if (answer.outcome != JudgeOutcome::kOk) {
         sink_(ItemProblem{done.item.line, ProblemText(done.item, answer), answer.outcome});
+    } else if (std::string advice = PictureRoomWarning(
+                   done.item.role, IsMetafileName(done.item.name), answer.width, answer.height);
+               !advice.empty()) {
+        sink_(ItemProblem{done.item.line, DescribeItem(done.item) + " " + advice, JudgeOutcome::kOk,
+                          /*warning=*/true});
     }
     return Status::Ok();
 }

@@ -30,6 +30,8 @@ struct ItemProblem {
     std::string message;
     // kUnjudged: not a fault found in the item, only none could be looked for.
     JudgeOutcome outcome = JudgeOutcome::kRefused;
+    // Not a fault: the reader shows the item whole, but it will look poor (ReadabilityAdvice).
+    bool warning = false;
 };
 
 // Judges the pictures and sounds of one book with the reader's own picture loader and media
@@ -38,7 +40,8 @@ struct ItemProblem {
 // line per item (container/JudgeProtocol.h). Items are handed over one at a time, as a caller
 // reads them; at most a few thousand wait for their answer at once, so memory stays flat
 // however many items a book holds. Every item that is not plainly fine goes to the sink, in
-// the order added, during Add() or Finish(). The book is only read, by the judge.
+// the order added, during Add() or Finish(), and so is a warning of a picture far larger than
+// the room the window gives it. The book is only read, by the judge.
 //
 // A judge killed by a signal on an item (a picture that would end the reader too) is reported
 // as that item's problem and a new judge goes on with the items behind it. So is an item the

@@ -13,6 +13,7 @@
 #include "container/ColourNames.h"
 #include "container/ItemName.h"
 #include "container/ShownChapterSize.h"
+#include "quire/inspect/ReadabilityAdvice.h"
 #include "quire/judge/BookItemChecks.h"
 #include "quire/manifest/Manifest.h"
 #include "quire/text/TextEncoding.h"
@@ -96,6 +97,11 @@ public:
                       << " characters long; the reader keeps only the first " << kShortStringMax
                       << "\n";
         }
+    }
+
+    // Of what makes the book hard to read but not wrong: said, never refused.
+    void Warn(int line, const std::string& warning) {
+        if (!warning.empty()) warnings_ << At(line) << "warning: " << warning << "\n";
     }
 
     Status Colour(const std::string& utf8, const std::string& field, int line, std::string* out) {
@@ -247,6 +253,9 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
     book.allowCopy = manifest.allowCopy;
     book.allowPrint = manifest.allowPrint;
     book.showInstruction = manifest.showInstruction;
+    convert.Warn(manifest.textColourLine,
+                 ColourContrastWarning(book.windowColour, book.textColour, book.showInstruction,
+                                       manifest.background.present()));
 
     for (size_t i = 0; i < manifest.chapters.size(); ++i) {
         const ManifestChapter& chapter = manifest.chapters[i];
@@ -261,6 +270,8 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
         if (s.ok()) s = convert.Item(chapter.sound, which + "sound", &out.sound);
         if (!s.ok()) return s;
         convert.WarnIfCut(out.title, which + "title", chapter.line);
+        if (std::string warning = ChapterTitleWarning(out.title); !warning.empty())
+            convert.Warn(chapter.line, "chapter " + std::to_string(i + 1) + ": " + warning);
         book.chapters.push_back(std::move(out));
     }
     if (Status u = convert.Unencodable(); !u.ok()) return u;

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "container/ColourNames.h"
+#include "quire/inspect/ReadabilityAdvice.h"
 #include "quire/text/Suggestion.h"
 #include "quire/text/TextEncoding.h"
 
@@ -188,6 +191,30 @@ namespace {
 
 // The whole manifest, from a regular file of at most kManifestMaxBytes. Opened without
 // blocking, so a FIFO or a device named as the manifest is refused rather than waited on.
+// Of black and white, the one that stands out more against the colour named (black against
+// a name the reader does not know).
+std::string BlackOrWhiteAgainst(const std::string& name) {
+    const std::optional<uint32_t> colour = LookUpColour(name);
+    if (!colour) return kDefaultTextColour;
+    return ContrastRatio(*colour, *LookUpColour("white")) >
+                   ContrastRatio(*colour, *LookUpColour("black"))
+               ? "white"
+               : "black";
+}
+
+void GiveDefaultColours(Manifest* m) {
+    const bool window = m->windowColourLine > 0;
+    const bool text = m->textColourLine > 0;
+    if (!window && !text) {
+        m->windowColour = kDefaultWindowColour;
+        m->textColour = kDefaultTextColour;
+    } else if (!window) {
+        m->windowColour = BlackOrWhiteAgainst(m->textColour);
+    } else if (!text) {
+        m->textColour = BlackOrWhiteAgainst(m->windowColour);
+    }
+}
+
 Status ReadManifestText(const std::string& path, std::string* text) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -263,9 +290,8 @@ Status ReadManifest(const std::string& path, Manifest* manifest) {
     // A misspelt key first: it is the likely reason a required one seems missing.
     if (s.ok()) s = reader.NoOtherKeys();
     if (s.ok()) s = reader.Required("title", m.title);
-    if (s.ok()) s = reader.Required("window-colour", m.windowColour);
-    if (s.ok()) s = reader.Required("text-colour", m.textColour);
     if (!s.ok()) return s;
+    GiveDefaultColours(&m);
 
     if (const toml::node* chapters = root.get("chapter")) {
         const toml::array* list = chapters->as_array();

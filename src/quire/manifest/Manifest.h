@@ -16,6 +16,12 @@ enum class TextEncoding { kUtf8, kRaw };
 // chapter), and small enough that a wrong file (a disk image, /dev/zero) is refused at once.
 inline constexpr int64_t kManifestMaxBytes = int64_t(64) << 20;
 
+// The colours of a manifest that names neither: black letters on a white window, the pair that
+// reads best (21:1). With one named, the other is black or white, whichever stands out more
+// against it.
+inline constexpr const char* kDefaultWindowColour = "white";
+inline constexpr const char* kDefaultTextColour = "black";
+
 // An optional stored file named in the manifest. Strings are UTF-8 as the manifest gives them.
 struct ManifestItem {
     std::string path;  // as written, relative to the manifest's directory; empty: absent
@@ -69,7 +75,8 @@ struct Manifest {
 };
 
 // Reads and checks a manifest: TOML syntax, known keys only, the right type for each, and
-// the required keys (title, window-colour, text-colour, and a text for every chapter).
+// the required keys (title, and a text for every chapter); colours not given get the
+// defaults above.
 // Messages are "PATH:LINE:COLUMN: what is wrong" where a place is known. Refuses a manifest
 // that is not a regular file or is larger than kManifestMaxBytes before reading it.
 Status ReadManifest(const std::string& path, Manifest* manifest);

@@ -50,5 +50,47 @@ TEST_F(QuireReaderLinkageTest, ListAndCheckNameTheReadersNeeds) {
     }
 }
 
+// A book behind a reader that needs the system's toolkit does not open on a desktop without
+// it: make and rehost say so on one line, and how to make one that does; of a portable reader,
+// and of a program that is not a Linux one, they say nothing.
+TEST_F(QuireReaderLinkageTest, MakeAndRehostSayWhenTheBookWillNotTravel) {
+    WriteFile(Path("one.txt"), "Hello\n");
+    WriteFile(Path("book.toml"),
+              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+              "[[chapter]]\ntitle = \"One\"\ntext = \"one.txt\"\n");
+    const std::string warning =
+        ": warning: the book opens only where Qt 6 and SDL are installed (its reader is not "
+        "portable); for one that opens on any desktop, use the reader scripts/build-portable "
+        "makes (--reader build-portable/bin/quire-reader)\n";
+    ASSERT_TRUE(WriteBook(reader_.string(), SampleBook(), Path("old").string()).ok());
+    struct Case {
+        const char* what;
+        std::string program;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"the system's toolkit", ElfBuilder({"libQt6Widgets.so.6", "libc.so.6"}).bytes(), true},
+        {"SDL alone", ElfBuilder({"libSDL2-2.0.so.0", "libc.so.6"}).bytes(), true},
+        {"a portable reader", ElfBuilder({"libX11.so.6", "libc.so.6"}).bytes(), false},
+        {"a reader that needs no library", ElfBuilder({}).bytes(), false},
+        {"not a Linux program", std::string(4096, 'R'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("program"), c.program);
+        ToolRun make = Quire({"make", "book.toml", "-o", "made", "--reader", "program"});
+        EXPECT_EQ(make.exitCode, 0) << make.err;
+        ToolRun rehost = Quire({"rehost", "old", "-o", "moved", "--reader", "program"});
+        EXPECT_EQ(rehost.exitCode, 0) << rehost.err;
+        if (c.warned) {
+            EXPECT_EQ(make.err, "quire make: made" + warning);
+            EXPECT_EQ(rehost.err, "quire rehost: moved" + warning);
+        } else {
+            EXPECT_EQ(make.err, "");
+            EXPECT_EQ(rehost.err, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quire::test
