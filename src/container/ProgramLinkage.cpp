@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "container/WindowsProgramLinkage.h"
 #include "runtime/FileSystem.h"
 
 namespace quire {
@@ -55,6 +56,7 @@ bool ProgramLinkage::portable() const {
 
 Status ReadProgramLinkage(std::string_view b, ProgramLinkage* linkage) {
     *linkage = ProgramLinkage{};
+    if (b.starts_with("MZ")) return ReadWindowsProgramLinkage(b, linkage);
     if (b.size() < 64 || std::memcmp(b.data(),
                                      "\x7f"
                                      "ELF",

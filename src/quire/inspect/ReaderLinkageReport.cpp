@@ -1,5 +1,6 @@
 #include "quire/inspect/ReaderLinkageReport.h"
 
+#include "container/WindowsProgramLinkage.h"
 #include "quire/formats/JsonWriter.h"
 
 namespace quire {
@@ -8,10 +9,9 @@ ReaderLinkageReport::ReaderLinkageReport(const std::string& bookPath)
     : status_(ReadProgramLinkageOf(bookPath, &linkage_)) {}
 
 std::string ReaderLinkageReport::Line() const {
-    if (!status_.ok()) return "the program's ELF headers are damaged: " + status_.message();
     if (linkage_.format != ProgramLinkage::Format::kElf)
-        return "not a Linux program (an old reader, say): open the book with `quire open` or "
-               "move it onto this reader with `quire rehost`";
+        return DescribeNonElfProgram(linkage_, status_);
+    if (!status_.ok()) return "the program's ELF headers are damaged: " + status_.message();
     std::string line =
         linkage_.portable() ? "portable" : "not portable: needs Qt 6 and SDL installed";
     if (!linkage_.dynamic) return line + "; needs no shared library";
@@ -31,7 +31,11 @@ std::string ReaderLinkageReport::NotPortableWarning() const {
 
 void ReaderLinkageReport::Json(JsonWriter& json) const {
     json.Key("reader").BeginObject();
-    json.Key("format").String(linkage_.format == ProgramLinkage::Format::kElf ? "elf" : "other");
+    using Format = ProgramLinkage::Format;
+    json.Key("format").String(linkage_.format == Format::kElf         ? "elf"
+                              : linkage_.format == Format::kWindows   ? "windows"
+                              : linkage_.format == Format::kWindows16 ? "windows16"
+                                                                      : "other");
     json.Key("portable").Boolean(status_.ok() && linkage_.portable());
     json.Key("needs").BeginArray();
     for (const std::string& name : linkage_.needed) json.String(name);

@@ -3,6 +3,7 @@
 
 #include "QuireTestSupport.h"
 #include "container/ElfTestProgram.h"
+#include "container/WindowsTestProgram.h"
 
 namespace quire::test {
 namespace {
@@ -25,7 +26,15 @@ TEST_F(QuireReaderLinkageTest, ListAndCheckNameTheReadersNeeds) {
          ElfBuilder({"libQt6Widgets.so.6", "libc.so.6"}).bytes(),
          "not portable: needs Qt 6 and SDL installed; needs libQt6Widgets.so.6, libc.so.6",
          R"("format": "elf", "portable": false, "needs": [ "libQt6Widgets.so.6", "libc.so.6" ])"},
-        {"an old 16-bit reader", std::string("MZ\x90\0", 4) + std::string(4092, '\0'),
+        {"a Windows reader", PeProgram({"KERNEL32.dll", "USER32.dll", "GDI32.dll"}).bytes,
+         "Windows x64 program (needs KERNEL32.dll, USER32.dll, GDI32.dll)",
+         R"("format": "windows", "portable": false, "needs": [ "KERNEL32.dll", "USER32.dll", "GDI32.dll" ])"},
+        {"an old 16-bit Windows reader", NeProgram({"KERNEL", "USER", "GDI"}).bytes,
+         "16-bit Windows program (an old reader): open the book with `quire open` or move it "
+         "onto this reader with `quire rehost`",
+         R"("format": "windows16", "portable": false, "needs": [ "KERNEL", "USER", "GDI" ])"},
+        {"another program, such as a DOS stub",
+         std::string("MZ\x90\0", 4) + std::string(4092, '\0'),
          "not a Linux program (an old reader, say): open the book with `quire open` or move it "
          "onto this reader with `quire rehost`",
          R"("format": "other", "portable": false, "needs": [])"},
