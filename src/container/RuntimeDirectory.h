@@ -12,7 +12,8 @@ class WorkDirectory;
 // reader and the picture helper make one. Made before the application
 // object, as a private work directory (marked, so a later run removes it after a SIGKILL, and
 // removed by a shutdown signal like the book's), named in XDG_RUNTIME_DIR, and removed again
-// when this object goes. Does nothing when XDG_RUNTIME_DIR is already set.
+// when this object goes. Does nothing when XDG_RUNTIME_DIR is already set. POSIX desktops only
+// (the Windows build has no such directory and does not build this class).
 class RuntimeDirectory {
 public:
     RuntimeDirectory();
