@@ -182,7 +182,7 @@ TEST(ReadingKeys, ReadmeAndManualListEveryKeyTheWindowBinds) {
     ReaderHarness harness;
     Tmain& w = harness.OpenBook(ThreeChapterBook());
     const QString readme = ReadDoc({"README.md"});
-    const QString manual = ReadDoc({"doc/quire-reader.1", "docs/quire-reader.1"});
+    const QString manual = ReadDoc({"docs/man/quire-reader.1"});
     // Qt's names for keys, in the words the documents use.
     const std::map<QString, QString> spelled = {
         {"Ctrl+PgDown", "Ctrl+Page Down"},
