@@ -21,7 +21,7 @@ bool CarriesBook(const std::string& path) {
     FileContext files;
     UntypedFile file(files);
     if (!OpenBookFile(path, file).ok()) return false;
-    const bool book = LocateContents(file).has_value();
+    const bool book = LocateContents(file).ok();
     file.Close();
     files.TakePending();
     return book;
