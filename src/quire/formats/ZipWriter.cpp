@@ -39,11 +39,12 @@ void Put64(std::string& out, uint64_t value) {
     Put32(out, value >> 32);
 }
 
-// MS-DOS date and time in local time, as zip tools give them; before 1980 (which DOS dates
-// cannot hold) is 1980-01-01.
+// MS-DOS date and time in UTC: the format has no zone, and the time zone of the machine that
+// writes an archive must not change its bytes. Before 1980 (which DOS dates cannot hold) is
+// 1980-01-01.
 void DosDateTime(time_t when, uint16_t* dosDate, uint16_t* dosTime) {
     std::tm local{};
-    localtime_r(&when, &local);
+    gmtime_r(&when, &local);
     if (local.tm_year < 80) {
         *dosDate = (1 << 5) | 1;
         *dosTime = 0;

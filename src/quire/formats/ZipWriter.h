@@ -17,7 +17,8 @@ namespace quire {
 // size is written in a fixed amount of memory: an entry's bytes are compressed as they arrive,
 // its local header is patched with its CRC and sizes once it ends, and the central directory
 // waits in a spool beside the file until Finish. Entries keep the order they are added in and
-// all carry the same modification time, so the same input gives the same archive.
+// all carry the same modification time, written in UTC, so the same input gives the same archive
+// under any time zone.
 //
 // Sizes, offsets and the entry count that do not fit the classic fields are written as ZIP64
 // (an archive of more than 65,535 entries, or past 4 GiB); an archive that needs none of it
