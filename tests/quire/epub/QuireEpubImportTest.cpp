@@ -26,14 +26,16 @@ void WriteEpub(const fs::path& path, const std::string& page,
     ReplacingFile out(path.string());
     ASSERT_TRUE(out.Open().ok());
     ZipWriter zip(out, 0);
-    zip.Add("mimetype", "application/epub+zip", true);
-    zip.Add("META-INF/container.xml",
-            "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles>"
-            "<rootfile full-path=\"OEBPS/content.opf\"/></rootfiles></container>");
-    for (const auto& [name, bytes] : extra) zip.Add(name, bytes);
-    zip.Add("OEBPS/content.opf", opf);
-    zip.Add("OEBPS/a.xhtml", page);
-    zip.Add("OEBPS/f.ttf", "font");
+    ASSERT_TRUE(zip.Add("mimetype", "application/epub+zip", true).ok());
+    ASSERT_TRUE(zip.Add("META-INF/container.xml",
+                        "<container xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+                        "<rootfiles><rootfile full-path=\"OEBPS/content.opf\"/></rootfiles>"
+                        "</container>")
+                    .ok());
+    for (const auto& [name, bytes] : extra) ASSERT_TRUE(zip.Add(name, bytes).ok());
+    ASSERT_TRUE(zip.Add("OEBPS/content.opf", opf).ok());
+    ASSERT_TRUE(zip.Add("OEBPS/a.xhtml", page).ok());
+    ASSERT_TRUE(zip.Add("OEBPS/f.ttf", "font").ok());
     ASSERT_TRUE(zip.Finish().ok());
     ASSERT_TRUE(out.Commit(/*executable=*/false).ok());
 }
