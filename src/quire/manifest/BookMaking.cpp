@@ -35,7 +35,8 @@ Status ShownChapterCheck(const BookItemSource& text, const std::string& manifest
     const std::string reason = ChapterTooLargeReason(size);
     if (reason.empty()) return Status::Ok();
     return Status::InvalidArgument(manifestPath + (line > 0 ? ":" + std::to_string(line) : "") +
-                                   ": " + which + "text is larger than the reader shows: " + reason);
+                                   ": " + which +
+                                   "text is larger than the reader shows: " + reason);
 }
 
 std::string ColourList() {

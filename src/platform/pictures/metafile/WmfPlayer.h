@@ -31,13 +31,13 @@ struct WmfRecord;
 // Every other kind of work is paid from one budget of kWorkBudget units per play: a record
 // costs one unit, a clip change the rectangles of the new clip, a region made (or made into a
 // clip) the square of its rectangles, a region framed many times that, a path drawn its
-// elements, text its characters times their area in pixels (WmfTextRenderer::Cost), and changing a palette a saved
-// state shares the bytes of the copy that makes (so saved palettes hold at most that much). When
-// the budget is spent the play ends there, with what was drawn so far: a well-made picture uses a
-// small part of it, while a flood of clip or state records (hundreds of thousands of region
-// selections, palettes copied per save) stops after a bounded time instead of holding the reader
-// for minutes. A path's cost in elements does not cover its extent: a wide stroke reaching far
-// past the picture is cut to the seen area before it is drawn (WmfStroke).
+// elements, text its characters times their area in pixels (WmfTextRenderer::Cost), and changing a
+// palette a saved state shares the bytes of the copy that makes (so saved palettes hold at most
+// that much). When the budget is spent the play ends there, with what was drawn so far: a well-made
+// picture uses a small part of it, while a flood of clip or state records (hundreds of thousands of
+// region selections, palettes copied per save) stops after a bounded time instead of holding the
+// reader for minutes. A path's cost in elements does not cover its extent: a wide stroke reaching
+// far past the picture is cut to the seen area before it is drawn (WmfStroke).
 class WmfPlayer {
 public:
     static constexpr uint64_t kDecodeBudgetPixels = uint64_t{1} << 27;

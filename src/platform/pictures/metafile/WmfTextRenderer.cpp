@@ -90,8 +90,7 @@ std::optional<QFont> WmfTextRenderer::MakeFont(const WmfDeviceContext& dc) {
     return qfont;
 }
 
-uint64_t WmfTextRenderer::Cost(const WmfDeviceContext& dc, size_t characters,
-                               double targetSide) {
+uint64_t WmfTextRenderer::Cost(const WmfDeviceContext& dc, size_t characters, double targetSide) {
     const std::optional<QFont> font = MakeFont(dc);
     if (!font) return characters;
     const double stretched = font->pixelSize() * std::max(100, font->stretch()) / 100.0;
