@@ -18,7 +18,7 @@ inline constexpr int64_t kLargestShownChapter = int64_t(16) * 1024 * 1024;
 inline std::string ChapterTooLargeReason(int64_t bytes) {
     if (bytes <= kLargestShownChapter) return {};
     return "it holds " + std::to_string(bytes) + " bytes, and the reader shows chapters of up to " +
-           std::to_string(kLargestShownChapter / (1024 * 1024)) + " MiB";
+           std::to_string(kLargestShownChapter / (int64_t(1024) * 1024)) + " MiB";
 }
 
 }  // namespace quire

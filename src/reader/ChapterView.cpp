@@ -60,7 +60,7 @@ std::string Tmain::ReadWholeChapter(const ChapterRecord& record) {
     if (length > kLargestShownChapter) {
         throw ToolkitError("This chapter is too large to show: " + std::to_string(length) +
                            " bytes, and the reader shows chapters of up to " +
-                           std::to_string(kLargestShownChapter / (1024 * 1024)) + " MiB.");
+                           std::to_string(kLargestShownChapter / (int64_t(1024) * 1024)) + " MiB.");
     }
     std::string bytes;
     // Part of a chapter is never shown as if it were the whole of it.
