@@ -25,7 +25,7 @@ _quire() {
         check) ;;
         unpack) ;;
         export) options+=" --output --ignore-permissions --language --soundfont --picture-tool" ;;
-        import) options+=" --output --picture-tool" ;;
+        import) options+=" --output --bmp --picture-tool" ;;
         open) options+=" --reader" ;;
         help)
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))

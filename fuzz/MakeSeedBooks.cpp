@@ -69,6 +69,30 @@ int main(int argc, char** argv) {
         ++written;
     }
 
+    {
+        // Records sharing one range: a picture stored once for three chapters and the
+        // background, as `quire make` writes a picture used in many places.
+        BookSource source;
+        source.title = "Shared pictures";
+        source.windowColour = "white";
+        source.textColour = "black";
+        source.shareIdenticalItems = true;
+        source.background = {"SAME.BMP", "", 0, -1, "BM same picture"};
+        for (int c = 0; c < 3; ++c) {
+            BookChapterSource chapter;
+            chapter.title = "Chapter " + std::to_string(c);
+            chapter.text.bytes = "Text " + std::to_string(c) + "\r\n";
+            chapter.picture = {"same.bmp", "", 0, -1, "BM same picture"};
+            source.chapters.push_back(chapter);
+        }
+        Status status = WriteBook(dir + "/program", source, dir + "/written-shared");
+        if (!status.ok()) {
+            std::fprintf(stderr, "%s\n", status.message().c_str());
+            return 1;
+        }
+        ++written;
+    }
+
     const std::vector<std::string> header = {"T",      "S", "blue", "white", "B.BMP", "0", "4",
                                              "[none]", "4", "4",    "1",     "1",     "1"};
     const std::vector<std::string> record = {"C", "c.txt", "0",     "4", "P.BMP",

@@ -1,6 +1,8 @@
 #include "container/BookStreamWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -61,6 +63,35 @@ Status CopyFileBytes(ReplacingFile& out, const std::string& path, int64_t offset
     return Status::Ok();
 }
 
+// Streams length bytes of an item from offset of path (or of its held bytes) to each, in
+// pieces of at most the buffer's size.
+Status ReadSource(const BookItemSource& item, int64_t length, const std::string& label,
+                  std::vector<char>& buffer, const std::function<bool(const char*, size_t)>& each) {
+    if (item.filePath.empty()) {
+        each(item.bytes.data(), size_t(std::min<int64_t>(length, int64_t(item.bytes.size()))));
+        return Status::Ok();
+    }
+    ReadOnlyFile file;
+    if (Status s = OpenInput(file, item.filePath, label); !s.ok()) return s;
+    for (int64_t done = 0; done < length;) {
+        const size_t want = size_t(std::min<int64_t>(int64_t(buffer.size()), length - done));
+        if (Status s = file.ReadAt(item.fileOffset + done, buffer.data(), want); !s.ok()) {
+            return s.Prefixed(label + " " + item.filePath + ": ");
+        }
+        if (!each(buffer.data(), want)) return Status::Ok();
+        done += int64_t(want);
+    }
+    return Status::Ok();
+}
+
+// 64-bit FNV-1a, continued over pieces.
+void Fnv1a(uint64_t* hash, const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        *hash ^= uint8_t(bytes[i]);
+        *hash *= 0x100000001b3ULL;
+    }
+}
+
 // A contents line may hold any byte but CR (which would end the line early) and Ctrl-Z (which
 // ends the whole block for the reader).
 Status CheckLine(std::string_view line, const std::string& label) {
@@ -82,6 +113,8 @@ Status BookStreamWriter::Begin(const std::string& programPath, const BookSource&
     if (!status_.ok()) return status_;
     if (begun_) return status_ = Status::InvalidArgument("the book's header twice");
     begun_ = true;
+    share_ = header.shareIdenticalItems;
+    if (share_) buffer_.resize(kStreamBufferSize);
     if (mode_ == Mode::kWrite) {
         buffer_.resize(kStreamBufferSize);
         spool_ = std::make_unique<SpoolFile>("the contents block");
@@ -155,9 +188,10 @@ Status BookStreamWriter::Finish(const BeforeCommit& beforeCommit) {
 }
 
 // Lays out one item at the cursor, copying it in kWrite mode: a present item takes its bytes'
-// length, an absent one (source null) the empty range where the next item starts.
+// length, an absent one (source null) the empty range where the next item starts. A shareable
+// item (a picture or a sound) that repeats an earlier one takes the earlier one's range.
 Status BookStreamWriter::Place(const BookItemSource* source, const std::string& label,
-                               ItemRange* range) {
+                               ItemRange* range, bool shareable) {
     int64_t size = 0;
     if (source != nullptr) {
         if (Status s = MeasureSource(*source, label, &size); !s.ok()) return s;
@@ -166,6 +200,15 @@ Status BookStreamWriter::Place(const BookItemSource* source, const std::string& 
         return Status::InvalidArgument(
             "the book would be larger than " + std::to_string(kMaxBookSize) +
             " bytes (its offsets are 32-bit signed); it outgrows that at the " + label);
+    }
+    if (source != nullptr && share_ && shareable && size > 0) {
+        std::optional<ItemRange> earlier;
+        if (Status s = FindEarlierCopy(*source, size, label, &earlier); !s.ok()) return s;
+        if (earlier) {
+            *range = *earlier;
+            if (keepRanges_) ranges_.push_back(*range);
+            return Status::Ok();
+        }
     }
     *range = ItemRange{int32_t(cursor_), int32_t(cursor_ + size)};
     if (keepRanges_) ranges_.push_back(*range);
@@ -177,6 +220,49 @@ Status BookStreamWriter::Place(const BookItemSource* source, const std::string& 
         if (!s.ok()) return s;
     }
     cursor_ += size;
+    return Status::Ok();
+}
+
+Status BookStreamWriter::FindEarlierCopy(const BookItemSource& source, int64_t size,
+                                         const std::string& label,
+                                         std::optional<ItemRange>* earlier) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    Status s = ReadSource(source, size, label, buffer_, [&hash](const char* bytes, size_t count) {
+        Fnv1a(&hash, bytes, count);
+        return true;
+    });
+    if (!s.ok()) return s;
+    std::vector<ItemRange>& candidates = placed_[{size, hash}];
+    for (const ItemRange& candidate : candidates) {
+        if (mode_ == Mode::kMeasure) {
+            *earlier = candidate;
+            return Status::Ok();
+        }
+        // The earlier copy is already in the new book: compare against it.
+        BookItemSource copy;
+        copy.filePath = out_.temporaryPath();
+        copy.fileOffset = candidate.start;
+        std::vector<char> theirs(kStreamBufferSize);
+        int64_t at = 0;
+        bool same = true;
+        s = ReadSource(source, size, label, buffer_, [&](const char* bytes, size_t count) {
+            Status read = ReadSource(copy, int64_t(count), "the new book", theirs,
+                                     [&](const char* other, size_t got) {
+                                         same = got == count && std::memcmp(bytes, other, got) == 0;
+                                         return false;
+                                     });
+            copy.fileOffset += int64_t(count);
+            at += int64_t(count);
+            same = same && read.ok();
+            return same;
+        });
+        if (!s.ok()) return s;
+        if (same && at == size) {
+            *earlier = candidate;
+            return Status::Ok();
+        }
+    }
+    candidates.push_back(ItemRange{int32_t(cursor_), int32_t(cursor_ + size)});
     return Status::Ok();
 }
 
@@ -204,7 +290,9 @@ void BookStreamWriter::SpoolItem(const BookItemSource& source, const std::string
     Line(source.absent() ? std::string_view(kAbsentName) : std::string_view(source.name),
          nameLabel);
     ItemRange range;
-    if (status_.ok()) status_ = Place(source.absent() ? nullptr : &source, label, &range);
+    if (status_.ok()) {
+        status_ = Place(source.absent() ? nullptr : &source, label, &range, /*shareable=*/true);
+    }
     SpoolNumber(range.start);
     SpoolNumber(range.end);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,13 @@ public:
     Status Finish(const BeforeCommit& beforeCommit = {});
 
 private:
-    Status Place(const BookItemSource* source, const std::string& label, ItemRange* range);
+    Status Place(const BookItemSource* source, const std::string& label, ItemRange* range,
+                 bool shareable = false);
+    // With sharing on: the range of an earlier item with the same bytes, if any (found by size
+    // and hash; in kWrite mode the bytes are compared with the earlier copy too). Remembers
+    // the item as placed at cursor_ otherwise.
+    Status FindEarlierCopy(const BookItemSource& source, int64_t size, const std::string& label,
+                           std::optional<ItemRange>* earlier);
     // The contents lines: each keeps the first failure in status_ and does nothing after one,
     // so a run of them is checked once, at its end.
     void Line(std::string_view text, const std::string& label);
@@ -65,6 +73,8 @@ private:
     int chapters_ = 0;
     bool begun_ = false;
     std::vector<ItemRange> ranges_;
+    bool share_ = false;
+    std::map<std::pair<int64_t, uint64_t>, std::vector<ItemRange>> placed_;  // by size and hash
 };
 
 }  // namespace quire

@@ -41,13 +41,18 @@ struct BookSource {
     bool allowPrint = false;
     bool showInstruction = false;
     std::vector<BookChapterSource> chapters;
+    // Pictures and sounds (the background and music included) whose bytes equal an earlier
+    // one's are stored once, their entries naming the earlier item's range (ranges are
+    // absolute, so records may share one). Off: every item has its own bytes, back to back.
+    bool shareIdenticalItems = false;
 };
 
 inline constexpr int64_t kMaxBookSize = 2147483647;  // offsets are 32-bit signed
 inline constexpr char kAbsentName[] = "[none]";
 
 // Writes program bytes (the reader, copied whole; none when programPath is empty, so the first
-// item starts at offset 0) followed by the book laid out as written: items back to back
+// item starts at offset 0) followed by the book laid out as written: items back to back (a
+// picture or sound that repeats an earlier one's bytes takes its range, with shareIdenticalItems)
 // (background, music, then per chapter text, picture, sound), absent items "[none]" with
 // start = end = the next item's offset, the contents block in CR LF lines (13 header lines,
 // 10 per chapter; options "1" or "0"; offsets in decimal), and the trailer (L as 32-bit

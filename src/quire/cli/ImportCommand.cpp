@@ -15,6 +15,7 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     }
     ImportOptions options;
     options.pictureTool = parsed.Value("--picture-tool");
+    options.bmp = parsed.Has("--bmp");
     const std::string& epub = parsed.positionals[0];
     return WriteOutput(out, err, "import", output,
                        {{"the EPUB", epub}, {"the picture tool", options.pictureTool}},
@@ -25,18 +26,20 @@ int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
 
 Command ImportCommand() {
     return {"import",
-            "IN.epub -o BOOK.toml [--picture-tool PATH]",
+            "IN.epub -o BOOK.toml [--bmp] [--picture-tool PATH]",
             "turn an EPUB into a manifest for make",
-            {{"--output", "--picture-tool"}, {}, {{"-o", "--output"}}, {"IN.epub"}},
-            R"(usage: quire import IN.epub -o BOOK.toml [--picture-tool PATH]
+            {{"--output", "--picture-tool"}, {"--bmp"}, {{"-o", "--output"}}, {"IN.epub"}},
+            R"(usage: quire import IN.epub -o BOOK.toml [--bmp] [--picture-tool PATH]
 
 Turns an EPUB (2 or 3) into a manifest that `quire make` builds, with the chapter texts,
 pictures and sounds in BOOK-items/ beside it: chapters in reading order, titled from the
-table of contents; text as paragraphs with a blank line between them; a chapter's first
-picture (as BMP) and first sound; the cover as the background. What cannot be carried over
-(tables, footnotes, fonts, further pictures, ...) is listed on standard error and in
-BOOK-items/import-report.txt. Pictures are converted by quire-picture beside quire (or
---picture-tool PATH).
+table of contents; pages that are pictures as chapters of their own; text as paragraphs with
+a blank line between them; a chapter's first picture and first sound; the cover as the
+background. PNG, JPEG and GIF pictures are kept as they are; other pictures, and all of them
+with --bmp (for books that must open in readers that show only bitmaps), are converted to BMP
+by quire-picture beside quire (or --picture-tool PATH). A report says first what was carried
+over and what was left out, by kind with counts, then each kind with its first places; it goes
+to standard error and to BOOK-items/import-report.txt.
 )",
             RunImport};
 }

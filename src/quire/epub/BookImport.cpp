@@ -6,6 +6,7 @@
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <string_view>
 
 #include "container/ReplacingFile.h"
 #include "container/ShownChapterSize.h"
@@ -13,6 +14,7 @@
 #include "quire/epub/EpubArchive.h"
 #include "quire/epub/EpubEncryption.h"
 #include "quire/epub/EpubPackage.h"
+#include "quire/epub/ImportReport.h"
 #include "quire/epub/SoundKind.h"
 #include "quire/epub/StyleColours.h"
 #include "quire/epub/XhtmlFlattening.h"
@@ -52,26 +54,64 @@ bool IsFont(const EpubItem& item) {
            type.starts_with("application/x-font") || type == "application/vnd.ms-opentype";
 }
 
+// The extension of a picture the reader shows as it is (by its first bytes), or empty.
+std::string ShownAsItIs(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return ".png";
+    if (bytes.starts_with("\xFF\xD8\xFF")) return ".jpg";
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return ".gif";
+    return {};
+}
+
+// A picture's alternative text titles its chapter when it is no longer than this (bytes).
+constexpr size_t kLongestPictureTitle = 80;
+
+// Text with every run of white space (the no-break and the typographic spaces included) as
+// one ASCII space, trimmed: how a heading and a title are compared.
+std::string SpacesAsOne(std::string_view utf8) {
+    std::string out;
+    bool space = false;
+    for (size_t i = 0; i < utf8.size();) {
+        auto byte = [&](size_t k) { return i + k < utf8.size() ? uint8_t(utf8[i + k]) : 0; };
+        size_t width = 0;
+        if (byte(0) == ' ' || byte(0) == '\t' || byte(0) == '\n' || byte(0) == '\r' ||
+            byte(0) == '\f') {
+            width = 1;
+        } else if (byte(0) == 0xC2 && (byte(1) == 0xA0 || byte(1) == 0x85)) {
+            width = 2;  // U+00A0, U+0085
+        } else if (byte(0) == 0xE2 && byte(1) == 0x80 &&
+                   (byte(2) <= 0x8A || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF)) {
+            width = 3;  // U+2000 to U+200A, U+2028, U+2029, U+202F
+        } else if ((byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) ||
+                   (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) ||
+                   (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80)) {
+            width = 3;  // U+205F, U+3000, U+1680
+        }
+        if (width > 0) {
+            space = !out.empty();
+            i += width;
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += utf8[i++];
+    }
+    return out;
+}
+
 std::string Numbered(const char* stem, size_t index, const std::string& extension) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03zu", stem, index + 1);
     return name + extension;
 }
 
-std::string Plural(int count, const std::string& what) {
-    if (count == 1) return "1 " + what;
-    if (what.ends_with("y"))
-        return std::to_string(count) + " " + what.substr(0, what.size() - 1) + "ies";
-    return std::to_string(count) + " " + what + "s";
-}
-
-std::string LostNote(const std::string& kind, int count) {
-    if (kind == "table") return Plural(count, "table") + " flattened to plain lines";
-    if (kind == "footnote")
-        return Plural(count, "footnote") + " kept as plain paragraphs where they stand";
-    if (kind == "formula") return Plural(count, "formula") + " kept as plain text";
-    if (kind == "drawing") return Plural(count, "drawing") + " (SVG) left out";
-    return Plural(count, kind) + " left out";
+// The report's kind for what a page's text could not hold.
+std::string LostKind(const std::string& kind) {
+    if (kind == "table") return "tables flattened to plain lines";
+    if (kind == "footnote") return "footnotes kept as plain paragraphs where they stand";
+    if (kind == "formula") return "formulas kept as plain text";
+    if (kind == "drawing") return "drawings (SVG) without text or picture left out";
+    if (kind == "video or embedded object") return "videos or embedded objects left out";
+    return kind + " left out";
 }
 
 class Importer {
@@ -81,20 +121,32 @@ public:
         : archive_(archive),
           package_(package),
           items_(std::move(itemsDirectory)),
-          prefix_(std::move(itemsPrefix)) {
+          prefix_(std::move(itemsPrefix)),
+          bmp_(options.bmp) {
         pictureTool_ = ChooseProgram(options.pictureTool, kPictureProgram);
     }
 
     Status Run(Manifest* manifest);
-    const std::vector<std::string>& report() const { return report_; }
+    const ImportReport& report() const { return report_; }
 
 private:
-    void Report(const std::string& line) { report_.push_back(line); }
     void ReadChapters();
-    // Writes the picture at an archive path as BMP into the items directory under name;
-    // the manifest path, or empty (and a report line).
-    std::string ImportPicture(const std::string& path, const std::string& name,
+    // The EPUB 2 guide's contents page is navigation, as the navigation document is, unless
+    // the table of contents points at places inside it (then it holds chapters too).
+    bool IsGuideContentsPage(const std::string& path, const std::set<std::string>& anchors) const {
+        return path == package_.guideTocPath && anchors.empty();
+    }
+    // Writes the picture at an archive path into the items directory as stem plus its
+    // extension: PNG, JPEG and GIF as they are (unless every picture is to be a bitmap), others
+    // as BMP; the manifest path, or empty (and a report line). A picture imported once is
+    // named again, not written again.
+    std::string ImportPicture(const std::string& path, const std::string& stem,
                               const std::string& what);
+    std::string WritePicture(const std::string& path, const std::string& stem,
+                             const std::string& what);
+    // Writes bytes as they are into the items directory under name: the manifest path, or
+    // empty (and a report line).
+    std::string WriteItem(const std::string& name, const std::string& bytes);
     std::string ImportSound(const std::string& path, const std::string& stem,
                             const std::string& what);
     std::string ChapterText(const ImportedChapter& chapter, size_t index);
@@ -104,18 +156,27 @@ private:
     const EpubPackage& package_;
     fs::path items_;
     std::string prefix_;  // items directory as the manifest names it, with a "/"
+    bool bmp_;
+    std::map<std::string, std::string> imported_;  // archive path -> manifest path
     std::string pictureTool_;
     bool pictureToolNoted_ = false;
     WorkDirectory work_;
     std::vector<ImportedChapter> chapters_;
     std::string coverCandidate_;
     std::string musicPath_;
-    std::vector<std::string> report_;
+    ImportReport report_;
 };
 
 void Importer::ReadChapters() {
+    // Contents entries by page, and by page and anchor, so that every entry is looked at a
+    // fixed number of times whatever the size of the navigation (a book may have tens of
+    // thousands of entries, most of them on one page).
     std::map<std::string, std::vector<size_t>> tocByPage;
-    for (size_t i = 0; i < package_.toc.size(); ++i) tocByPage[package_.toc[i].path].push_back(i);
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> tocByPlace;
+    for (size_t i = 0; i < package_.toc.size(); ++i) {
+        tocByPage[package_.toc[i].path].push_back(i);
+        tocByPlace[{package_.toc[i].path, package_.toc[i].fragment}].push_back(i);
+    }
     std::vector<bool> used(package_.toc.size(), false);
 
     // First every page of the reading order as text, so that it is known whether the table
@@ -130,11 +191,12 @@ void Importer::ReadChapters() {
     for (const std::string& id : package_.spine) {
         const EpubItem& item = package_.items.at(id);
         if (!IsPage(item)) {
-            Report(item.path + ": " + item.mediaType + " in the reading order left out");
+            report_.Lost("pages of the reading order that are no XHTML left out",
+                         item.path + " (" + item.mediaType + ")");
             continue;
         }
         if (Status s = archive_.Read(item.path, &pageBytes); !s.ok()) {
-            Report(s.message() + ": page left out");
+            report_.Lost("pages that cannot be read left out", s.message());
             continue;
         }
         std::set<std::string> anchors;
@@ -143,11 +205,11 @@ void Importer::ReadChapters() {
         }
         Page page{item.path, FlattenXhtml(pageBytes, anchors)};
         if (page.segments.empty()) {
-            Report(item.path + ": neither XHTML nor HTML: page left out");
+            report_.Lost("pages that are neither XHTML nor HTML left out", item.path);
             continue;
         }
         const std::string base = DirectoryOf(item.path);
-        if (item.path == package_.navPath) {
+        if (item.path == package_.navPath || IsGuideContentsPage(item.path, anchors)) {
             // The contents page is no chapter; a sound on it is the book's music.
             for (const FlatSegment& segment : page.segments) {
                 if (musicPath_.empty() && !segment.sounds.empty()) {
@@ -157,33 +219,63 @@ void Importer::ReadChapters() {
             continue;
         }
         for (const FlatSegment& segment : page.segments) {
-            for (size_t index : tocByPage[item.path]) {
-                tocNamesText = tocNamesText || (!segment.blocks.empty() &&
-                                                package_.toc[index].fragment == segment.anchor);
-            }
+            tocNamesText = tocNamesText || (!segment.blocks.empty() &&
+                                            tocByPlace.count({item.path, segment.anchor}));
         }
         pages.push_back(std::move(page));
     }
 
     for (Page& page : pages) {
         const std::string base = DirectoryOf(page.path);
+        bool pageHasText = false;
+        for (const FlatSegment& segment : page.segments) {
+            pageHasText = pageHasText || !segment.blocks.empty();
+        }
         for (FlatSegment& segment : page.segments) {
             const EpubTocEntry* entry = nullptr;
-            for (size_t index : tocByPage[page.path]) {
-                if (!used[index] && package_.toc[index].fragment == segment.anchor) {
-                    used[index] = true;
-                    if (!entry) entry = &package_.toc[index];
+            auto place = tocByPlace.find({page.path, segment.anchor});
+            if (place != tocByPlace.end()) {
+                // Every entry that names this place is used here: the first one titles it.
+                for (size_t index : place->second) {
+                    if (!used[index]) {
+                        used[index] = true;
+                        if (!entry) entry = &package_.toc[index];
+                    }
                 }
+                place->second.clear();
             }
-            // A page without text before the first chapter is a cover or title page.
-            if (chapters_.empty() && segment.blocks.empty()) {
-                if (!segment.pictures.empty() && coverCandidate_.empty()) {
-                    coverCandidate_ = ResolveHref(base, segment.pictures.front()).path;
+            // A page that is pictures (a comic's, a fixed-layout book's) is a chapter of its
+            // own, unless it is the cover: the package's cover picture, or, when the package
+            // names none, the first picture page before any chapter that no entry names.
+            if (!pageHasText && !segment.pictures.empty()) {
+                std::string first = ResolveHref(base, segment.pictures.front()).path;
+                bool cover = package_.coverPath.empty()
+                                 ? chapters_.empty() && coverCandidate_.empty() && !entry
+                                 : first == package_.coverPath;
+                if (cover) {
+                    if (coverCandidate_.empty()) coverCandidate_ = first;
+                    continue;
                 }
-                if (!segment.pictures.empty() || !segment.sounds.empty()) {
-                    Report(page.path +
-                           ": a page without text before the first chapter "
-                           "(a cover or title page) left out");
+                ImportedChapter chapter;
+                chapter.source = page.path;
+                if (entry && !entry->title.empty()) {
+                    chapter.title = entry->title;
+                } else if (!segment.pictureTexts.empty() &&
+                           segment.pictureTexts.front().size() <= kLongestPictureTitle) {
+                    chapter.title = segment.pictureTexts.front();
+                } else {
+                    chapter.title = "Picture " + std::to_string(chapters_.size() + 1);
+                }
+                for (const std::string& text : segment.pictureTexts) {
+                    chapter.blocks.push_back({text, false, false});
+                }
+                chapters_.push_back(std::move(chapter));
+                entry = nullptr;  // its pictures join the chapter below
+            } else if (chapters_.empty() && segment.blocks.empty()) {
+                // A page without text before the first chapter is a title page.
+                if (!segment.sounds.empty()) {
+                    report_.Lost("sounds of a title page before the first chapter left out",
+                                 page.path, int(segment.sounds.size()));
                 }
                 continue;
             }
@@ -217,18 +309,14 @@ void Importer::ReadChapters() {
             for (const auto& [kind, count] : segment.lost) chapter.lost[kind] += count;
         }
     }
+    // Every entry of a place is used when the place is reached, so one left unused names no
+    // place of the reading order.
     for (size_t i = 0; i < package_.toc.size(); ++i) {
-        if (used[i]) continue;
         const EpubTocEntry& entry = package_.toc[i];
-        bool repeat = false;
-        for (size_t j = 0; j < package_.toc.size(); ++j) {
-            repeat = repeat || (used[j] && package_.toc[j].path == entry.path &&
-                                package_.toc[j].fragment == entry.fragment);
-        }
-        if (!repeat && entry.path != package_.navPath) {
-            Report("contents entry \"" + entry.title + "\" (" + entry.path +
-                   (entry.fragment.empty() ? "" : "#" + entry.fragment) +
-                   ") points at no page or place of the reading order: no chapter of its own");
+        if (!used[i] && entry.path != package_.navPath && entry.path != package_.guideTocPath) {
+            report_.Lost("contents entries that point at no page or place of the reading order",
+                         "\"" + entry.title + "\" (" + entry.path +
+                             (entry.fragment.empty() ? "" : "#" + entry.fragment) + ")");
         }
     }
 }
@@ -247,8 +335,8 @@ std::string Importer::Fitted(const std::string& text, const std::string& what) {
                                             : DescribeCodePoint(code));
             }
         }
-        Report(what + ": " + Plural(total, "character") +
-               " that Windows-1252 cannot hold replaced (" + examples + ")");
+        report_.Lost("characters that Windows-1252 cannot hold replaced by \"?\"",
+                     what + ": " + std::to_string(total) + " (" + examples + ")", total);
     }
     return fitted;
 }
@@ -257,7 +345,8 @@ std::string Importer::ChapterText(const ImportedChapter& chapter, size_t index) 
     std::vector<const FlatBlock*> blocks;
     for (const FlatBlock& block : chapter.blocks) blocks.push_back(&block);
     // The page's own heading repeats the title the reader shows already.
-    if (!blocks.empty() && blocks.front()->heading && blocks.front()->text == chapter.title) {
+    if (!blocks.empty() && blocks.front()->heading &&
+        SpacesAsOne(blocks.front()->text) == SpacesAsOne(chapter.title)) {
         blocks.erase(blocks.begin());
     }
     std::string text;
@@ -270,19 +359,32 @@ std::string Importer::ChapterText(const ImportedChapter& chapter, size_t index) 
     return Fitted(text, "chapter " + std::to_string(index + 1) + " text");
 }
 
-std::string Importer::ImportPicture(const std::string& path, const std::string& name,
+std::string Importer::ImportPicture(const std::string& path, const std::string& stem,
                                     const std::string& what) {
-    if (pictureTool_.empty()) {
-        if (!pictureToolNoted_) {
-            Report(std::string("no ") + kPictureProgram +
-                   " beside quire (a build without the window toolkit): pictures left out");
-            pictureToolNoted_ = true;
-        }
-        return {};
-    }
+    if (auto done = imported_.find(path); done != imported_.end()) return done->second;
+    std::string written = WritePicture(path, stem, what);
+    imported_[path] = written;
+    return written;
+}
+
+std::string Importer::WritePicture(const std::string& path, const std::string& stem,
+                                   const std::string& what) {
     std::string bytes;
     if (Status s = archive_.Read(path, &bytes); !s.ok()) {
-        Report(what + " left out: " + s.message());
+        report_.Lost("pictures and sounds that cannot be read left out", what + ": " + s.message());
+        return {};
+    }
+    if (std::string extension = ShownAsItIs(bytes); !extension.empty() && !bmp_) {
+        return WriteItem(stem + extension, bytes);
+    }
+    const std::string name = stem + ".bmp";
+    if (pictureTool_.empty()) {
+        if (!pictureToolNoted_) {
+            report_.Lost(std::string("pictures left out: no ") + kPictureProgram +
+                             " beside quire to convert them (a build without the window toolkit)",
+                         "");
+            pictureToolNoted_ = true;
+        }
         return {};
     }
     std::string extension = fs::path(path).extension().string();
@@ -302,7 +404,8 @@ std::string Importer::ImportPicture(const std::string& path, const std::string& 
                           kPictureProgramTimeLimit, &errors);
     std::remove(input.c_str());
     if (!s.ok()) {
-        Report(what + " (" + path + ") left out: " + s.message());
+        report_.Lost("pictures that cannot be converted left out",
+                     what + " (" + path + "): " + s.message());
         return {};
     }
     return prefix_ + name;
@@ -312,20 +415,25 @@ std::string Importer::ImportSound(const std::string& path, const std::string& st
                                   const std::string& what) {
     std::string bytes;
     if (Status s = archive_.Read(path, &bytes); !s.ok()) {
-        Report(what + " left out: " + s.message());
+        report_.Lost("pictures and sounds that cannot be read left out", what + ": " + s.message());
         return {};
     }
     SoundKind kind = SoundKindOf(bytes);
     if (!kind.known()) {
-        Report(what + " (" + path + ") left out: not a WAV, Ogg, FLAC, MP3 or MIDI sound");
+        report_.Lost("sounds that are no WAV, Ogg, FLAC, MP3 or MIDI left out",
+                     what + " (" + path + ")");
         return {};
     }
-    std::string name = stem + kind.extension;
+    return WriteItem(stem + kind.extension, bytes);
+}
+
+std::string Importer::WriteItem(const std::string& name, const std::string& bytes) {
     std::ofstream out(items_ / name, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
     if (!out) {
-        Report(what + " left out: " + (items_ / name).string() + " cannot be written");
+        report_.Lost("pictures and sounds that cannot be written left out",
+                     (items_ / name).string());
         return {};
     }
     return prefix_ + name;
@@ -353,7 +461,7 @@ Status Importer::Run(Manifest* manifest) {
 
     std::string cover = package_.coverPath.empty() ? coverCandidate_ : package_.coverPath;
     if (!cover.empty()) {
-        manifest->background.path = ImportPicture(cover, "cover.bmp", "the cover");
+        manifest->background.path = ImportPicture(cover, "cover", "the cover");
     }
     if (!musicPath_.empty()) manifest->music.path = ImportSound(musicPath_, "music", "the music");
     manifest->background.name = manifest->background.path;
@@ -381,12 +489,12 @@ Status Importer::Run(Manifest* manifest) {
         entry.text.path = entry.text.name = prefix_ + textName;
         entry.source = entry.text.path;
         if (!chapter.pictures.empty()) {
-            entry.picture.path = ImportPicture(chapter.pictures.front(),
-                                               Numbered("picture", i, ".bmp"), what + "'s picture");
+            entry.picture.path = ImportPicture(chapter.pictures.front(), Numbered("picture", i, ""),
+                                               what + "'s picture");
             entry.picture.name = entry.picture.path;
             if (chapter.pictures.size() > 1) {
-                Report(what + ": " + Plural(int(chapter.pictures.size() - 1), "more picture") +
-                       " left out (a chapter has one picture)");
+                report_.Lost("further pictures of a chapter left out (a chapter has one)", what,
+                             int(chapter.pictures.size() - 1));
             }
         }
         if (!chapter.sounds.empty()) {
@@ -394,19 +502,32 @@ Status Importer::Run(Manifest* manifest) {
                 ImportSound(chapter.sounds.front(), Numbered("sound", i, ""), what + "'s sound");
             entry.sound.name = entry.sound.path;
             if (chapter.sounds.size() > 1) {
-                Report(what + ": " + Plural(int(chapter.sounds.size() - 1), "more sound") +
-                       " left out (a chapter has one sound)");
+                report_.Lost("further sounds of a chapter left out (a chapter has one)", what,
+                             int(chapter.sounds.size() - 1));
             }
         }
-        for (const auto& [kind, count] : chapter.lost) Report(what + ": " + LostNote(kind, count));
+        for (const auto& [kind, count] : chapter.lost) report_.Lost(LostKind(kind), what, count);
         manifest->chapters.push_back(std::move(entry));
     }
-    std::string fonts;
     for (const auto& [id, item] : package_.items) {
-        if (IsFont(item)) fonts += (fonts.empty() ? "" : ", ") + item.path;
+        if (IsFont(item))
+            report_.Lost("fonts not carried over (the reader uses its own)", item.path);
     }
-    if (!fonts.empty()) Report("fonts not carried over (the reader uses its own): " + fonts);
-    if (chapters_.empty()) Report("no chapter found: the reading order holds no text");
+    if (chapters_.empty()) {
+        report_.Lost("chapters: none found, the reading order holds no text or picture page", "");
+    }
+    std::set<std::string> pictures;
+    std::set<std::string> sounds;
+    auto count = [](std::set<std::string>& kept, const std::string& path) {
+        if (!path.empty()) kept.insert(path);
+    };
+    count(pictures, manifest->background.path);
+    count(sounds, manifest->music.path);
+    for (const ManifestChapter& chapter : manifest->chapters) {
+        count(pictures, chapter.picture.path);
+        count(sounds, chapter.sound.path);
+    }
+    report_.CarriedOver(int(manifest->chapters.size()), int(pictures.size()), int(sounds.size()));
     return Status::Ok();
 }
 
@@ -440,11 +561,10 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
     std::string prefix = items.filename().string() + "/";
     Importer importer(archive, package, options, items, prefix);
     Status status = importer.Run(&manifest);
-    std::string report;
-    for (const std::string& line : importer.report()) report += line + "\n";
+    std::vector<std::string> lines = importer.report().Lines();
     if (status.ok()) {
         std::ofstream out(items / kReportName, std::ios::binary);
-        out << (report.empty() ? std::string("Everything was carried over.\n") : report);
+        for (const std::string& line : lines) out << line << "\n";
         out.close();
         if (!out) status = Status::IoError((items / kReportName).string() + ": cannot be written");
     }
@@ -461,7 +581,7 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
         fs::remove_all(items, error);
         return status;
     }
-    for (const std::string& line : importer.report()) messages << "quire import: " << line << "\n";
+    for (const std::string& line : lines) messages << "quire import: " << line << "\n";
     return Status::Ok();
 }
 

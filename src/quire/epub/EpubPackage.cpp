@@ -141,6 +141,14 @@ Status ReadEpubPackage(const EpubArchive& archive, EpubPackage* package) {
         }
     }
 
+    xmlNode* guide = FindElement(opf->root(), "guide");
+    for (xmlNode* node = guide ? guide->children : nullptr; node; node = node->next) {
+        if (IsElement(node, "reference") && Attribute(node, "type") == "toc" &&
+            package->guideTocPath.empty()) {
+            package->guideTocPath = ResolveHref(base, Attribute(node, "href")).path;
+        }
+    }
+
     xmlNode* spine = FindElement(opf->root(), "spine");
     for (xmlNode* node = spine ? spine->children : nullptr; node; node = node->next) {
         if (!IsElement(node, "itemref")) continue;

@@ -34,7 +34,8 @@ struct EpubPackage {
     std::map<std::string, EpubItem> items;  // by id
     std::vector<std::string> spine;         // item ids in reading order
     std::string navPath;                    // the EPUB 3 navigation document; may be empty
-    std::string coverPath;                  // the cover picture; may be empty
+    std::string guideTocPath;  // the EPUB 2 guide's contents page (type "toc"); may be empty
+    std::string coverPath;     // the cover picture; may be empty
     std::vector<EpubTocEntry> toc;
 
     const EpubItem* ItemAt(const std::string& path) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "container/BookHeader.h"
 #include "container/BookSession.h"
@@ -54,6 +55,7 @@ constexpr char kKindIncomplete[] = "contents that end inside a header or record"
 constexpr char kKindCtrlZ[] = "a Ctrl-Z inside the contents";
 constexpr char kKindUnreadable[] = "contents that cannot be read";
 constexpr char kKindReaderDiffers[] = "the reader reads otherwise than the lines say";
+constexpr char kKindNoChapters[] = "a book without chapters";
 
 // What the reader itself reads from the book, for comparison with the lines: a failed state or
 // a line read out of step shows as a different header or chapter count.
@@ -352,6 +354,11 @@ private:
         if (item != nullptr && !item->present()) {
             if (item->name != kAbsentName || range.start != range.end) backToBack_ = false;
         }
+        // A picture or sound stored once for many entries: the writer names the first one's
+        // range again.
+        if (item != nullptr && item->present() && range.start < range.end) {
+            if (!sharedRanges_.insert({range.start, range.end}).second) return;
+        }
         if (lastEnd_ && range.start != *lastEnd_) backToBack_ = false;
         if (range.end < range.start) backToBack_ = false;
         lastEnd_ = range.end;
@@ -392,6 +399,11 @@ private:
         if (!reader_.opened.ok()) {
             Report(0, "the reader cannot open it: " + reader_.opened.message(), true,
                    kKindReaderDiffers);
+        } else if (reader_.chapters == 0 && verdict_.chapters == 0) {
+            Report(0,
+                   "the book has no chapters: the reader opens on an empty list and has nothing "
+                   "to read",
+                   false, kKindNoChapters);
         } else if (reader_.chapters != verdict_.chapters) {
             Report(0,
                    "the reader lists " + std::to_string(reader_.chapters) +
@@ -412,6 +424,7 @@ private:
     bool numbersPlain_ = true;
     bool optionsPlain_ = true;
     bool backToBack_ = true;
+    std::set<std::pair<int32_t, int32_t>> sharedRanges_;  // of present pictures and sounds
     std::optional<int64_t> lastEnd_;  // where the last item in writer order ended
 };
 

@@ -257,6 +257,8 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
     convert.Warn(manifest.textColourLine,
                  ColourContrastWarning(book.windowColour, book.textColour, book.showInstruction,
                                        manifest.background.present()));
+    // A picture or sound used in many places is stored once: books stay as small as their items.
+    book.shareIdenticalItems = true;
 
     for (size_t i = 0; i < manifest.chapters.size(); ++i) {
         const ManifestChapter& chapter = manifest.chapters[i];
@@ -276,6 +278,12 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
         book.chapters.push_back(std::move(out));
     }
     if (Status u = convert.Unencodable(); !u.ok()) return u;
+    // The reader opens on its chapter list; with nothing in it, the book shows nothing at all.
+    if (manifest.chapters.empty()) {
+        return Status::InvalidArgument(
+            "the manifest lists no chapters (no [[chapter]] table): a book without chapters "
+            "opens on an empty list and has nothing to read");
+    }
 
     // The reader's decoders judge the pictures and sounds in the finished book before it
     // takes outPath's place; one they refuse leaves no book behind.

@@ -1,10 +1,12 @@
 // quire export, import and open on real books made by the writer, real pictures and sounds,
 // EPUBs written by another program; exported EPUBs validated by epubcheck where installed.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "QuireTestSupport.h"
@@ -268,6 +270,40 @@ TEST_F(QuireBridgeTest, ForbiddenBooksNeedTheFlagAndAreNamed) {
     EXPECT_TRUE(fs::exists(Path("out.epub")));
 }
 
+// The same book gives the same EPUB under any time zone: the archive's times are the book's
+// time in UTC (a zone 14 hours east and one 10 hours west put the local date a day apart).
+TEST_F(QuireBridgeTest, ExportIsTheSameUnderEveryTimeZone) {
+    BookSource source = SampleBook();
+    source.music = {};  // MIDI becomes Ogg, whose stream serial number is drawn at random
+    ASSERT_TRUE(WriteBook(reader_.string(), source, Path("book").string()).ok());
+    const time_t when = 1700000000;  // 2023-11-14 22:13:20 UTC
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path("book").c_str(), times, 0), 0);
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    std::vector<std::string> epubs;
+    for (const char* zone : {"EAST-14", "WEST+10", "UTC0"}) {
+        ::setenv("TZ", zone, 1);
+        ToolRun run =
+            Quire({"export", "book", "-o", std::string(zone) + ".epub", "--ignore-permissions"});
+        EXPECT_EQ(run.exitCode, 0) << zone << ": " << run.err;
+        epubs.push_back(ReadFile(Path(std::string(zone) + ".epub")));
+    }
+    if (saved) {
+        ::setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ASSERT_GT(epubs[0].size(), 30u);
+    EXPECT_TRUE(epubs[0] == epubs[1] && epubs[1] == epubs[2]) << "the archives differ";
+    // The first local header's time and date (offsets 10 and 12): 22:13:20 on 2023-11-14.
+    auto word = [&](size_t at) {
+        return unsigned(uint8_t(epubs[0][at]) | uint8_t(epubs[0][at + 1]) << 8);
+    };
+    EXPECT_EQ(word(10), (22u << 11) | (13u << 5) | (20u / 2));
+    EXPECT_EQ(word(12), ((2023u - 1980) << 9) | (11u << 5) | 14u);
+}
+
 // MIDI without a sound font to render it is left out with a warning; the rest goes on.
 TEST_F(QuireBridgeTest, MidiWithoutASoundFontIsLeftOutWithAWarning) {
     fs::path book = MakeEveryKindBook();
@@ -354,7 +390,8 @@ TEST_F(QuireBridgeTest, SampleBookRoundTripKeepsTextsPicturesAndSounds) {
     ASSERT_EQ(Quire({"export", book.string(), "-o", "sample.epub"}).exitCode, 0);
     ToolRun imported = Quire({"import", "sample.epub", "-o", "back.toml"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
-    EXPECT_EQ(imported.err, "");  // nothing lost
+    EXPECT_EQ(imported.err,
+              "quire import: Carried over: 4 chapters, 3 pictures, 2 sounds. Nothing left out.\n");
     ASSERT_EQ(Quire({"make", "back.toml", "-o", "back", "--reader", "reader"}).exitCode, 0);
     BookTexts before = ReadBookTexts(book);
     BookTexts after = ReadBookTexts(Path("back"));
@@ -362,13 +399,13 @@ TEST_F(QuireBridgeTest, SampleBookRoundTripKeepsTextsPicturesAndSounds) {
     ToolRun list = Quire({"list", "back"});
     EXPECT_NE(list.out.find("window colour: \"navy\""), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("text colour:   \"white\""), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("background:    \"back-items/cover.bmp\""), std::string::npos)
+    EXPECT_NE(list.out.find("background:    \"back-items/cover.png\""), std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("music:         \"back-items/music."), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("picture:     \"back-items/picture-002.bmp\""), std::string::npos);
+    EXPECT_NE(list.out.find("picture:     \"back-items/picture-002.png\""), std::string::npos);
     EXPECT_NE(list.out.find("sound:       \"back-items/sound-002.wav\""), std::string::npos);
     EXPECT_EQ(ReadFile(Path("back-items/sound-002.wav")), ReadFile(Path("sample-out/bell.wav")));
-    EXPECT_EQ(ReadFile(Path("back-items/cover.bmp")).substr(0, 2), "BM");
+    EXPECT_EQ(ReadFile(Path("back-items/cover.png")).substr(1, 3), "PNG");
 }
 
 // EPUBs written by another program (tests/data/epub/README.md): chapters from the reading
@@ -385,9 +422,11 @@ TEST_F(QuireBridgeTest, ImportsEpubsFromAnotherProgram) {
         {"harbour.epub",
          {"Calm Water", "The Fog", "Clear Again"},
          true,
-         {"titlepage.xhtml: a page without text before the first chapter",
-          "chapter 2: 1 table flattened to plain lines"}},
-        {"harbour-plain.epub", {"Start"}, false, {"chapter 1: 1 table flattened to plain lines"}},
+         {"tables flattened to plain lines (1): chapter 2"}},
+        {"harbour-plain.epub",
+         {"Start"},
+         false,
+         {"tables flattened to plain lines (1): chapter 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -415,7 +454,7 @@ TEST_F(QuireBridgeTest, ImportsEpubsFromAnotherProgram) {
                 std::string::npos)
                 << list.out;
         }
-        EXPECT_EQ(list.out.find("background:    \"book-items/cover.bmp\"") != std::string::npos,
+        EXPECT_EQ(list.out.find("background:    \"book-items/cover.") != std::string::npos,
                   c.background)
             << list.out;
     }
@@ -493,12 +532,16 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     ToolRun imported = Quire({"import", "made.epub", "-o", "made.toml"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     for (const char* line :
-         {"chapter 1 text: 2 characters that Windows-1252 cannot hold replaced (U+03A9",
-          "chapter 1: 1 more picture left out", "chapter 1: 1 table flattened to plain lines",
-          "chapter 2: 1 footnote kept as plain paragraphs",
-          "chapter 3: 1 video or embedded object left out",
-          "fonts not carried over (the reader uses its own): EPUB/fonts/f.ttf",
-          "contents entry \"Ghost\" (EPUB/missing.xhtml) points at no page"}) {
+         {"Carried over: 3 chapters, 1 picture, 1 sound. Left out or changed: ",
+          "characters that Windows-1252 cannot hold replaced by \"?\" (2): chapter 1 text: 2 "
+          "(U+03A9",
+          "further pictures of a chapter left out (a chapter has one) (1): chapter 1",
+          "tables flattened to plain lines (1): chapter 1",
+          "footnotes kept as plain paragraphs where they stand (1): chapter 2",
+          "videos or embedded objects left out (1): chapter 3",
+          "fonts not carried over (the reader uses its own) (1): EPUB/fonts/f.ttf",
+          "contents entries that point at no page or place of the reading order (1): "
+          "\"Ghost\" (EPUB/missing.xhtml)"}) {
         EXPECT_NE(imported.err.find(line), std::string::npos) << line << "\n" << imported.err;
     }
     ASSERT_EQ(Quire({"make", "made.toml", "-o", "made", "--reader", "reader"}).exitCode, 0);
@@ -511,7 +554,8 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     EXPECT_EQ(texts.chapters[1].second, "Second chapter.\r\n\r\nA note.\r\n");
     EXPECT_EQ(texts.chapters[2].first, "Three");
     EXPECT_EQ(texts.chapters[2].second, "Three text\r\n");
-    EXPECT_EQ(ReadFile(Path("made-items/picture-001.bmp")).substr(0, 2), "BM");
+    EXPECT_EQ(ReadFile(Path("made-items/picture-001.png")),
+              ReadFile(kShared + "/bmp/bmp4.ref.png"));
     EXPECT_EQ(ReadFile(Path("made-items/sound-003.mp3")), mp3);
 }
 

@@ -347,8 +347,10 @@ TEST_F(QuireMakeTest, FindsTheReaderBesideItself) {
     fs::create_directories(Path("tools"));
     fs::copy_file(std::string(QUIRE_BIN_DIR) + "/quire", Path("tools/quire"));
     fs::permissions(Path("tools/quire"), fs::perms::owner_exec, fs::perm_options::add);
+    WriteFile(Path("one.txt"), "One.\r\n");
     WriteFile(Path("book.toml"),
-              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n");
+              "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
+              "[[chapter]]\ntitle = \"One\"\ntext = \"one.txt\"\n");
 
     auto run = [&](const std::string& command) {
         std::string line = "cd " + dir_.string() + " && " + command + " 2>&1";
@@ -461,7 +463,6 @@ TEST_F(QuireMakeTest, OutputSpellingsAndPlurals) {
     const std::string chapter = "[[chapter]]\ntitle = \"One\"\ntext = \"text/one.txt\"\n";
     WriteFile(Path("one.toml"), head + chapter);
     WriteFile(Path("two.toml"), head + chapter + chapter);
-    WriteFile(Path("none.toml"), head);
     struct Case {
         std::vector<std::string> output;
         const char* manifest;
@@ -470,7 +471,7 @@ TEST_F(QuireMakeTest, OutputSpellingsAndPlurals) {
     const Case cases[] = {
         {{"-oa"}, "one.toml", "a: 1 chapter\n"},
         {{"-o", "b"}, "two.toml", "b: 2 chapters\n"},
-        {{"--output=c"}, "none.toml", "c: 0 chapters\n"},
+        {{"--output=c"}, "two.toml", "c: 2 chapters\n"},
         {{"--output", "d"}, "one.toml", "d: 1 chapter\n"},
     };
     for (const Case& c : cases) {
