@@ -396,7 +396,8 @@ std::string Importer::WritePicture(const std::string& path, const std::string& s
         out.close();
         if (!out) {
             std::remove(input.c_str());
-            Report(what + " left out: its work file " + input + " cannot be written");
+            report_.Lost("pictures whose work file cannot be written left out",
+                         what + " (" + input + ")");
             return {};
         }
     }
