@@ -78,13 +78,13 @@ std::string SpacesAsOne(std::string_view utf8) {
             width = 1;
         } else if (byte(0) == 0xC2 && (byte(1) == 0xA0 || byte(1) == 0x85)) {
             width = 2;  // U+00A0, U+0085
-        } else if (byte(0) == 0xE2 && byte(1) == 0x80 &&
-                   (byte(2) <= 0x8A || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF)) {
-            width = 3;  // U+2000 to U+200A, U+2028, U+2029, U+202F
-        } else if ((byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) ||
+        } else if ((byte(0) == 0xE2 && byte(1) == 0x80 &&
+                    (byte(2) <= 0x8A || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF)) ||
+                   (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) ||
                    (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) ||
                    (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80)) {
-            width = 3;  // U+205F, U+3000, U+1680
+            // U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000, U+1680
+            width = 3;
         }
         if (width > 0) {
             space = !out.empty();
