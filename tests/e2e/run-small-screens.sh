@@ -4,6 +4,8 @@
 # same scale. For each screen:
 #  - the window, frame included, lies on the screen, its client area scaled alike both ways;
 #  - the title is drawn whole inside the client area, centred as designed (not cut off);
+#  - every component is drawn where it is designed, scaled: the chapter list and Quit in the
+#    menu, the text box and the row of five buttons in a chapter;
 #  - a click on each chapter entry opens that chapter (its title becomes the caption), and a
 #    click on Return To Menu goes back;
 #  - a click on Quit ends the book.
@@ -60,6 +62,28 @@ awk -v l="$left" -v r="$right" -v w="$cw" -v s="$scale" -v f="$((fl + fr))" \
   'BEGIN {d = (l + r + 1) / 2 - (w + f * s) / 2; exit !(d < 4 && d > -4)}' ||
   fail "title not centred: ink $left..$right in $cw"
 echo "ok: the title is drawn whole and centred (ink $left..$right of $cw)"
+
+# Ink in the rows TOP..BOTTOM (logical) of a dump spans LEFT..RIGHT (logical), scaled, to
+# within 3 pixels: the component there is drawn at the window's scale, where it is hit.
+drawn() {
+  local what=$1 file=$2 top=$3 bottom=$4 l=$5 r=$6 ink_l ink_r
+  read -r ink_l ink_r < <(python3 "$src/ink.py" "$file" \
+    "$(awk -v v="$top" -v s="$scale" 'BEGIN {printf "%d", v * s + 1}')" \
+    "$(awk -v v="$bottom" -v s="$scale" 'BEGIN {printf "%d", v * s - 1}')")
+  [ "$ink_l" != none ] || fail "$what not drawn"
+  awk -v a="$ink_l" -v b="$ink_r" -v l="$l" -v r="$r" -v s="$scale" \
+    'BEGIN {dl = a - l * s; dr = b + 1 - r * s; exit !(dl < 3 && dl > -3 && dr < 3 && dr > -3)}' ||
+    fail "$what drawn at $ink_l..$ink_r, not at the scaled $l..$r"
+}
+# Five chapters: the list at 88, 80, 457 x 290; the buttons at 392, 25 high, from 39 to 592.
+drawn "the chapter list" "$work/menu.xwd" 80 370 88 545
+drawn "Quit" "$work/menu.xwd" 392 417 487 592
+click 300 $((80 + 2 + 11))
+xwd -silent -id "$win" -out "$work/chapter.xwd"
+drawn "the text box" "$work/chapter.xwd" 20 376 32 585
+drawn "the buttons" "$work/chapter.xwd" 392 417 39 592
+click $((39 + 52)) 404   # Return To Menu
+echo "ok: the list and Quit in the menu, the text box and the buttons in a chapter, all scaled"
 
 caption() { xdotool getwindowname "$win"; }
 
