@@ -40,24 +40,26 @@ bool ScaledDownPainter::ScaledDown(const QWidget* window) {
 void ScaledDownPainter::Repaint(QWidget* window) {
     if (!ScaledDown(window)) return;
     QBackingStore* store = window->backingStore();
-    if (!store || !store->handle()) return;
+    QPlatformBackingStore* platform = store ? store->handle() : nullptr;
+    // No store before the window's first paint: that paint comes, and this after it.
+    if (!platform || !platform->paintDevice()) return;
     // The whole client area at one device pixel per logical pixel, drawn as on a normal screen.
     QImage design(window->size(), QImage::Format_ARGB32_Premultiplied);
     design.fill(Qt::transparent);
     window->render(&design);
-    const QRegion whole(window->rect());
-    store->beginPaint(whole);
-    // The platform's own image is in device pixels with no ratio of its own, so the painter
+    // The platform's own store is in device pixels with no ratio of its own, so the painter
     // draws on it exactly where it is told.
-    if (QPaintDevice* device = store->handle()->paintDevice()) {
-        QPainter painter(device);
+    QWindow* native = window->windowHandle();
+    const QRegion whole(QRect(QPoint(0, 0), native->handle()->geometry().size()));
+    platform->beginPaint(whole);
+    {
+        QPainter painter(platform->paintDevice());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize shown = window->windowHandle()->handle()->geometry().size();
-        painter.drawImage(QRect(QPoint(0, 0), shown), design);
+        painter.drawImage(whole.boundingRect(), design);
     }
-    store->endPaint();
-    store->flush(whole);
+    platform->endPaint();
+    platform->flush(native, whole, QPoint());
 }
 
 bool ScaledDownPainter::eventFilter(QObject* watched, QEvent* event) {

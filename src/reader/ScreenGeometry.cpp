@@ -43,8 +43,12 @@ std::optional<double> FittingScale(DeviceSize available, FrameExtents frame, dou
 
 ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scale, int clientWidth,
                            int clientHeight) {
+    // The most logical pixels whose whole device pixels fit the room, counted as Fits does.
     const auto shown = [scale](int room, int client) {
-        return std::clamp(int(std::floor(room / scale)), 0, client);
+        int pixels = std::clamp(int(std::floor(room / scale)), 0, client);
+        while (pixels < client && std::ceil((pixels + 1) * scale) <= room) ++pixels;
+        while (pixels > 0 && std::ceil(pixels * scale) > room) --pixels;
+        return pixels;
     };
     return {shown(available.width - frame.left - frame.right, clientWidth),
             shown(available.height - frame.top - frame.bottom, clientHeight)};
