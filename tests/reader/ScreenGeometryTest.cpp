@@ -73,8 +73,12 @@ TEST(ScreenGeometry, FittingScaleIsTheLargestThatFitsDownToTheSmallestScreen) {
         EXPECT_EQ(shown == (ClientSize{632, 453}), c.whole);
         EXPECT_LE(std::ceil(shown.width * s) + 2, c.screen.width);
         EXPECT_LE(std::ceil(shown.height * s) + 22, c.screen.height);
-        if (shown.width < 632) EXPECT_GT(std::ceil((shown.width + 1) * s) + 2, c.screen.width);
-        if (shown.height < 453) EXPECT_GT(std::ceil((shown.height + 1) * s) + 22, c.screen.height);
+        if (shown.width < 632) {
+            EXPECT_GT(std::ceil((shown.width + 1) * s) + 2, c.screen.width);
+        }
+        if (shown.height < 453) {
+            EXPECT_GT(std::ceil((shown.height + 1) * s) + 22, c.screen.height);
+        }
     }
 }
 
