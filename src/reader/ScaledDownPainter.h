@@ -21,16 +21,16 @@ class ScaledDownPainter : public QObject {
 public:
     // Installs the one painter on the application; later calls do nothing.
     static void Install();
-    // Draws `window`, a top-level widget on a scaled-down screen, scaled as a whole, now.
-    static void Repaint(QWidget* window);
-    // True when `window` is a shown top-level widget at a device pixel ratio below 1.
-    static bool ScaledDown(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using QObject::QObject;
+    // Draws `window`, a top-level widget on a scaled-down screen, scaled as a whole, now.
+    static void Repaint(QWidget* window);
+    // True when `window` is a shown top-level widget at a device pixel ratio below 1.
+    static bool ScaledDown(const QWidget* window);
     bool forwarding_ = false;  // while Qt paints, before the window is drawn scaled
 };
 

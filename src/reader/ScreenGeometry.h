@@ -55,8 +55,8 @@ PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth = kClientWidth)
 // window manager's frame around it, fits into the screen's available area; nothing when it
 // fits already at `scale`. The frame is in device pixels, since the window manager draws it
 // unscaled; the available area is in device pixels too. Only ever smaller than `scale`, and
-// never smaller than the scale that fits the smallest screen below: one rule for screens of
-// any density, whether it scales the window up less or down.
+// never smaller than the scale that fits the smallest screen below (unless `scale` is): one
+// rule for screens of any density, whether it scales the window up less or down.
 struct DeviceSize {
     int width, height;
 };

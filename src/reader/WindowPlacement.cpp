@@ -70,7 +70,7 @@ void WindowPlacement::FitToScreen(const QMargins& deviceFrame) {
     const auto fitted = FittingScale(device, frame, ratio);
     if (!fitted) return;
     SetDevicePixelRatio(screen, *fitted);
-    // Qt draws nothing below one device pixel per logical pixel by itself.
+    // Below one device pixel per logical pixel Qt paints unscaled; the window is drawn again.
     if (screen->devicePixelRatio() < 1.0) ScaledDownPainter::Install();
     // Below the smallest screen fitted whole, the window shows what fits and scrolls the rest.
     const ClientSize shown = ShownClientSize(device, frame, *fitted);
