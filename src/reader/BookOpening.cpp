@@ -134,7 +134,7 @@ void Tmain::ShowBackground(WorkFile background) {
     backimage->setPicture(std::move(loaded.picture));
     if (!IsMetafileName(session_.header().background.name)) {
         const Picture& shown = backimage->picture();
-        FitBitmap(0, 0, shown.width(), shown.height(), width(), height(), true);
+        FitBitmap(0, 0, shown.width(), shown.height(), kClientWidth, kClientHeight, true);
     }
     backimage->show();
     HasBackground = true;
@@ -160,7 +160,7 @@ void Tmain::LayOutMenu() {
     instruct->move(instruct->x(), layout.instructTop);
     chapters->setGeometry(chapters->x(), layout.chaptersTop, chapters->width(),
                           layout.chaptersHeight);
-    instruct->move(CentredLeft(width(), instruct->width()), instruct->y());
+    instruct->move(CentredLeft(kClientWidth, instruct->width()), instruct->y());
 }
 
 }  // namespace quire

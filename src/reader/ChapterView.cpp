@@ -114,7 +114,7 @@ void Tmain::ShowChapterPicture(const ChapterRecord& record) {
         return;
     }
     Image->setPicture(std::move(loaded.picture));
-    const PictureFrame frame = ChapterPictureFrame(*imageWidth, width());
+    const PictureFrame frame = ChapterPictureFrame(*imageWidth);
     Place(Image, frame.image);
     Place(bevel, frame.bevel);
     bevel->show();

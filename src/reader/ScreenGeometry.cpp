@@ -10,22 +10,48 @@ PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth) {
     return {image, Rect{image.left - 3, image.top - 3, image.width + 6, image.height + 6}};
 }
 
+namespace {
+
+// Whole device pixels: a window that needs a fraction of a pixel more than the screen has
+// does not fit.
+bool Fits(DeviceSize available, FrameExtents frame, double scale, int clientWidth,
+          int clientHeight) {
+    return std::ceil(clientWidth * scale) + frame.left + frame.right <= available.width &&
+           std::ceil(clientHeight * scale) + frame.top + frame.bottom <= available.height;
+}
+
+// The largest scale, to 1/1024, at which the window fits; a floor of 1/1024 where none does.
+double LargestFit(DeviceSize available, FrameExtents frame, int clientWidth, int clientHeight) {
+    constexpr double kStep = 1.0 / 1024;
+    double fitted = std::min(double(available.width - frame.left - frame.right) / clientWidth,
+                             double(available.height - frame.top - frame.bottom) / clientHeight);
+    // Rounding in the window system may add a pixel: step down until the whole pixels fit.
+    while (fitted > kStep && !Fits(available, frame, fitted, clientWidth, clientHeight))
+        fitted -= kStep;
+    return std::max(fitted, kStep);
+}
+
+}  // namespace
+
 std::optional<double> FittingScale(DeviceSize available, FrameExtents frame, double scale,
                                    int clientWidth, int clientHeight) {
-    const int frameWidth = frame.left + frame.right;
-    const int frameHeight = frame.top + frame.bottom;
-    // Whole device pixels: a window that needs a fraction of a pixel more than the screen has
-    // does not fit.
-    const auto fits = [&](double s) {
-        return std::ceil(clientWidth * s) + frameWidth <= available.width &&
-               std::ceil(clientHeight * s) + frameHeight <= available.height;
+    if (Fits(available, frame, scale, clientWidth, clientHeight)) return std::nullopt;
+    const double smallest = LargestFit(kSmallestFittedScreen, frame, clientWidth, clientHeight);
+    return std::min(scale,
+                    std::max(LargestFit(available, frame, clientWidth, clientHeight), smallest));
+}
+
+ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scale, int clientWidth,
+                           int clientHeight) {
+    // The most logical pixels whose whole device pixels fit the room, counted as Fits does.
+    const auto shown = [scale](int room, int client) {
+        int pixels = std::clamp(int(std::floor(room / scale)), 0, client);
+        while (pixels < client && std::ceil((pixels + 1) * scale) <= room) ++pixels;
+        while (pixels > 0 && std::ceil(pixels * scale) > room) --pixels;
+        return pixels;
     };
-    if (fits(scale)) return std::nullopt;
-    double fitted = std::min(double(available.width - frameWidth) / clientWidth,
-                             double(available.height - frameHeight) / clientHeight);
-    // Rounding in the window system may add a pixel: step down until the whole pixels fit.
-    while (fitted > 0.1 && !fits(fitted)) fitted -= 1.0 / 1024;
-    return std::max(fitted, 0.1);
+    return {shown(available.width - frame.left - frame.right, clientWidth),
+            shown(available.height - frame.top - frame.bottom, clientHeight)};
 }
 
 }  // namespace quire

@@ -54,7 +54,9 @@ PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth = kClientWidth)
 // Scale (device pixels per logical pixel) at which the fixed client area, together with the
 // window manager's frame around it, fits into the screen's available area; nothing when it
 // fits already at `scale`. The frame is in device pixels, since the window manager draws it
-// unscaled; the available area is in device pixels too. Only ever smaller than `scale`.
+// unscaled; the available area is in device pixels too. Only ever smaller than `scale`, and
+// never smaller than the scale that fits the smallest screen below (unless `scale` is): one
+// rule for screens of any density, whether it scales the window up less or down.
 struct DeviceSize {
     int width, height;
 };
@@ -64,5 +66,18 @@ struct FrameExtents {
 std::optional<double> FittingScale(DeviceSize available, FrameExtents frame, double scale,
                                    int clientWidth = kClientWidth,
                                    int clientHeight = kClientHeight);
+
+// The smallest available area the whole window is fitted into. On a smaller one the window
+// keeps the scale it has here and shows what fits of its client area, scrolling the rest.
+inline constexpr DeviceSize kSmallestFittedScreen{480, 320};
+
+// The part of the client area, in logical pixels, that the available area shows at `scale`
+// with the frame around it: the whole client area wherever it fits.
+struct ClientSize {
+    int width, height;
+    friend bool operator==(const ClientSize&, const ClientSize&) = default;
+};
+ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scale,
+                           int clientWidth = kClientWidth, int clientHeight = kClientHeight);
 
 }  // namespace quire

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/X11Session.h"
+#include "reader/ScaledDownPainter.h"
 #include "reader/ScreenGeometry.h"
 
 namespace quire {
@@ -64,10 +65,17 @@ void WindowPlacement::FitToScreen(const QMargins& deviceFrame) {
     const QRect available = screen->availableGeometry();
     const DeviceSize device{int(std::floor(available.width() * ratio)),
                             int(std::floor(available.height() * ratio))};
-    const auto fitted = FittingScale(
-        device, {deviceFrame.left(), deviceFrame.top(), deviceFrame.right(), deviceFrame.bottom()},
-        ratio, window_->width(), window_->height());
-    if (fitted) SetDevicePixelRatio(screen, *fitted);
+    const FrameExtents frame{deviceFrame.left(), deviceFrame.top(), deviceFrame.right(),
+                             deviceFrame.bottom()};
+    const auto fitted = FittingScale(device, frame, ratio);
+    if (!fitted) return;
+    SetDevicePixelRatio(screen, *fitted);
+    // Below one device pixel per logical pixel Qt paints unscaled; the window is drawn again.
+    if (screen->devicePixelRatio() < 1.0) ScaledDownPainter::Install();
+    // Below the smallest screen fitted whole, the window shows what fits and scrolls the rest.
+    const ClientSize shown = ShownClientSize(device, frame, *fitted);
+    if (shown != ClientSize{kClientWidth, kClientHeight})
+        window_->setFixedSize(shown.width, shown.height);
 }
 
 void WindowPlacement::Centre(const QMargins& logicalFrame) {
@@ -115,7 +123,7 @@ void WindowPlacement::FrameKnown(const QMargins& logicalFrame) {
 }
 
 int WindowPlacement::OuterWidth() const {
-    return window_->width() + logicalFrame_.left() + logicalFrame_.right();
+    return kClientWidth + logicalFrame_.left() + logicalFrame_.right();
 }
 
 }  // namespace quire

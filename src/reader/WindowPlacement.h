@@ -9,8 +9,11 @@ class QWidget;
 namespace quire {
 
 // Puts the fixed-size window on its screen: centred by its outer size, frame included, and
-// drawn scaled down as a whole when it would not fit the screen's available area at the
-// screen's own scale (the window's logical geometry stays as designed).
+// drawn at a smaller scale as a whole when it would not fit the screen's available area at the
+// screen's own scale (the window's logical geometry stays as designed). One rule for every
+// screen: the scale is lowered until the window fits, above one device pixel per logical
+// pixel as below it, down to the scale of the smallest screen fitted whole; on a smaller
+// screen the window shows the part of its client area that fits and scrolls the rest.
 //
 // On X11 the frame is asked of the window manager before the window is first shown, so the
 // window appears in its final place. Where no answer comes, the window is centred once more
@@ -22,8 +25,8 @@ public:
 
     // Fits and centres the window; called before the window is first shown.
     void Place();
-    // The window's outer width in logical pixels: the client width and the frame the window
-    // manager draws around it, as far as it is known (nothing before it is).
+    // The window's outer width in logical pixels: the designed client width and the frame the
+    // window manager draws around it, as far as it is known (nothing before it is).
     int OuterWidth() const;
     // The real frame, reported after showing where no answer came before: the window is
     // centred with it, and frameKnown() tells what depends on the outer width.

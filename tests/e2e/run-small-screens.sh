@@ -4,18 +4,23 @@
 # same scale. For each screen:
 #  - the window, frame included, lies on the screen, its client area scaled alike both ways;
 #  - the title is drawn whole inside the client area, centred as designed (not cut off);
+#  - every component is drawn where it is designed, scaled: the chapter list and Quit in the
+#    menu, the text box and the row of five buttons in a chapter;
 #  - a click on each chapter entry opens that chapter (its title becomes the caption), and a
 #    click on Return To Menu goes back;
 #  - a click on Quit ends the book.
+# On a screen smaller still (320 x 240) the window keeps the scale it has on 480 x 320 and
+# shows what fits of its client area: the chapter list is drawn at that scale, scroll bars
+# bring the rest into view, and Quit, scrolled to, ends the book.
 # Usage: run-small-screens.sh BIN_DIR SOURCE_DIR [WIDTHxHEIGHT]
 set -euo pipefail
 bin=$1
 src=$2
 if [ -z "${3:-}" ]; then
-  for size in 600x400 480x320; do
+  for size in 600x400 480x320 320x240; do
     xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$0" "$bin" "$src" "$size"
   done
-  echo "e2e small screens: 2 passed, 0 failed"
+  echo "e2e small screens: 3 passed, 0 failed"
   exit 0
 fi
 size=$3
@@ -44,6 +49,47 @@ start "$work/book"
 geometry
 [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$screen_w" ] &&
   [ $((fy + fh)) -le "$screen_h" ] || fail "frame at $fx,$fy ${fw}x$fh is off the screen"
+# Ink in the rows TOP..BOTTOM (logical) of a dump spans LEFT..RIGHT (logical), scaled, to
+# within 3 pixels: the component there is drawn at the window's scale, where it is hit.
+drawn() {
+  local what=$1 file=$2 top=$3 bottom=$4 l=$5 r=$6 ink_l ink_r
+  read -r ink_l ink_r < <(python3 "$src/ink.py" "$file" \
+    "$(awk -v v="$top" -v s="$scale" 'BEGIN {printf "%d", v * s + 1}')" \
+    "$(awk -v v="$bottom" -v s="$scale" 'BEGIN {printf "%d", v * s - 1}')")
+  [ "$ink_l" != none ] || fail "$what not drawn"
+  awk -v a="$ink_l" -v b="$ink_r" -v l="$l" -v r="$r" -v s="$scale" \
+    'BEGIN {dl = a - l * s; dr = b + 1 - r * s; exit !(dl < 3 && dl > -3 && dr < 3 && dr > -3)}' ||
+    fail "$what drawn at $ink_l..$ink_r, not at the scaled $l..$r"
+}
+if [ "$screen_w" -lt 480 ] || [ "$screen_h" -lt 320 ]; then
+  # The scale of a 480 x 320 screen with this frame, and the part of the client area shown.
+  scale=$(awk -v f="$((fl + fr))" -v g="$((ft + fb))" \
+    'BEGIN {a = (480 - f) / 632; b = (320 - g) / 453; print a < b ? a : b}')
+  shown_w=$(awk -v w="$cw" -v s="$scale" 'BEGIN {printf "%d", w / s}')
+  shown_h=$(awk -v h="$ch" -v s="$scale" 'BEGIN {printf "%d", h / s}')
+  [ "$shown_w" -lt 632 ] && [ "$shown_h" -lt 453 ] ||
+    fail "client area ${cw}x$ch shows the whole window at the smallest scale"
+  xwd -silent -id "$win" -out "$work/menu.xwd"
+  # The chapter list's left edge, at the smallest scale.
+  read -r left _ < <(python3 "$src/ink.py" "$work/menu.xwd" \
+    "$(awk -v s="$scale" 'BEGIN {printf "%d", 150 * s}')" \
+    "$(awk -v s="$scale" 'BEGIN {printf "%d", 250 * s}')")
+  awk -v a="$left" -v s="$scale" 'BEGIN {d = a - 88 * s; exit !(d < 3 && d > -3)}' ||
+    fail "the chapter list's edge at $left, not at the scaled 88"
+  echo "ok: window ${cw}x$ch shows ${shown_w}x$shown_h of the client area at scale $scale"
+  # Page the bars to their ends through their troughs; Quit then ends at the view's corner.
+  bar=16
+  for _ in 1 2 3 4; do
+    click $((shown_w - bar / 2)) $((shown_h - 3 * bar))
+    click $((shown_w - 3 * bar)) $((shown_h - bar / 2))
+  done
+  click $((shown_w - bar - 52)) $((shown_h - bar - 12))   # Quit, scrolled into view
+  timeout 20 tail --pid="$reader" -f /dev/null || fail "Quit, scrolled to, did not end the book"
+  wait "$reader" || fail "the book ended with an error"
+  echo "ok: the scroll bars bring Quit into view, and it ends the book"
+  exit 0
+fi
+
 scale=$(awk -v w="$cw" 'BEGIN {print w / 632}')
 awk -v w="$cw" -v h="$ch" 'BEGIN {d = w / 632 - h / 453; exit !(d < 0.01 && d > -0.01)}' ||
   fail "client area ${cw}x$ch is not the window scaled alike both ways"
@@ -60,6 +106,16 @@ awk -v l="$left" -v r="$right" -v w="$cw" -v s="$scale" -v f="$((fl + fr))" \
   'BEGIN {d = (l + r + 1) / 2 - (w + f * s) / 2; exit !(d < 4 && d > -4)}' ||
   fail "title not centred: ink $left..$right in $cw"
 echo "ok: the title is drawn whole and centred (ink $left..$right of $cw)"
+
+# Five chapters: the list at 88, 80, 457 x 290; the buttons at 392, 25 high, from 39 to 592.
+drawn "the chapter list" "$work/menu.xwd" 80 370 88 545
+drawn "Quit" "$work/menu.xwd" 392 417 487 592
+click 300 $((80 + 2 + 11))
+xwd -silent -id "$win" -out "$work/chapter.xwd"
+drawn "the text box" "$work/chapter.xwd" 20 376 32 585
+drawn "the buttons" "$work/chapter.xwd" 392 417 39 592
+click $((39 + 52)) 404   # Return To Menu
+echo "ok: the list and Quit in the menu, the text box and the buttons in a chapter, all scaled"
 
 caption() { xdotool getwindowname "$win"; }
 

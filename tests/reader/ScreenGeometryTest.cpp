@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "reader/ScreenGeometry.h"
 
 namespace quire {
@@ -24,6 +26,60 @@ TEST(ScreenGeometry, CentringRoundsTowardZero) {
     const PictureFrame frame = ChapterPictureFrame(199);
     EXPECT_EQ(frame.image, (Rect{216, 15, 199, 150}));
     EXPECT_EQ(frame.bevel, (Rect{213, 12, 205, 156}));
+}
+
+// The window on screens of every size and density, under a frame like a window manager's
+// (1 pixel at the sides and bottom, a 21-pixel title bar): one scale rule up and down.
+TEST(ScreenGeometry, FittingScaleIsTheLargestThatFitsDownToTheSmallestScreen) {
+    constexpr FrameExtents frame{1, 21, 1, 1};
+    const auto fits = [&](DeviceSize screen, double s) {
+        return std::ceil(632 * s) + 2 <= screen.width && std::ceil(453 * s) + 22 <= screen.height;
+    };
+    const double smallest = *FittingScale(kSmallestFittedScreen, frame, 1.0);
+    EXPECT_TRUE(fits(kSmallestFittedScreen, smallest));
+    EXPECT_FALSE(fits(kSmallestFittedScreen, smallest + 1.0 / 1024));
+    struct Case {
+        DeviceSize screen;
+        double scale;
+        std::optional<double> fitted;  // nothing: fits as it is
+        bool whole;                    // the whole client area shown, or a part of it scrolled
+    };
+    for (const Case c : {
+             Case{{1920, 1080}, 1.0, std::nullopt, true},
+             Case{{634, 475}, 1.0, std::nullopt, true},  // fits to the pixel
+             Case{{633, 475}, 1.0, 631.0 / 632, true},   // one pixel short
+             Case{{1280, 800}, 2.0, 778.0 / 453, true},  // scaled up, less
+             Case{{2560, 1600}, 2.0, std::nullopt, true},
+             Case{{600, 400}, 1.0, 378.0 / 453, true},  // scaled down
+             Case{{480, 320}, 1.0, 298.0 / 453, true},
+             Case{{480, 320}, 0.5, std::nullopt, true},  // already small enough
+             Case{{400, 300}, 1.0, smallest, false},     // smaller: part shown, scrolled
+             Case{{320, 240}, 1.0, smallest, false},
+         }) {
+        SCOPED_TRACE(testing::Message()
+                     << c.screen.width << "x" << c.screen.height << " at " << c.scale);
+        const std::optional<double> fitted = FittingScale(c.screen, frame, c.scale);
+        ASSERT_EQ(fitted.has_value(), c.fitted.has_value());
+        const double s = fitted.value_or(c.scale);
+        if (fitted) {
+            // Within a step of the exact quotient, never above it, and whole pixels fit.
+            EXPECT_LE(s, *c.fitted + 1e-9);
+            EXPECT_GT(s, *c.fitted - 2.0 / 1024);
+            EXPECT_LE(s, c.scale);
+        }
+        EXPECT_EQ(fits(c.screen, s), c.whole);
+        // The part shown is the largest that the screen holds whole pixels of.
+        const ClientSize shown = ShownClientSize(c.screen, frame, s);
+        EXPECT_EQ(shown == (ClientSize{632, 453}), c.whole);
+        EXPECT_LE(std::ceil(shown.width * s) + 2, c.screen.width);
+        EXPECT_LE(std::ceil(shown.height * s) + 22, c.screen.height);
+        if (shown.width < 632) {
+            EXPECT_GT(std::ceil((shown.width + 1) * s) + 2, c.screen.width);
+        }
+        if (shown.height < 453) {
+            EXPECT_GT(std::ceil((shown.height + 1) * s) + 22, c.screen.height);
+        }
+    }
 }
 
 }  // namespace
