@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# End to end: the installed tree (cmake --install into a staging root, as a package is built).
+# The reader is on PATH through bin/quire-reader, the manual pages are compressed and read, and
+# the desktop entry is valid; its Exec line, run as a file manager runs it for "Open With",
+# opens a received book that has lost its run bit, from the installed quire alone.
+# Usage: installed.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+if [ -z "${QUIRE_E2E_SCREEN:-}" ]; then
+  QUIRE_E2E_SCREEN=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+build=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
+usr=$work/root/usr
+[ -L "$usr/bin/quire-reader" ] || fail "bin/quire-reader is not a link"
+[ "$(readlink -f "$usr/bin/quire-reader")" = "$(readlink -f "$usr/libexec/quire/quire-reader")" ] \
+  || fail "bin/quire-reader does not lead to the installed reader"
+for page in quire quire-reader; do
+  gzip -t "$usr/share/man/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
+  zcat "$usr/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "$page.1.gz holds no manual page"
+done
+gzip -t "$usr/share/doc/quire/changelog.gz" || fail "changelog.gz is not gzip"
+[ -s "$usr/share/doc/quire/copyright" ] || fail "no copyright file"
+[ -s "$usr/share/icons/hicolor/scalable/apps/quire.svg" ] || fail "no icon"
+entry=$usr/share/applications/quire.desktop
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+
+# A received book: made here, then copied as mail or a download would leave it, without its
+# run bit.
+"$usr/bin/quire" make "$src/book.toml" -o "$work/made" >/dev/null 2>&1
+install -m 0644 "$work/made" "$work/received-book"
+
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp" PATH="$usr/bin:$PATH"
+mkdir -p "$TMPDIR"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+read -r -a command <<<"${exec_line//%f/$work/received-book}"
+"${command[@]}" & reader=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^E2E Book$' | head -n 1) \
+  || fail "\"$exec_line\" did not open the book's window"
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool key Escape
+timeout 20 tail --pid=$reader -f /dev/null || fail "the book did not end after Escape"
+wait $reader && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "the book opened from the desktop entry ended with exit code $code"
+echo "e2e installed: the tree, its manual pages and desktop entry, and Open With: passed"
