@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "container/ChapterSearch.h"
 #include "container/LineEndCounter.h"
 
 namespace quire {
@@ -15,7 +14,7 @@ Status ReadError() { return Status::IoError("cannot read the book: " + LastError
 
 }  // namespace
 
-RangeSearch::RangeSearch(NativeFile file, std::string_view needle) : file_(file), needle_(needle) {}
+RangeSearch::RangeSearch(NativeFile file, std::string_view needle) : file_(file), finder_(needle) {}
 
 Status RangeSearch::Fill(int64_t position, size_t have, size_t want, size_t* got) {
     // A short count: the file ends there (or was cut short while we read).
@@ -25,7 +24,7 @@ Status RangeSearch::Fill(int64_t position, size_t have, size_t want, size_t* got
 
 Status RangeSearch::Search(int64_t start, int64_t end,
                            const std::function<bool(const RangeHit&)>& onHit) {
-    const size_t m = needle_.size();
+    const size_t m = finder_.size();
     if (m == 0 || start < 0 || end - start < int64_t(m)) return Status::Ok();
     // A block plus the m - 1 bytes carried over from the one before: a hit that straddles two
     // blocks is found whole in the second.
@@ -43,8 +42,7 @@ Status RangeSearch::Search(int64_t start, int64_t end,
         const bool last = got < want || next + int64_t(got) >= end;
 
         std::string_view text(buffer_.data(), have);
-        for (int64_t at = FindAsciiFold(text, needle_, 0); at >= 0;
-             at = FindAsciiFold(text, needle_, size_t(at) + 1)) {
+        for (int64_t at = finder_.Find(text, 0); at >= 0; at = finder_.Find(text, size_t(at) + 1)) {
             lines.Count(buffer_.data() + counted, size_t(at) - counted);
             counted = size_t(at);
             RangeHit hit{bufferStart + at - start, lines.LineOf(buffer_[size_t(at)])};

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "container/AsciiFoldFinder.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
@@ -23,7 +24,7 @@ struct RangeHit {
 // range, and the file's position is left alone. Each hit costs one callback and no memory.
 class RangeSearch {
 public:
-    static constexpr size_t kBlockSize = size_t(1) << 20;
+    static constexpr size_t kBlockSize = size_t(1) << 18;
 
     // file is borrowed and must stay open while the object is used; needle is Windows-1252 bytes
     // and must not be empty.
@@ -42,7 +43,7 @@ private:
     Status Fill(int64_t position, size_t have, size_t want, size_t* got);
 
     NativeFile file_;
-    std::string needle_;
+    AsciiFoldFinder finder_;
     std::vector<char> buffer_;
 };
 
