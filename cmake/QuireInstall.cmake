@@ -2,11 +2,13 @@
 #   bin/quire                                      the book tool
 #   libexec/quire/quire-reader                     the reader, found by quire relative to itself
 #   libexec/quire/quire-picture                    pictures for quire export and import
+#   libexec/quire/quire-epub                       export and import, which quire hands over
 #   share/man/man1/quire.1, quire-reader.1         manual pages
 #   share/bash-completion/completions/quire        bash completion
 #   share/zsh/vendor-completions/_quire            zsh completion
 # Nothing is stripped here: a packager strips (CPack below does, for the .deb).
 install(TARGETS quire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quire-epub RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 if(TARGET quire-reader)
   install(TARGETS quire-reader RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 endif()
