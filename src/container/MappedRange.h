@@ -26,6 +26,10 @@ public:
     // Says that bytes()[from, from + length) are read next: where the system can, their pages
     // are entered into the mapping at once, in one call, instead of a fault at a time.
     void WillRead(size_t from, size_t length) const;
+    // Says that bytes()[0, end) will not be read again: their pages leave the mapping (they
+    // stay in the system's file cache), so the process's resident memory stays at about one
+    // step of a scan however long the range.
+    void DoneWith(size_t end);
 
     // Runs read(context) over bytes(). A file cut shorter than its mapping while mapped makes
     // the system report a fault on the first byte read past the new end (SIGBUS); in read,
@@ -40,6 +44,7 @@ private:
     size_t size_ = 0;
     void* mapping_ = nullptr;  // the page-aligned start the system gave, for unmapping
     size_t mappingSize_ = 0;
+    size_t released_ = 0;  // bytes from mapping_ on already let go by DoneWith
 };
 
 }  // namespace quire

@@ -71,6 +71,15 @@ void MappedRange::WillRead(size_t from, size_t length) const {
 #endif
 }
 
+void MappedRange::DoneWith(size_t end) {
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t through = size_t(data_ - static_cast<const char*>(mapping_)) + end;
+    const size_t release = through - through % page;  // whole pages only
+    if (release <= released_) return;
+    ::madvise(static_cast<char*>(mapping_) + released_, release - released_, MADV_DONTNEED);
+    released_ = release;
+}
+
 bool MappedRange::ReadGuarded(void (*read)(void* context), void* context) const {
     sigjmp_buf jump;
     volatile bool whole = false;

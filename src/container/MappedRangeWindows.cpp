@@ -9,6 +9,8 @@ bool MappedRange::Map(NativeFile, int64_t, int64_t) { return false; }
 
 void MappedRange::WillRead(size_t, size_t) const {}
 
+void MappedRange::DoneWith(size_t) {}
+
 bool MappedRange::ReadGuarded(void (*read)(void* context), void* context) const {
     read(context);
     return true;

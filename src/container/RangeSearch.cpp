@@ -31,7 +31,7 @@ namespace {
 // Only whole steps are committed here, so that a scan abandoned part way by a fault leaves the
 // state of its last whole step.
 struct MappedScan {
-    const MappedRange* mapped = nullptr;
+    MappedRange* mapped = nullptr;
     const AsciiFoldFinder* finder = nullptr;
     std::string_view text;
     size_t pos = 0;
@@ -68,6 +68,7 @@ void ScanToNextHit(void* context) {
         }
         lines.Count(text.data() + pos, stepEnd - pos);
         pos = stepEnd;
+        scan.mapped->DoneWith(pos);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         scan.lines = lines;
         scan.pos = pos;
