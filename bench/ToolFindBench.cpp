@@ -6,6 +6,12 @@
 // the book.
 //
 // Run: build-bench/bin/tool_find_bench [--runs N]   (quire is taken from beside this program)
+//      build-bench/bin/tool_find_bench --write DIR TEXT   writes only DIR/book and
+//      DIR/chapter.txt, a 64 MiB chapter ending in TEXT, for bench/find_vs_grep.py
+//
+// Its times are wall-clock medians of runs of one program after another (all of grep's, then
+// all of quire's), so load that comes and goes between them moves the ratio; for figures to
+// act on, use bench/find_vs_grep.py (runs interleaved, processor time beside wall time).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +39,25 @@ std::string Prose(size_t size, const std::string& needle) {
     while (text.size() < size) text += paragraph;
     text.resize(size - needle.size() - 2);
     return text + needle + "\r\n";
+}
+
+// A book of one chapter of `size` bytes of prose ending in needle, written by the real writer,
+// and the chapter's bytes alone in textPath, for grep.
+bool WriteBookAndChapter(size_t size, const std::string& needle, const std::string& bookPath,
+                         const std::string& textPath) {
+    BookSource book;
+    book.windowColour = "navy";
+    book.textColour = "white";
+    BookChapterSource chapter;
+    chapter.title = "Long";
+    chapter.text.bytes = Prose(size, needle);
+    book.chapters = {chapter};
+    if (!WriteBook("", book, bookPath).ok()) return false;
+    FILE* f = std::fopen(textPath.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(chapter.text.bytes.data(), 1, chapter.text.bytes.size(), f) ==
+                         chapter.text.bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
 struct Outcome {
@@ -76,6 +101,12 @@ std::string SelfDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+        const std::string dir = argv[2];
+        return WriteBookAndChapter(size_t(64) << 20, argv[3], dir + "/book", dir + "/chapter.txt")
+                   ? 0
+                   : 1;
+    }
     int runs = 9;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::atoi(argv[i + 1]);
@@ -91,21 +122,9 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 2; ++k) {
         const std::string bookPath = dir + "/book";
         const std::string textPath = dir + "/chapter.txt";
-        {
-            // The bytes are let go before any child is forked: a child's peak resident set
-            // counts what it shared with this process before its exec.
-            BookSource book;
-            book.windowColour = "navy";
-            book.textColour = "white";
-            BookChapterSource chapter;
-            chapter.title = "Long";
-            chapter.text.bytes = Prose(sizes[k], "Gull Rock Light");
-            book.chapters = {chapter};
-            if (!WriteBook("", book, bookPath).ok()) return 1;
-            FILE* f = std::fopen(textPath.c_str(), "wb");
-            std::fwrite(chapter.text.bytes.data(), 1, chapter.text.bytes.size(), f);
-            std::fclose(f);
-        }
+        // The bytes are let go before any child is forked: a child's peak resident set
+        // counts what it shared with this process before its exec.
+        if (!WriteBookAndChapter(sizes[k], "Gull Rock Light", bookPath, textPath)) return 1;
         const std::vector<std::string> findArgs = {quire, "find", bookPath, needle, "-m", "1"};
         const std::vector<std::string> grepArgs = {"grep", "-F", "-i",   "-b",    "-o",
                                                    "-m1",  "--", needle, textPath};

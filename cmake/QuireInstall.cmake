@@ -2,6 +2,7 @@
 #   bin/quire                                      the book tool
 #   libexec/quire/quire-reader                     the reader, found by quire relative to itself
 #   libexec/quire/quire-picture                    pictures for quire export and import
+#   libexec/quire/quire-epub                       export and import, which quire hands over
 #   bin/quire-reader -> ../libexec/quire/quire-reader  the reader on PATH, as its box and man page say
 #   share/man/man1/quire.1.gz, quire-reader.1.gz   manual pages, compressed as Debian's policy asks
 #   share/applications/quire.desktop               "Open With" for a received book, run bit or not
@@ -13,6 +14,7 @@
 # Debian keeps a package's documents under its own (lower-case) name.
 set(quire_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/quire)
 install(TARGETS quire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quire-epub RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 if(TARGET quire-reader)
   install(TARGETS quire-reader RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 endif()

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "container/AsciiFoldFinder.h"
+#include "container/LineEndCounter.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Status.h"
 
@@ -18,12 +20,13 @@ struct RangeHit {
 };
 
 // Searches a byte range of an open file in place, with the reader's Find matching
-// (FindAsciiFold: a-z equal to A-Z, every other byte only itself) and overlapping hits. The file
-// is read with pread in blocks of kBlockSize, so memory stays at one block however long the
-// range, and the file's position is left alone. Each hit costs one callback and no memory.
+// (FindAsciiFold: a-z equal to A-Z, every other byte only itself) and overlapping hits. The range
+// is mapped read-only where the system allows (MappedRange), else read with pread in blocks of
+// kBlockSize; either way the heap holds at most one block however long the range, and the
+// file's position is left alone. Each hit costs one callback and no memory.
 class RangeSearch {
 public:
-    static constexpr size_t kBlockSize = size_t(1) << 20;
+    static constexpr size_t kBlockSize = size_t(1) << 18;
 
     // file is borrowed and must stay open while the object is used; needle is Windows-1252 bytes
     // and must not be empty.
@@ -38,11 +41,15 @@ public:
     Status ReadBytes(int64_t from, int64_t to, std::string* bytes) const;
 
 private:
+    // Search by reading blocks, from file position from on (line ends before it counted in
+    // lines), hit offsets from start.
+    Status SearchBlocks(int64_t start, int64_t from, int64_t end, LineEndCounter lines,
+                        const std::function<bool(const RangeHit&)>& onHit);
     // Fills buffer_[have, ...) from the file at position; returns the count read (0 at its end).
     Status Fill(int64_t position, size_t have, size_t want, size_t* got);
 
     NativeFile file_;
-    std::string needle_;
+    AsciiFoldFinder finder_;
     std::vector<char> buffer_;
 };
 

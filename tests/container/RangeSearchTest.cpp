@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +126,33 @@ TEST(RangeSearch, HitsAndLinesAcrossBlocksMatchTheWholeText) {
     ExpectSameHits(SearchFile(path, "trailer", start, end + 1000), NaiveHits(rest, "trailer"));
     EXPECT_TRUE(SearchFile(path, "needle", end, start).empty());  // reversed: nothing
     EXPECT_TRUE(SearchFile(path, "needle", -1, end).empty());
+}
+
+// A book cut shorter while it is searched (the range is mapped where the system allows, and a
+// read past the new end faults): no crash, and the hits are those of the bytes that are left,
+// as a search begun after the cut would give them.
+TEST(RangeSearch, AFileCutShortDuringTheSearchEndsWhereItNowEnds) {
+    test::TempDir dir;
+    const size_t block = RangeSearch::kBlockSize;
+    std::string text(6 * block, 'x');
+    for (size_t i = 0; i < text.size(); i += 997) text.replace(i, 4, i % 2 ? "\r\nhi" : "\rHI\n");
+    const std::string path = dir.File("book");
+    test::WriteFileBytes(path, text);
+    const size_t cut = 3 * block + 12345;  // inside a block, a page and a line
+    const NativeFile file = OpenNativeFile(path, FileAccess::kRead);
+    ASSERT_NE(file, kNoFile);
+    RangeSearch search(file, "hi");
+    std::vector<RangeHit> hits;
+    EXPECT_TRUE(search
+                    .Search(0, int64_t(text.size()),
+                            [&](const RangeHit& hit) {
+                                if (hits.empty()) std::filesystem::resize_file(path, cut);
+                                hits.push_back(hit);
+                                return true;
+                            })
+                    .ok());
+    CloseNativeFile(file);
+    ExpectSameHits(hits, NaiveHits(text.substr(0, cut), "hi"));
 }
 
 TEST(RangeSearch, StopsWhenTheCallerSaysSo) {

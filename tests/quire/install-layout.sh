@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix, then the installed quire, moved elsewhere with its
-# tree, finds its reader in libexec and makes a book without --reader; the manual pages and
-# completions are where man, bash and zsh look.
+# tree, finds its reader in libexec and makes a book without --reader, and hands export over to
+# quire-epub in libexec; the manual pages and completions are where man, bash and zsh look.
 #   install-layout.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 mv "$work/usr" "$work/moved"
 prefix=$work/moved
-for f in bin/quire libexec/quire/quire-reader libexec/quire/quire-picture share/man/man1/quire.1 share/man/man1/quire-reader.1 \
+for f in bin/quire libexec/quire/quire-reader libexec/quire/quire-picture libexec/quire/quire-epub share/man/man1/quire.1 share/man/man1/quire-reader.1 \
          share/bash-completion/completions/quire share/zsh/vendor-completions/_quire; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
@@ -20,6 +20,8 @@ printf 'Hello\n' > one.txt
 printf 'title = "T"\nwindow-colour = "navy"\ntext-colour = "white"\n[[chapter]]\ntitle = "One"\ntext = "one.txt"\n' > book.toml
 "$prefix/bin/quire" make book.toml -o book
 cmp -n "$(stat -c %s "$prefix/libexec/quire/quire-reader")" book "$prefix/libexec/quire/quire-reader"
+"$prefix/bin/quire" export book -o book.epub --ignore-permissions | grep -qx 'book.epub'
+unzip -p book.epub mimetype | grep -qx 'application/epub+zip'
 bash -n "$prefix/share/bash-completion/completions/quire"
 if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$prefix/share/man/man1/quire.1" 2>&1 | grep -q 'quire make'

@@ -1,30 +1,6 @@
 #include "quire/cli/Commands.h"
 
-#include <ostream>
-
-#include "quire/epub/BookExport.h"
-
 namespace quire {
-
-namespace {
-
-int RunExport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
-    std::string output = parsed.Value("--output");
-    if (output.empty()) return UsageError(err, "export", "missing the EPUB to write: -o OUT.epub");
-    ExportOptions options;
-    options.ignorePermissions = parsed.Has("--ignore-permissions");
-    options.pictureTool = parsed.Value("--picture-tool");
-    options.soundFont = parsed.Value("--soundfont");
-    if (!parsed.Value("--language").empty()) options.language = parsed.Value("--language");
-    const std::string& book = parsed.positionals[0];
-    return WriteOutput(out, err, "export", output,
-                       {{"the book", book},
-                        {"the picture tool", options.pictureTool},
-                        {"the sound font", options.soundFont}},
-                       [&] { return ExportBook(book, output, options, err); });
-}
-
-}  // namespace
 
 Command ExportCommand() {
     return {"export",
@@ -48,7 +24,7 @@ left out with a warning. Pictures are drawn by quire-picture beside quire (or
 A book that forbids copying or printing is exported only with --ignore-permissions.
 --language gives the book's language as a BCP 47 tag (default "und", undetermined).
 )",
-            RunExport};
+            {}};
 }
 
 }  // namespace quire

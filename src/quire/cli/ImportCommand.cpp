@@ -1,28 +1,6 @@
 #include "quire/cli/Commands.h"
 
-#include <ostream>
-
-#include "quire/epub/BookImport.h"
-
 namespace quire {
-
-namespace {
-
-int RunImport(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
-    std::string output = parsed.Value("--output");
-    if (output.empty()) {
-        return UsageError(err, "import", "missing the manifest to write: -o BOOK.toml");
-    }
-    ImportOptions options;
-    options.pictureTool = parsed.Value("--picture-tool");
-    options.bmp = parsed.Has("--bmp");
-    const std::string& epub = parsed.positionals[0];
-    return WriteOutput(out, err, "import", output,
-                       {{"the EPUB", epub}, {"the picture tool", options.pictureTool}},
-                       [&] { return ImportEpub(epub, output, options, err); });
-}
-
-}  // namespace
 
 Command ImportCommand() {
     return {"import",
@@ -41,7 +19,7 @@ by quire-picture beside quire (or --picture-tool PATH). A report says first what
 over and what was left out, by kind with counts, then each kind with its first places; it goes
 to standard error and to BOOK-items/import-report.txt.
 )",
-            RunImport};
+            {}};
 }
 
 }  // namespace quire

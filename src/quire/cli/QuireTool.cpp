@@ -10,6 +10,7 @@
 
 #include "quire/cli/Commands.h"
 #include "quire/cli/DescriptorOutput.h"
+#include "quire/cli/EpubHandOver.h"
 #include "quire/text/Suggestion.h"
 
 #ifndef QUIRE_VERSION
@@ -136,7 +137,8 @@ int Help(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 std::string VersionText() { return std::string("quire ") + QUIRE_VERSION + "\n"; }
 
-int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const CommandRuns& runs) {
     try {
         if (args.empty()) return Usage(err, "no command given");
         const std::string& name = args[0];
@@ -162,18 +164,22 @@ int RunQuireTool(const std::vector<std::string>& args, std::ostream& out, std::o
             out << command->help;
             return kExitOk;
         }
-        return command->run(parsed.value(), out, err);
+        if (command->run) return command->run(parsed.value(), out, err);
+        if (auto given = runs.find(name); given != runs.end()) {
+            return given->second(parsed.value(), out, err);
+        }
+        return HandOverToEpubProgram(args, err);
     } catch (const std::exception& e) {
         err << "quire: " << e.what() << "\n";
         return kExitProblem;
     }
 }
 
-int RunQuireProgram(const std::vector<std::string>& args) {
+int RunQuireProgram(const std::vector<std::string>& args, const CommandRuns& runs) {
     DescriptorOutput out(STDOUT_FILENO);
     DescriptorOutput err(STDERR_FILENO);
     err.setf(std::ios::unitbuf);  // a message is out before whatever comes next
-    int code = RunQuireTool(args, out, err);
+    int code = RunQuireTool(args, out, err, runs);
     const int outError = out.Finish();
     if (outError != 0) {
         const bool command = !args.empty() && CommandNamed(args[0]) != nullptr;

@@ -11,6 +11,24 @@
 
 namespace quire {
 
+namespace {
+
+std::string& GivenToolProgram() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+std::string ToolProgram() {
+    if (!GivenToolProgram().empty()) return GivenToolProgram();
+    char buffer[4096];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return length > 0 ? std::string(buffer, size_t(length)) : std::string();
+}
+
+void SetToolProgram(const std::string& path) { GivenToolProgram() = path; }
+
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -18,10 +36,8 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 std::string CompanionProgram(const std::string& name) {
-    char buffer[4096];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return name;
-    std::string self(buffer, size_t(length));
+    const std::string self = ToolProgram();
+    if (self.empty()) return name;
     size_t slash = self.rfind('/');
     std::string directory = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
     std::string beside = directory + "/" + name;

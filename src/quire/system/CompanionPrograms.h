@@ -8,17 +8,27 @@ namespace quire {
 // The programs that come with quire, named once.
 inline constexpr char kReaderProgram[] = "quire-reader";
 inline constexpr char kPictureProgram[] = "quire-picture";
+// export and import: the only program that links the EPUB libraries (libzip, libxml2 and what
+// they load), so that quire's other commands start without them. quire hands those command
+// lines over to it whole (EpubHandOver.h).
+inline constexpr char kEpubProgram[] = "quire-epub";
 
 // How long quire-picture may work on one picture or sound, judging or converting it. Far beyond
 // what any item the reader can show takes (the slowest known, a metafile at its work budget,
 // takes well under a second), and short enough that a command run by hand is seen to go on.
 inline constexpr std::chrono::milliseconds kPictureProgramTimeLimit{30000};
 
+// The quire program the user ran: this process's own file, unless SetToolProgram named another
+// (in quire-epub, the quire that handed the command line over). Companion programs are looked
+// for beside it, and -o may not name it.
+std::string ToolProgram();
+void SetToolProgram(const std::string& path);
+
 // A regular file this process may execute.
 bool IsExecutableFile(const std::string& path);
 
-// A program that comes with quire (kReaderProgram, kPictureProgram): beside the running
-// executable in a build tree, else where an installation puts it (libexec/quire seen from
+// A program that comes with quire (kReaderProgram, kPictureProgram, kEpubProgram): beside
+// ToolProgram in a build tree, else where an installation puts it (libexec/quire seen from
 // bin). The path beside quire when neither exists, for messages.
 std::string CompanionProgram(const std::string& name);
 // CompanionProgram when it is an executable file there; empty when there is none.

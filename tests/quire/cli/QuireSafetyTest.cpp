@@ -91,6 +91,9 @@ TEST_F(QuireSafetyTest, NoCommandWritesOverTheProgramsQuireRuns) {
     fs::create_directories(Path("tools"));
     fs::copy_file(fs::path(QUIRE_BIN_DIR) / "quire", Path("tools/quire"));
     fs::permissions(Path("tools/quire"), fs::perms::owner_all);
+    // export and import are done by quire-epub beside quire, with quire's guard.
+    fs::copy_file(fs::path(QUIRE_BIN_DIR) / "quire-epub", Path("tools/quire-epub"));
+    fs::permissions(Path("tools/quire-epub"), fs::perms::owner_all);
     // A judge that finds everything fine, and a reader standing in for the real ones.
     WriteFile(Path("tools/quire-picture"),
               "#!/bin/sh\nwhile read sequence rest; do echo \"$sequence ok\"; done\n");
@@ -120,6 +123,29 @@ TEST_F(QuireSafetyTest, NoCommandWritesOverTheProgramsQuireRuns) {
         EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
         EXPECT_EQ(Snapshot(), before) << "a program changed, or something was left";
     }
+}
+
+// export and import are handed over to quire-epub beside quire: without it they fail, naming
+// where it was looked for, and write nothing; every other command goes on without it.
+TEST_F(QuireSafetyTest, EpubCommandsWithoutTheirProgramSaySoAndOthersWork) {
+    ASSERT_EQ(Quire({"make", "book.toml", "-o", "book", "--reader", "reader"}).exitCode, 0);
+    fs::copy_file(kSource + "/tests/data/epub/harbour.epub", Path("h.epub"));
+    fs::create_directories(Path("alone"));
+    fs::copy_file(fs::path(QUIRE_BIN_DIR) / "quire", Path("alone/quire"));
+    fs::permissions(Path("alone/quire"), fs::perms::owner_all);
+    const std::string missing = "no program " + Path("alone/quire-epub").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", "book", "-o", "out.epub", "--ignore-permissions"},
+          std::vector<std::string>{"import", "h.epub", "-o", "out.toml"}}) {
+        SCOPED_TRACE(args[0]);
+        const ToolRun run = Run(Path("alone/quire").string(), args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("quire " + args[0] + ": " + missing), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path(args[3])));
+    }
+    const ToolRun found = Run(Path("alone/quire").string(), {"find", "book", "hello"});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_NE(found.out.find("Hello"), std::string::npos);
 }
 
 // A manifest over the bound and anything that is not a regular file are refused before
