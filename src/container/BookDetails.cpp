@@ -96,9 +96,9 @@ DetailsReading ParseBody(std::string_view body) {
             reading.details.authors.emplace_back(value);
             continue;
         }
-        const DetailsText* field = std::find_if(
-            std::begin(kDetailsTexts), std::end(kDetailsTexts),
-            [tag](const DetailsText& candidate) { return candidate.tag == tag; });
+        const DetailsText* field =
+            std::find_if(std::begin(kDetailsTexts), std::end(kDetailsTexts),
+                         [tag](const DetailsText& candidate) { return candidate.tag == tag; });
         if (field == std::end(kDetailsTexts)) continue;  // a later version's field
         if (seen[uint8_t(tag)]) {
             return Ignored(std::string("the ") + DetailsFieldName(tag) + " is given twice");

@@ -17,8 +17,8 @@ struct BookDetails {
     std::vector<std::string> authors;  // in the order given; none is empty
     std::string language;              // a BCP 47 tag, as the author wrote it
     std::string publisher;
-    std::string date;        // as written; export wants the W3C form (CCYY[-MM[-DD]])
-    std::string identifier;  // an ISBN, a URN, anything that names this edition
+    std::string date;         // as written; export wants the W3C form (CCYY[-MM[-DD]])
+    std::string identifier;   // an ISBN, a URN, anything that names this edition
     std::string description;  // may hold line feeds and tabs
     std::string licence;      // may hold line feeds and tabs
     bool empty() const;
@@ -85,8 +85,8 @@ std::string CheckBookDetails(const BookDetails& details);
 struct DetailsReading {
     enum class State { kAbsent, kRead, kIgnored };
     State state = State::kAbsent;
-    BookDetails details;  // kRead only
-    std::string problem;  // kIgnored: why, for people ("the body's checksum does not match")
+    BookDetails details;    // kRead only
+    std::string problem;    // kIgnored: why, for people ("the body's checksum does not match")
     int64_t blockSize = 0;  // kRead: bytes from the block's first byte to the contents start
 };
 

@@ -62,7 +62,8 @@ void AboutEntry::Build(QDialog& box, const BookDetails& details) {
         form->setRowWrapPolicy(QFormLayout::WrapLongRows);
         if (!details.authors.empty()) {
             QStringList names;
-            for (const std::string& author : details.authors) names << QString::fromStdString(author);
+            for (const std::string& author : details.authors)
+                names << QString::fromStdString(author);
             AddRow(form, names.size() == 1 ? QStringLiteral("Author") : QStringLiteral("Authors"),
                    names.join(QStringLiteral("; ")));
         }

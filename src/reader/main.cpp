@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         quire::ReaderApplication::BookFile(),
         quire::ReaderApplication::applicationFilePath().toStdString(), arguments));
     // A book whose details are damaged opens all the same, with no book part in its About box.
-    quire::AboutEntry::InstallOn(window, [window] { return window->session().ReadDetails().details; });
+    quire::AboutEntry::InstallOn(window,
+                                 [window] { return window->session().ReadDetails().details; });
     int exitCode = 0;
     if (!window->halted()) {
         window->show();

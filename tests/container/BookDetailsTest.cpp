@@ -110,8 +110,8 @@ TEST(BookDetails, DamageIsIgnoredWithItsReason) {
 
 // A later version may add fields: a reader of this one skips them and keeps the rest.
 TEST(BookDetails, UnknownFieldsAreSkipped) {
-    const DetailsReading reading =
-        ParseBookDetails(Block(Field(1, "Ada") + Field(42, "later") + Field(0, "") + Field(5, "x")));
+    const DetailsReading reading = ParseBookDetails(
+        Block(Field(1, "Ada") + Field(42, "later") + Field(0, "") + Field(5, "x")));
     ASSERT_EQ(reading.state, DetailsReading::State::kRead) << reading.problem;
     EXPECT_EQ(reading.details.authors, std::vector<std::string>{"Ada"});
     EXPECT_EQ(reading.details.identifier, "x");

@@ -85,13 +85,14 @@ TEST(AboutEntry, TheBackgroundMenuShowsTheBooksDetailsAboveTheLicences) {
     QApplication::sendEvent(&w, &click);
 
     EXPECT_EQ(entries, QStringList{"About"});
-    const QMap<QString, QString> expected = {{"Authors", "Ada Lovelace; Jón Þórsson"},
-                                             {"Language", "en-GB"},
-                                             {"Publisher", "Harbour Press"},
-                                             {"Date", "1843-09-01"},
-                                             {"Identifier", "urn:isbn:9780000000002"},
-                                             {"Description", "Notes on an engine.\nWith a second line."},
-                                             {"Licence", "CC BY 4.0"}};
+    const QMap<QString, QString> expected = {
+        {"Authors", "Ada Lovelace; Jón Þórsson"},
+        {"Language", "en-GB"},
+        {"Publisher", "Harbour Press"},
+        {"Date", "1843-09-01"},
+        {"Identifier", "urn:isbn:9780000000002"},
+        {"Description", "Notes on an engine.\nWith a second line."},
+        {"Licence", "CC BY 4.0"}};
     EXPECT_EQ(rows, expected);
     EXPECT_GE(groupTop, 0);
     EXPECT_LT(groupTop, licencesTop);

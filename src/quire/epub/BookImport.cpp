@@ -458,7 +458,8 @@ BookDetails Importer::Details() {
         if (!kept.empty()) details.authors.push_back(kept);
     }
     // "und" says the language is not known: no detail at all.
-    if (package_.language != "und") keep(DetailsTag::kLanguage, package_.language, &details.language);
+    if (package_.language != "und")
+        keep(DetailsTag::kLanguage, package_.language, &details.language);
     keep(DetailsTag::kPublisher, package_.publisher, &details.publisher);
     keep(DetailsTag::kDate, package_.date, &details.date);
     keep(DetailsTag::kIdentifier, package_.identifier, &details.identifier);

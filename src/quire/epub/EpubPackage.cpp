@@ -57,7 +57,8 @@ void ReadDetails(xmlNode* metadata, const std::string& uniqueId, EpubPackage* pa
             std::string text = CollapsedText(node);
             if (text.empty()) continue;
             if (package->identifier.empty() || (unique && !uniqueFound)) {
-                if (!package->identifier.empty()) package->metadataLeftOut.push_back("dc:identifier");
+                if (!package->identifier.empty())
+                    package->metadataLeftOut.push_back("dc:identifier");
                 package->identifier = text;
                 uniqueFound = unique;
             } else {

@@ -209,8 +209,7 @@ Status ReadDetails(const std::string& path, const toml::node& node, BookDetails*
     if (s.ok()) s = reader.NoOtherKeys();
     if (const toml::array* authors = table->get_as<toml::array>("authors"); s.ok() && authors) {
         for (size_t i = 0; s.ok() && i < details->authors.size(); ++i) {
-            s = reader.Detail(DetailsTag::kAuthor, "authors", details->authors[i],
-                              authors->get(i));
+            s = reader.Detail(DetailsTag::kAuthor, "authors", details->authors[i], authors->get(i));
         }
     }
     if (s.ok()) {

@@ -98,7 +98,8 @@ std::string FormatManifestDetails(const BookDetails& details) {
     }
     for (const DetailsText& field : kDetailsTexts) {
         const std::string& value = details.*field.value;
-        if (!value.empty()) out << DetailsFieldName(field.tag) << " = " << TomlString(value) << "\n";
+        if (!value.empty())
+            out << DetailsFieldName(field.tag) << " = " << TomlString(value) << "\n";
     }
     return out.str();
 }

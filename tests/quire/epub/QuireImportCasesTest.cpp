@@ -34,7 +34,6 @@ struct EpubSource {
     std::map<std::string, std::string> files;
     std::string manifestExtra;
     std::string packageExtra;
-    std::string metadataExtra;  // Dublin Core elements behind the identifier, title, language
 };
 
 std::string MediaType(const std::string& name) {
@@ -52,7 +51,9 @@ std::string XhtmlPage(const std::string& body) {
            body + "</body></html>";
 }
 
-void WriteEpub(const fs::path& path, const EpubSource& source) {
+// metadataExtra: Dublin Core elements behind the identifier, title and language.
+void WriteEpub(const fs::path& path, const EpubSource& source,
+               const std::string& metadataExtra = "") {
     std::string nav = "<nav epub:type=\"toc\"><ol>";
     for (const auto& [href, title] : source.nav)
         nav += "<li><a href=\"" + href + "\">" + title + "</a></li>";
@@ -77,8 +78,8 @@ void WriteEpub(const fs::path& path, const EpubSource& source) {
         "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
         "<dc:identifier id=\"id\">test</dc:identifier><dc:title>Cases</dc:title>"
         "<dc:language>en</dc:language>" +
-        source.metadataExtra + "</metadata><manifest>" + items + source.manifestExtra + "</manifest><spine>" + spine + "</spine>" +
-        source.packageExtra + "</package>";
+        metadataExtra + "</metadata><manifest>" + items + source.manifestExtra +
+        "</manifest><spine>" + spine + "</spine>" + source.packageExtra + "</package>";
     ReplacingFile out(path.string());
     ASSERT_TRUE(out.Open().ok());
     ZipWriter zip(out, 0);
@@ -117,8 +118,8 @@ std::string JpegFile(const fs::path& directory, int seed, int width, int height)
             const int grain = int(noise >> 28) - 8;
             ppm += char(std::clamp((x * 255) / width + grain + seed * 17, 0, 255));
             ppm += char(std::clamp((y * 255) / height + grain, 0, 255));
-            ppm += char(std::clamp(((x + y) * 127) / (width + height) + seed * 29 % 128 + grain,
-                                   0, 255));
+            ppm += char(
+                std::clamp(((x + y) * 127) / (width + height) + seed * 29 % 128 + grain, 0, 255));
         }
     }
     const fs::path in = directory / ("seed" + std::to_string(seed) + ".ppm");
@@ -163,10 +164,10 @@ protected:
     }
 
     // Imports, makes and reads back; the import's messages in *report.
-    std::vector<MadeChapter> ImportAndMake(const EpubSource& source,
-                                           std::string* report = nullptr) {
+    std::vector<MadeChapter> ImportAndMake(const EpubSource& source, std::string* report = nullptr,
+                                           const std::string& metadataExtra = "") {
         fs::remove_all(Path("book-items"));
-        WriteEpub(Path("in.epub"), source);
+        WriteEpub(Path("in.epub"), source, metadataExtra);
         ToolRun imported = Quire({"import", "in.epub", "-o", "book.toml"});
         EXPECT_EQ(imported.exitCode, 0) << imported.err;
         if (report) *report = imported.err;
@@ -477,6 +478,8 @@ TEST_F(QuireImportCasesTest, JpegPicturesKeepTheBookSmall) {
     EXPECT_EQ(ReadFile(Path(chapters[3].picture)), epub.files.at("i/photo3.jpg"));
     const auto epubSize = fs::file_size(Path("in.epub"));
     const auto bookPart = fs::file_size(Path("book")) - fs::file_size(reader_);
+    RecordProperty("epub_bytes", std::to_string(epubSize));
+    RecordProperty("book_bytes", std::to_string(bookPart));
     EXPECT_LE(double(bookPart), 1.5 * double(epubSize))
         << bookPart << " bytes of book from a " << epubSize << "-byte EPUB";
     EXPECT_EQ(Quire({"check", "book"}).exitCode, 0);
@@ -489,14 +492,14 @@ TEST_F(QuireImportCasesTest, ImportKeepsTheBooksDetails) {
     EpubSource epub;
     epub.pages = {{"p1.xhtml", "<h1>One</h1><p>Text.</p>"}};
     epub.nav = {{"p1.xhtml", "One"}};
-    epub.metadataExtra =
+    const std::string metadata =
         "<dc:creator>First   Writer</dc:creator><dc:creator>Second Writer</dc:creator>"
         "<dc:subject>Boats</dc:subject><dc:identifier>urn:other</dc:identifier>"
         "<dc:publisher>Harbour Press</dc:publisher><dc:date>2020-05</dc:date>"
         "<dc:description>\n    Line one &amp; more.\n    Line two.\n  </dc:description>"
         "<dc:rights>All rights kept</dc:rights>";
     std::string report;
-    ImportAndMake(epub, &report);
+    ImportAndMake(epub, &report, metadata);
     EXPECT_NE(report.find("Left out or changed: book details a book has no place for left out "
                           "(2)."),
               std::string::npos)

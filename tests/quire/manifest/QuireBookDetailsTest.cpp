@@ -138,14 +138,16 @@ TEST_F(QuireBookDetailsTest, MakeRefusesDetailsTheBookCannotHold) {
     } cases[] = {
         {"[details]\nauthors = \"One Writer\"\n",
          "book.toml:3:11: 'authors' in [details] must be a list of strings"},
-        {"[details]\nauthors = [\"A\", 3]\n", "'authors' in [details] must be a list of strings only"},
+        {"[details]\nauthors = [\"A\", 3]\n",
+         "'authors' in [details] must be a list of strings only"},
         {"[details]\nauthors = [\"A\", \"\"]\n", "'authors' in [details]: an author is empty"},
         {"[details]\nlanguage = \"en\\nGB\"\n",
          "book.toml:3:12: 'language' in [details]: the language holds a control character "
          "(byte 10): only a description or a licence may span lines"},
         {"[details]\ndescription = \"a\\r\\nb\"\n",
          "'description' in [details]: the description holds a control character (byte 13)"},
-        {"[details]\nauthor = [\"A\"]\n", "unknown key 'author' in [details]; did you mean 'authors'?"},
+        {"[details]\nauthor = [\"A\"]\n",
+         "book.toml:3:1: unknown key 'author' in [details] (did you mean 'authors'?)"},
         {"details = \"x\"\n", "'details' must be a [details] table"},
     };
     for (const auto& c : cases) {
