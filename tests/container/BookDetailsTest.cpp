@@ -67,8 +67,9 @@ TEST(BookDetails, WhatIsEncodedReadsBackTheSame) {
 }
 
 TEST(BookDetails, NoMagicIsNoBlock) {
-    for (std::string tail : {std::string(), std::string("short"), std::string(40, '\0'),
-                             std::string("contents of any old book's last item, a bitmap...")}) {
+    for (const std::string& tail :
+         {std::string(), std::string("short"), std::string(40, '\0'),
+          std::string("contents of any old book's last item, a bitmap...")}) {
         EXPECT_EQ(ParseBookDetails(tail).state, DetailsReading::State::kAbsent) << tail;
     }
 }
@@ -89,7 +90,7 @@ TEST(BookDetails, DamageIsIgnoredWithItsReason) {
          good + Le32(uint32_t(kDetailsMaxBody + 1)) + Le32(0) + Le32(1) +
              std::string(kDetailsMagic, 8),
          "is over the"},
-        {"field cut short", Block(good + "\x03\x01\x00"), "cut short"},
+        {"field cut short", Block(good + "\x03\x01"), "cut short"},
         {"field longer than the body", Block(good + Field(3, "x").substr(0, 1) + Le32(99)),
          "longer than the body"},
         {"repeated language", Block(good + Field(2, "fr")), "the language is given twice"},

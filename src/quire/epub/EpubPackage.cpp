@@ -70,12 +70,11 @@ void ReadDetails(xmlNode* metadata, const std::string& uniqueId, EpubPackage* pa
         for (const Single& candidate : singles) {
             if (name == candidate.name) single = &candidate;
         }
-        if (single == nullptr) {
+        // An element a book has no place for, or a second of one it holds once.
+        if (single == nullptr || !single->value->empty()) {
             package->metadataLeftOut.push_back("dc:" + name);
-        } else if (single->value->empty()) {
-            *single->value = single->multiLine ? TrimmedText(node) : CollapsedText(node);
         } else {
-            package->metadataLeftOut.push_back("dc:" + name);
+            *single->value = single->multiLine ? TrimmedText(node) : CollapsedText(node);
         }
     }
 }

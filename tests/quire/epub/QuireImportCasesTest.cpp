@@ -319,6 +319,7 @@ TEST_F(QuireImportCasesTest, NothingOnThePageVanishes) {
         SCOPED_TRACE(c.what);
         std::vector<MadeChapter> chapters = ImportAndMake(c.epub);
         std::vector<std::string> titles;
+        titles.reserve(chapters.size());
         for (const MadeChapter& chapter : chapters) titles.push_back(chapter.title);
         ASSERT_EQ(titles, c.titles);
         for (size_t i = 0; i < chapters.size(); ++i) {

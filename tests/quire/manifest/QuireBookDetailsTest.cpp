@@ -173,7 +173,7 @@ TEST_F(QuireBookDetailsTest, DamagedDetailsAreIgnoredAndNamed) {
     const size_t footer = start - size_t(kDetailsFooterSize);
     const size_t bodySize = size_t(goodSession.ReadDetails().blockSize) - kDetailsFooterSize;
     const size_t body = footer - bodySize;
-    auto withBytes = [&](size_t at, std::string bytes) {
+    auto withBytes = [&](size_t at, const std::string& bytes) {
         std::string damaged = good;
         damaged.replace(at, bytes.size(), bytes);
         return damaged;
