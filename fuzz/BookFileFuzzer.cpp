@@ -118,6 +118,10 @@ void CheckChapterWalk(const std::string& bookPath) {
     BookSession reader(bookPath);
     BookSession tool(bookPath);
     if (!reader.Open().ok() || !tool.Open().ok()) return;
+    // The details are read apart from the reading rules: whatever they hold, the book reads on.
+    const DetailsReading details = tool.ReadDetails();
+    if (details.state == DetailsReading::State::kRead && !CheckBookDetails(details.details).empty())
+        Fail("details the writer would refuse", details.problem);
     reader.ReadBook();
     tool.ReadHeader();
     const ChapterTitles& titles = reader.chapterTitles();

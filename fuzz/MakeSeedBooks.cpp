@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
         source.windowColour = "white";
         source.textColour = "black";
         source.shareIdenticalItems = true;
+        // With details in front of the contents, so the block is found (and damaged) too.
+        source.details.authors = {"Ada Lovelace", "J\xC3\xB3n"};
+        source.details.language = "en";
+        source.details.description = "Two\nlines";
         source.background = {"SAME.BMP", "", 0, -1, "BM same picture"};
         for (int c = 0; c < 3; ++c) {
             BookChapterSource chapter;

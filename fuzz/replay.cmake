@@ -33,6 +33,8 @@ quire_fuzz_replay(book_file BookFileFuzzer.cpp LIBS quire_container
 quire_fuzz_replay(find FindFuzz.cpp LIBS quire_container
                   INPUTS ${quire_book_seeds} ${quire_fuzz_dir}/seeds/xhtml ${quire_fuzz_corpus}/find)
 set_tests_properties(fuzz.book_file fuzz.find PROPERTIES FIXTURES_REQUIRED fuzz_books)
+quire_fuzz_replay(book_details BookDetailsFuzz.cpp LIBS quire_container
+                  INPUTS ${quire_fuzz_dir}/seeds/book_details)
 quire_fuzz_replay(judge_protocol JudgeProtocolFuzz.cpp LIBS quire_container
                   INPUTS ${quire_fuzz_dir}/seeds/judge ${quire_fuzz_corpus}/judge_protocol)
 quire_fuzz_replay(manifest ManifestFuzz.cpp LIBS quire_tool_lib

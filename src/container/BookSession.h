@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "container/BookDetails.h"
 #include "container/BookHeader.h"
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
@@ -53,6 +54,10 @@ public:
     // not be written there whole, as on a full disk): the book is not to blame.
     bool workFailed() const { return workFailed_; }
     const ContentsLocation& contents() const { return contents_; }
+    // The book's details (author, language, ...) once Open has found the contents: read apart
+    // from every step above, so they change nothing the old reading rules give. A book without
+    // them gives kAbsent; damaged ones kIgnored with the reason.
+    DetailsReading ReadDetails() const { return ReadBookDetails(path_, contents_); }
 
     // The header steps. A present item comes back as its extracted work file, deleted when
     // the handle goes; an absent one as an empty handle.

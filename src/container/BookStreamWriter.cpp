@@ -114,6 +114,10 @@ Status BookStreamWriter::Begin(const std::string& programPath, const BookSource&
     if (begun_) return status_ = Status::InvalidArgument("the book's header twice");
     begun_ = true;
     share_ = header.shareIdenticalItems;
+    if (std::string problem = CheckBookDetails(header.details); !problem.empty()) {
+        return status_ = Status::InvalidArgument("book details: " + problem);
+    }
+    details_ = EncodeBookDetails(header.details);
     if (share_) buffer_.resize(kStreamBufferSize);
     if (mode_ == Mode::kWrite) {
         buffer_.resize(kStreamBufferSize);
@@ -163,7 +167,7 @@ Status BookStreamWriter::AddChapter(const BookChapterSource& chapter) {
 Status BookStreamWriter::Finish(const BeforeCommit& beforeCommit) {
     if (!status_.ok()) return status_;
     if (!begun_) return status_ = Status::InvalidArgument("a book without its header");
-    const int64_t total = cursor_ + contentsSize_ + kTrailerSize;
+    const int64_t total = cursor_ + int64_t(details_.size()) + contentsSize_ + kTrailerSize;
     if (total > kMaxBookSize) {
         return status_ = Status::InvalidArgument("the book would be " + std::to_string(total) +
                                                  " bytes long; a book file is at most " +
@@ -171,6 +175,7 @@ Status BookStreamWriter::Finish(const BeforeCommit& beforeCommit) {
                                                  " bytes (its offsets are 32-bit signed)");
     }
     if (mode_ == Mode::kMeasure) return status_;
+    if (Status s = out_.Write(details_); !s.ok()) return status_ = s;
     if (Status s = spool_->CopyInto(
             [this](const char* bytes, size_t count) { return out_.Write(bytes, count); });
         !s.ok())

@@ -40,7 +40,8 @@ public:
     // header.chapters is not read.
     Status Begin(const std::string& programPath, const BookSource& header);
     Status AddChapter(const BookChapterSource& chapter);
-    // Refuses a book over kMaxBookSize. kWrite: then appends the contents block and the
+    // Refuses a book over kMaxBookSize. kWrite: then appends the details block (if any), the
+    // contents block and the
     // trailer, calls beforeCommit (when given) with the temporary file's path and every item's
     // range in file order, and renames the book into place, executable.
     Status Finish(const BeforeCommit& beforeCommit = {});
@@ -73,6 +74,7 @@ private:
     int chapters_ = 0;
     bool begun_ = false;
     std::vector<ItemRange> ranges_;
+    std::string details_;  // the details block, written between the items and the contents
     bool share_ = false;
     std::map<std::pair<int64_t, uint64_t>, std::vector<ItemRange>> placed_;  // by size and hash
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "container/BookDetails.h"
 #include "container/ItemRange.h"
 #include "runtime/Status.h"
 
@@ -45,6 +46,9 @@ struct BookSource {
     // one's are stored once, their entries naming the earlier item's range (ranges are
     // absolute, so records may share one). Off: every item has its own bytes, back to back.
     bool shareIdenticalItems = false;
+    // Stored in the details block in front of the contents block (BookDetails.h); none when
+    // empty, so a book without details is laid out exactly as before.
+    BookDetails details;
 };
 
 inline constexpr int64_t kMaxBookSize = 2147483647;  // offsets are 32-bit signed
@@ -55,7 +59,8 @@ inline constexpr char kAbsentName[] = "[none]";
 // picture or sound that repeats an earlier one's bytes takes its range, with shareIdenticalItems)
 // (background, music, then per chapter text, picture, sound), absent items "[none]" with
 // start = end = the next item's offset, the contents block in CR LF lines (13 header lines,
-// 10 per chapter; options "1" or "0"; offsets in decimal), and the trailer (L as 32-bit
+// 10 per chapter; options "1" or "0"; offsets in decimal) behind the details block when the
+// book has details, and the trailer (L as 32-bit
 // little-endian, then "jjjj"). Items are streamed through a fixed buffer. Writes to a
 // temporary file beside outPath and renames it into place, so a failure leaves no half book;
 // the result is executable. Refuses a book over 2^31-1 bytes before writing anything, a line

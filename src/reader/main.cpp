@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     auto* window = new quire::Tmain(quire::ChooseStartupBook(
         quire::ReaderApplication::BookFile(),
         quire::ReaderApplication::applicationFilePath().toStdString(), arguments));
-    quire::AboutEntry::InstallOn(window);
+    // A book whose details are damaged opens all the same, with no book part in its About box.
+    quire::AboutEntry::InstallOn(window,
+                                 [window] { return window->session().ReadDetails().details; });
     int exitCode = 0;
     if (!window->halted()) {
         window->show();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace quire::test {
 
@@ -226,6 +227,29 @@ BookSource QuireTest::SampleBook() const {
     three.sourcePath = "EMPTY.TXT";
     book.chapters = {one, two, three};
     return book;
+}
+
+// epubcheck's verdict, or nothing when it is not installed. Debian's package installs a jar;
+// it runs through java where the system cannot start a jar directly.
+std::optional<std::string> Epubcheck(const fs::path& epub, int* exitCode) {
+    std::string command;
+    if (::access("/usr/share/java/epubcheck.jar", R_OK) == 0 &&
+        ::access("/usr/bin/java", X_OK) == 0) {
+        command = "java -jar /usr/share/java/epubcheck.jar";
+    } else if (::access("/usr/bin/epubcheck", X_OK) == 0) {
+        command = "/usr/bin/epubcheck";
+    } else {
+        return std::nullopt;
+    }
+    command += " '" + epub.string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    char buffer[4096];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    int status = ::pclose(pipe);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
 }
 
 }  // namespace quire::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ std::string JoinCrLf(const std::vector<std::string>& lines);
 std::string BitmapFile(int width, int height);
 std::string WaveFile(int samples);
 std::string MidiFile();
+
+// epubcheck's whole report on an EPUB, with its exit code; nothing when it is not installed.
+std::optional<std::string> Epubcheck(const fs::path& epub, int* exitCode);
 
 // Whether the judge of pictures and sounds (quire-picture) is built beside quire: only with
 // the window layers.

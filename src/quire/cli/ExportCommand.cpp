@@ -22,7 +22,9 @@ and a General MIDI sound font are installed (--soundfont FILE picks one), and is
 left out with a warning. Pictures are drawn by quire-picture beside quire (or
 --picture-tool PATH).
 A book that forbids copying or printing is exported only with --ignore-permissions.
---language gives the book's language as a BCP 47 tag (default "und", undetermined).
+The book's details (authors, language, publisher, date, identifier, description, licence) go
+into the EPUB's package. --language gives the language as a BCP 47 tag instead of the book's
+own (a book that names none is "und", undetermined).
 )",
             {}};
 }

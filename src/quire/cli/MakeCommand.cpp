@@ -67,6 +67,8 @@ Manifest keys (paths are relative to the manifest):
   replace-unencodable             "closest" (nearest Windows-1252 form, such as L for
                                   U+0141, else "?") or one replacement character; without it
                                   characters Windows-1252 cannot hold are refused
+  [details]    authors (a list), language, publisher, date, identifier, description,
+               licence: the book's details, kept as UTF-8 where old readers never look
   [[chapter]]  title, text, picture, sound, text-encoding
 Rarely needed: background-name, music-name, picture-name, sound-name (the name written into
 the book when it differs from the file's path), source (a chapter's source path line,

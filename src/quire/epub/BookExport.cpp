@@ -433,6 +433,17 @@ Status Exporter::Write() {
     return s;
 }
 
+// The book's details, or none (with a message) when they are damaged.
+BookDetails DetailsToExport(const BookSession& book, const std::string& bookPath,
+                            std::ostream& messages) {
+    DetailsReading reading = book.ReadDetails();
+    if (reading.state == DetailsReading::State::kIgnored) {
+        messages << "quire export: " << bookPath
+                 << ": the book details are damaged and left out: " << reading.problem << "\n";
+    }
+    return reading.details;
+}
+
 }  // namespace
 
 Status ExportBook(const std::string& bookPath, const std::string& epubPath,
@@ -456,11 +467,33 @@ Status ExportBook(const std::string& bookPath, const std::string& epubPath,
     }
 
     EpubBook epub;
-    epub.language = options.language;
+    const BookDetails details = DetailsToExport(book, bookPath, messages);
+    epub.language = options.language.empty() ? details.language : options.language;
+    if (epub.language.empty() || !IsLanguageTag(epub.language)) {
+        if (!epub.language.empty()) {
+            messages << "quire export: " << bookPath << ": the language \"" << epub.language
+                     << "\" is no BCP 47 tag; the EPUB says \"und\" (undetermined)\n";
+        }
+        epub.language = "und";
+    }
+    epub.creators = details.authors;
+    epub.publisher = details.publisher;
+    epub.description = details.description;
+    epub.rights = details.licence;
+    if (IsW3cDate(details.date)) {
+        epub.date = details.date;
+    } else if (!details.date.empty()) {
+        messages << "quire export: " << bookPath << ": the date \"" << details.date
+                 << "\" is not in the form CCYY-MM-DD an EPUB wants; left out\n";
+    }
     struct stat info {};
     if (::stat(bookPath.c_str(), &info) != 0) return Status::IoError(bookPath + ": cannot stat");
-    Status s = IdentifierFor(bookPath, book.contents(), uint64_t(info.st_size), &epub.identifier);
-    if (!s.ok()) return s;
+    epub.identifier = details.identifier;
+    if (epub.identifier.empty()) {
+        Status s =
+            IdentifierFor(bookPath, book.contents(), uint64_t(info.st_size), &epub.identifier);
+        if (!s.ok()) return s;
+    }
     epub.modified = ModifiedTime(info.st_mtime);
 
     ReplacingFile out(epubPath);

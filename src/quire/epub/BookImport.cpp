@@ -151,6 +151,9 @@ private:
                             const std::string& what);
     std::string ChapterText(const ImportedChapter& chapter, size_t index);
     std::string Fitted(const std::string& text, const std::string& what);
+    // The package's Dublin Core details as the book stores them (UTF-8, nothing fitted); a
+    // value the book cannot hold, and elements it has no place for, go to the report.
+    BookDetails Details();
 
     const EpubArchive& archive_;
     const EpubPackage& package_;
@@ -440,11 +443,44 @@ std::string Importer::WriteItem(const std::string& name, const std::string& byte
     return prefix_ + name;
 }
 
+BookDetails Importer::Details() {
+    BookDetails details;
+    auto keep = [this](DetailsTag tag, const std::string& value, std::string* into) {
+        if (std::string problem = DetailsValueProblem(tag, value); !problem.empty()) {
+            report_.Lost("book details the book cannot hold left out", problem);
+        } else {
+            *into = value;
+        }
+    };
+    for (const std::string& creator : package_.creators) {
+        std::string kept;
+        keep(DetailsTag::kAuthor, creator, &kept);
+        if (!kept.empty()) details.authors.push_back(kept);
+    }
+    // "und" says the language is not known: no detail at all.
+    if (package_.language != "und")
+        keep(DetailsTag::kLanguage, package_.language, &details.language);
+    keep(DetailsTag::kPublisher, package_.publisher, &details.publisher);
+    keep(DetailsTag::kDate, package_.date, &details.date);
+    keep(DetailsTag::kIdentifier, package_.identifier, &details.identifier);
+    keep(DetailsTag::kDescription, package_.description, &details.description);
+    keep(DetailsTag::kLicence, package_.rights, &details.licence);
+    for (const std::string& element : package_.metadataLeftOut) {
+        report_.Lost("book details a book has no place for left out", element);
+    }
+    if (std::string problem = CheckBookDetails(details); !problem.empty()) {
+        report_.Lost("book details the book cannot hold left out", problem);
+        details = {};
+    }
+    return details;
+}
+
 Status Importer::Run(Manifest* manifest) {
     if (!work_.status().ok()) return work_.status();
     ReadChapters();
     manifest->title = Fitted(package_.title, "the title");
     manifest->subtitle = Fitted(package_.subtitle, "the subtitle");
+    manifest->details = Details();
     // The body's colours where a style sheet gives two of the book colours, as export writes
     // them; black on white otherwise.
     manifest->windowColour = "white";

@@ -36,6 +36,49 @@ std::string AudioElement(const std::string& href, const std::string& what) {
 
 }  // namespace
 
+bool IsW3cDate(std::string_view text) {
+    // The shape character by character: 'd' a digit, anything else itself.
+    auto matches = [](std::string_view value, std::string_view shape) {
+        if (value.size() != shape.size()) return false;
+        for (size_t i = 0; i < shape.size(); ++i) {
+            const bool digit = value[i] >= '0' && value[i] <= '9';
+            if (shape[i] == 'd' ? !digit : value[i] != shape[i]) return false;
+        }
+        return true;
+    };
+    if (matches(text, "dddd") || matches(text, "dddd-dd") || matches(text, "dddd-dd-dd")) {
+        return true;
+    }
+    if (text.size() < 17 || !matches(text.substr(0, 16), "dddd-dd-ddTdd:dd")) return false;
+    std::string_view rest = text.substr(16);
+    if (matches(rest.substr(0, 3), ":dd")) {
+        rest.remove_prefix(3);
+        if (rest.starts_with('.')) {
+            size_t digits = 1;
+            while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+            if (digits == 1) return false;
+            rest.remove_prefix(digits);
+        }
+    }
+    return rest == "Z" || matches(rest, "+dd:dd") || matches(rest, "-dd:dd");
+}
+
+bool IsLanguageTag(std::string_view text) {
+    size_t index = 0;
+    for (size_t start = 0; start <= text.size(); ++index) {
+        size_t end = text.find('-', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view subtag = text.substr(start, end - start);
+        if (subtag.empty() || subtag.size() > 8 || (index == 0 && subtag.size() < 2)) return false;
+        for (char c : subtag) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (!letter && (index == 0 || c < '0' || c > '9')) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string EpubChapterName(size_t index) {
     char name[40];
     std::snprintf(name, sizeof name, "chapter-%03zu.xhtml", index + 1);
@@ -94,6 +137,18 @@ std::string EpubPackageStart(const EpubBook& book) {
         opf += "<meta refines=\"#subtitle\" property=\"title-type\">subtitle</meta>\n";
     }
     opf += "<dc:language>" + XmlEscape(book.language) + "</dc:language>\n";
+    for (const std::string& creator : book.creators) {
+        opf += "<dc:creator>" + XmlEscape(creator) + "</dc:creator>\n";
+    }
+    const std::pair<const char*, const std::string*> details[] = {
+        {"publisher", &book.publisher},
+        {"date", &book.date},
+        {"description", &book.description},
+        {"rights", &book.rights}};
+    for (const auto& [element, value] : details) {
+        if (value->empty()) continue;
+        opf += std::string("<dc:") + element + ">" + XmlEscape(*value) + "</dc:" + element + ">\n";
+    }
     opf += "<meta property=\"dcterms:modified\">" + book.modified + "</meta>\n";
     // Older reading systems find the cover only through this EPUB 2 entry.
     if (!book.coverHref.empty()) {

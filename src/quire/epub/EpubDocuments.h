@@ -36,7 +36,21 @@ struct EpubBook {
     bool showInstruction = false;
     std::string coverHref;  // the background picture, manifest id "cover-image"; empty: none
     std::string musicHref;  // empty: none
+    // The book's details as Dublin Core elements, each left out when empty. date only in the
+    // W3C form (IsW3cDate), which is what EPUB wants.
+    std::vector<std::string> creators;
+    std::string publisher;
+    std::string date;
+    std::string description;
+    std::string rights;
 };
+
+// Whether text is a date in the W3C form EPUB wants: CCYY, CCYY-MM, CCYY-MM-DD, or a full
+// date with a time (hh:mm, :ss, a fraction) and a zone (Z or +hh:mm).
+bool IsW3cDate(std::string_view text);
+// Whether text is a well-formed BCP 47 language tag as far as its shape goes: a primary subtag
+// of 2 to 8 letters, then subtags of 1 to 8 letters or digits, joined by "-".
+bool IsLanguageTag(std::string_view text);
 
 // Names of the written documents inside the package directory.
 inline constexpr char kEpubPackageDirectory[] = "OEBPS";

@@ -12,6 +12,73 @@ namespace {
 // Package documents, navigation and NCX are small; a bigger one is refused.
 constexpr size_t kPackageLimit = size_t(16) << 20;
 
+// All text below node as it stands, its line breaks kept, blanks around it trimmed.
+std::string TrimmedText(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool IsDublinCore(xmlNode* node) {
+    return node->ns != nullptr && node->ns->href != nullptr &&
+           std::string_view(reinterpret_cast<const char*>(node->ns->href)) ==
+               "http://purl.org/dc/elements/1.1/";
+}
+
+// The Dublin Core details a book keeps; the rest are named for the report.
+void ReadDetails(xmlNode* metadata, const std::string& uniqueId, EpubPackage* package) {
+    struct Single {
+        const char* name;
+        std::string* value;
+        bool multiLine;
+    };
+    const Single singles[] = {{"language", &package->language, false},
+                              {"publisher", &package->publisher, false},
+                              {"date", &package->date, false},
+                              {"description", &package->description, true},
+                              {"rights", &package->rights, true}};
+    bool uniqueFound = false;
+    for (xmlNode* node = metadata ? metadata->children : nullptr; node; node = node->next) {
+        if (!IsElement(node) || !IsDublinCore(node)) continue;
+        const std::string name(LocalName(node));
+        if (name == "title") continue;
+        if (name == "creator") {
+            if (std::string text = CollapsedText(node); !text.empty()) {
+                package->creators.push_back(text);
+            }
+            continue;
+        }
+        if (name == "identifier") {
+            // The package's own identifier wins over one met before it.
+            const bool unique = !uniqueId.empty() && Attribute(node, "id") == uniqueId;
+            std::string text = CollapsedText(node);
+            if (text.empty()) continue;
+            if (package->identifier.empty() || (unique && !uniqueFound)) {
+                if (!package->identifier.empty())
+                    package->metadataLeftOut.push_back("dc:identifier");
+                package->identifier = text;
+                uniqueFound = unique;
+            } else {
+                package->metadataLeftOut.push_back("dc:identifier");
+            }
+            continue;
+        }
+        const Single* single = nullptr;
+        for (const Single& candidate : singles) {
+            if (name == candidate.name) single = &candidate;
+        }
+        // An element a book has no place for, or a second of one it holds once.
+        if (single == nullptr || !single->value->empty()) {
+            package->metadataLeftOut.push_back("dc:" + name);
+        } else {
+            *single->value = single->multiLine ? TrimmedText(node) : CollapsedText(node);
+        }
+    }
+}
+
 void ReadMetadata(xmlNode* metadata, EpubPackage* package) {
     std::map<std::string, std::string> titleTypes;  // "#id" -> main, subtitle, ...
     for (xmlNode* node = metadata ? metadata->children : nullptr; node; node = node->next) {
@@ -121,6 +188,8 @@ Status ReadEpubPackage(const EpubArchive& archive, EpubPackage* package) {
     if (!opf) return Status::Corrupt(package->packagePath + ": not well-formed XML");
     const std::string base = DirectoryOf(package->packagePath);
     ReadMetadata(FindElement(opf->root(), "metadata"), package);
+    ReadDetails(FindElement(opf->root(), "metadata"), Attribute(opf->root(), "unique-identifier"),
+                package);
 
     xmlNode* manifest = FindElement(opf->root(), "manifest");
     for (xmlNode* node = manifest ? manifest->children : nullptr; node; node = node->next) {

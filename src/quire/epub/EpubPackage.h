@@ -37,6 +37,19 @@ struct EpubPackage {
     std::string guideTocPath;  // the EPUB 2 guide's contents page (type "toc"); may be empty
     std::string coverPath;     // the cover picture; may be empty
     std::vector<EpubTocEntry> toc;
+    // The book's details from the package's Dublin Core elements: every dc:creator in order;
+    // of the others the first (the identifier the package names as its unique one, if any).
+    // Whitespace collapsed, but a description's and rights' line breaks are kept (trimmed).
+    std::vector<std::string> creators;
+    std::string language;
+    std::string publisher;
+    std::string date;
+    std::string identifier;
+    std::string description;
+    std::string rights;
+    // Dublin Core elements a book has no place for ("dc:subject"), and further copies of the
+    // single ones, in the order met: for the import report.
+    std::vector<std::string> metadataLeftOut;
 
     const EpubItem* ItemAt(const std::string& path) const;
 };

@@ -40,6 +40,51 @@ void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
     json.EndObject();
 }
 
+// The details as lines for people, only those given: "author" or "authors", then the rest in
+// their stored order, each label padded to the others' width.
+std::string DetailsLines(const DetailsReading& reading) {
+    if (reading.state == DetailsReading::State::kIgnored) {
+        return "details:       damaged, ignored: " + reading.problem + "\n";
+    }
+    const BookDetails& d = reading.details;
+    std::string lines;
+    auto line = [&lines](std::string label, const std::string& value) {
+        label += ":";
+        label.resize(std::max<size_t>(label.size() + 1, 15), ' ');
+        lines += label + value + "\n";
+    };
+    if (!d.authors.empty()) {
+        std::string names;
+        for (const std::string& author : d.authors) {
+            names += (names.empty() ? "" : ", ") + JsonWriter::Quote(author);
+        }
+        line(d.authors.size() == 1 ? "author" : "authors", names);
+    }
+    for (const DetailsText& field : kDetailsTexts) {
+        const std::string& value = d.*field.value;
+        if (!value.empty()) line(DetailsFieldName(field.tag), JsonWriter::Quote(value));
+    }
+    return lines;
+}
+
+// "details": null for a book without them (or with damaged ones), else every field, empty
+// strings for those not given.
+void JsonDetails(JsonWriter& json, const DetailsReading& reading) {
+    json.Key("details");
+    if (reading.state != DetailsReading::State::kRead) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("authors").BeginArray();
+    for (const std::string& author : reading.details.authors) json.String(author);
+    json.EndArray();
+    for (const DetailsText& field : kDetailsTexts) {
+        json.Key(DetailsFieldName(field.tag)).String(reading.details.*field.value);
+    }
+    json.EndObject();
+}
+
 }  // namespace
 
 void ListText(BookSession& book, std::ostream& out) {
@@ -59,7 +104,7 @@ void ListText(BookSession& book, std::ostream& out) {
         << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
         << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
         << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
-        << "chapters:      " << book.CountChapters() << "\n";
+        << DetailsLines(book.ReadDetails()) << "chapters:      " << book.CountChapters() << "\n";
     // Each chapter goes out in one write: a stream synchronised with C's standard output pays
     // for every insertion, which for ten million chapters costs more than reading them.
     std::string chapter;
@@ -90,6 +135,7 @@ void ListJson(BookSession& book, std::ostream& out) {
     json.Key("allow_copy").Boolean(h.allowCopy);
     json.Key("allow_print").Boolean(h.allowPrint);
     json.Key("show_instruction").Boolean(h.showInstruction);
+    JsonDetails(json, book.ReadDetails());
     ReaderLinkageReport(book.path()).Json(json);
     json.Key("chapters").BeginArray();
     book.WalkChapters([&](int index, const std::string& title, const ChapterRecord& r) {

@@ -17,6 +17,8 @@ inline constexpr int kListJsonFormat = 1;
 //   {"format": kListJsonFormat, "title", "subtitle", "window_colour", "text_colour",
 //    "background": {"name", "start", "end", "present"}, "music": {...},
 //    "allow_copy", "allow_print", "show_instruction",
+//    "details": null or {"authors": [...], "language", "publisher", "date", "identifier",
+//                        "description", "licence"} (UTF-8 as stored; "" where not given),
 //    "chapters": [{"number", "title", "source", "text": {"start", "end"},
 //                  "picture": {"name", "start", "end", "present"}, "sound": {...}}]}
 // Strings are decoded from Windows-1252; numbers are JSON integers; the name of an item the

@@ -56,6 +56,7 @@ constexpr char kKindCtrlZ[] = "a Ctrl-Z inside the contents";
 constexpr char kKindUnreadable[] = "contents that cannot be read";
 constexpr char kKindReaderDiffers[] = "the reader reads otherwise than the lines say";
 constexpr char kKindNoChapters[] = "a book without chapters";
+constexpr char kKindDetails[] = "book details that are damaged";
 
 // What the reader itself reads from the book, for comparison with the lines: a failed state or
 // a line read out of step shows as a different header or chapter count.
@@ -83,10 +84,11 @@ ReaderView ReadAsReader(const std::string& path) {
 // only what the whole-book judgements need: counts, flags and where the last item ended.
 class Checker {
 public:
-    Checker(UntypedFile& book, const ContentsLocation& location, const ReaderView& reader,
-            ContentsCheckSink& sink)
+    Checker(UntypedFile& book, const ContentsLocation& location, DetailsReading details,
+            const ReaderView& reader, ContentsCheckSink& sink)
         : lines_(book, location), reader_(reader), sink_(sink) {
         verdict_.location = location;
+        verdict_.details = std::move(details);
     }
 
     ContentsVerdict Run() {
@@ -107,6 +109,12 @@ public:
                    true, kKindCtrlZ);
         }
         CompareCountWithReader();
+        // The reader never reads the details, so damage there changes nothing it shows: the
+        // book opens, and the details are left out wherever they would be shown.
+        if (verdict_.details.state == DetailsReading::State::kIgnored) {
+            Report(0, "the book details are damaged and are ignored: " + verdict_.details.problem,
+                   false, kKindDetails);
+        }
         Flush();
         verdict_.laidOutAsWritten = LaidOutAsWritten();
         return verdict_;
@@ -369,7 +377,11 @@ private:
             return false;
         }
         if (lastLine_ != kHeaderLines + kRecordLines * verdict_.chapters) return false;
-        return backToBack_ && (!lastEnd_ || *lastEnd_ == verdict_.location.start);
+        // The items end where the details block begins, or the contents where there is none;
+        // damaged details are not written again, so such a book is not made back the same.
+        if (verdict_.details.state == DetailsReading::State::kIgnored) return false;
+        const int64_t itemsEnd = verdict_.location.start - verdict_.details.blockSize;
+        return backToBack_ && (!lastEnd_ || *lastEnd_ == itemsEnd);
     }
 
     void CompareHeaderWithReader() {
@@ -462,7 +474,8 @@ Status CheckContents(const std::string& path, ContentsCheckSink& sink, ContentsV
     const ReaderView reader = ReadAsReader(path);
     // Without room for the reader's work files nothing can be said of the book.
     if (reader.workFailed) return reader.opened;
-    *verdict = Checker(book, location.value(), reader, sink).Run();
+    DetailsReading details = ReadBookDetails(path, location.value());
+    *verdict = Checker(book, location.value(), std::move(details), reader, sink).Run();
     return Status::Ok();
 }
 
@@ -473,6 +486,7 @@ Status CheckContents(const std::string& path, CheckedContents* out) {
     if (Status s = CheckContents(path, sink, &verdict); !s.ok()) return s;
     result.location = verdict.location;
     result.laidOutAsWritten = verdict.laidOutAsWritten;
+    result.details = verdict.details;
     *out = std::move(result);
     return Status::Ok();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "container/BookDetails.h"
 #include "container/BookTrailer.h"
 #include "container/ItemRange.h"
 #include "runtime/Status.h"
@@ -63,6 +64,9 @@ struct ContentsVerdict {
     // "0", plain decimal numbers, CR LF line ends, nothing more. Only then does a book made
     // from its unpacked manifest come out byte for byte the same.
     bool laidOutAsWritten = false;
+    // The details block in front of the contents: absent, read, or damaged and ignored (a
+    // problem that does not block: the reader never reads it).
+    DetailsReading details;
 };
 
 // Receives what CheckContents reads, as it reads it: the block is never held whole, so memory
@@ -93,6 +97,7 @@ struct CheckedContents : CheckedHeader {
     std::vector<CheckedChapter> chapters;
     std::vector<ContentsProblem> problems;  // in line order, whole-block problems last
     bool laidOutAsWritten = false;          // as in ContentsVerdict
+    DetailsReading details;                 // as in ContentsVerdict
 
     bool HasBlockingProblem() const;
 };

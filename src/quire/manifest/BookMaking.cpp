@@ -259,6 +259,7 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
                                        manifest.background.present()));
     // A picture or sound used in many places is stored once: books stay as small as their items.
     book.shareIdenticalItems = true;
+    book.details = manifest.details;
 
     for (size_t i = 0; i < manifest.chapters.size(); ++i) {
         const ManifestChapter& chapter = manifest.chapters[i];

@@ -45,6 +45,34 @@ public:
         return Status::Ok();
     }
 
+    // A list of strings, each one a line: every element must be a string.
+    Status StringList(const char* key, std::vector<std::string>* values) {
+        seen_.insert(key);
+        const toml::node* node = table_.get(key);
+        if (node == nullptr) return Status::Ok();
+        const toml::array* list = node->as_array();
+        if (list == nullptr) return Wrong(*node, key, "a list of strings, such as [\"A. Writer\"]");
+        for (const toml::node& element : *list) {
+            const toml::value<std::string>* text = element.as_string();
+            if (text == nullptr) return Wrong(element, key, "a list of strings only");
+            values->push_back(text->get());
+        }
+        return Status::Ok();
+    }
+
+    // A value the writer can store as the detail tag says, or the reason at its place.
+    Status Detail(DetailsTag tag, const char* key, const std::string& value,
+                  const toml::node* at = nullptr) {
+        std::string problem = DetailsValueProblem(tag, value);
+        if (problem.empty() && tag == DetailsTag::kAuthor && value.empty()) {
+            problem = "an author is empty";
+        }
+        if (problem.empty()) return Status::Ok();
+        if (at == nullptr) at = table_.get(key);
+        return Status::InvalidArgument(Place(path_, at ? at->source() : table_.source()) + ": '" +
+                                       key + "' in " + where_ + ": " + problem);
+    }
+
     Status Boolean(const char* key, bool* value) {
         seen_.insert(key);
         const toml::node* node = table_.get(key);
@@ -162,6 +190,34 @@ Status ReadChapter(const std::string& path, const toml::table& table, int number
     chapter->text.name = chapter->text.path;
     if (!table.contains("source")) chapter->source = chapter->text.path;
     return Status::Ok();
+}
+
+// The [details] table: every value checked as the writer will check it, with its place.
+Status ReadDetails(const std::string& path, const toml::node& node, BookDetails* details) {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) {
+        return Status::InvalidArgument(Place(path, node.source()) +
+                                       ": 'details' must be a [details] table");
+    }
+    TableReader reader(path, *table, "[details]");
+    Status s = reader.StringList("authors", &details->authors);
+    for (const DetailsText& field : kDetailsTexts) {
+        const char* key = DetailsFieldName(field.tag);
+        if (s.ok()) s = reader.String(key, &(details->*field.value));
+        if (s.ok()) s = reader.Detail(field.tag, key, details->*field.value);
+    }
+    if (s.ok()) s = reader.NoOtherKeys();
+    if (const toml::array* authors = table->get_as<toml::array>("authors"); s.ok() && authors) {
+        for (size_t i = 0; s.ok() && i < details->authors.size(); ++i) {
+            s = reader.Detail(DetailsTag::kAuthor, "authors", details->authors[i], authors->get(i));
+        }
+    }
+    if (s.ok()) {
+        if (std::string problem = CheckBookDetails(*details); !problem.empty()) {
+            s = reader.Problem(problem);
+        }
+    }
+    return s;
 }
 
 }  // namespace
@@ -287,11 +343,15 @@ Status ReadManifest(const std::string& path, Manifest* manifest) {
     if (s.ok()) s = reader.Boolean("show-instruction", &m.showInstruction);
     if (s.ok()) s = reader.Encoding("text-encoding", &bookEncoding);
     reader.Mark("chapter");
+    reader.Mark("details");
     // A misspelt key first: it is the likely reason a required one seems missing.
     if (s.ok()) s = reader.NoOtherKeys();
     if (s.ok()) s = reader.Required("title", m.title);
     if (!s.ok()) return s;
     GiveDefaultColours(&m);
+    if (const toml::node* details = root.get("details")) {
+        if (Status d = ReadDetails(path, *details, &m.details); !d.ok()) return d;
+    }
 
     if (const toml::node* chapters = root.get("chapter")) {
         const toml::array* list = chapters->as_array();

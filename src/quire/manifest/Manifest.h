@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "container/BookDetails.h"
 #include "quire/system/OutputGuard.h"
 #include "quire/text/TextEncoding.h"
 #include "runtime/Status.h"
@@ -47,6 +48,8 @@ struct ManifestChapter {
 //   music-name, and [[chapter]] tables with title,
 //   text, source, text-encoding, picture, picture-name, sound, sound-name.
 // A "-name" key gives the name written into the book when it differs from the file's path.
+// An optional [details] table gives the book's details, kept as UTF-8: authors (a list of
+// strings), language, publisher, date, identifier, description, licence.
 struct Manifest {
     std::string path;       // of the manifest file itself
     std::string directory;  // item paths are relative to it
@@ -67,6 +70,7 @@ struct Manifest {
     bool allowPrint = false;
     bool showInstruction = false;
     std::vector<ManifestChapter> chapters;
+    BookDetails details;
 
     // An item's path as the file system sees it: absolute, or joined to directory.
     std::string Resolve(const std::string& itemPath) const;

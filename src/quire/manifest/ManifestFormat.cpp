@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "container/BookDetails.h"
 #include "quire/manifest/Manifest.h"
 
 namespace quire {
@@ -80,7 +81,26 @@ std::string FormatManifest(const Manifest& m, std::string_view comment,
         << "allow-print = " << flag(m.allowPrint) << "\n"
         << "show-instruction = " << flag(m.showInstruction) << "\n"
         << "text-encoding = " << TomlString(textEncoding) << "\n";
+    if (!m.details.empty()) out << FormatManifestDetails(m.details);
     for (const ManifestChapter& chapter : m.chapters) out << FormatManifestChapter(chapter);
+    return out.str();
+}
+
+std::string FormatManifestDetails(const BookDetails& details) {
+    std::ostringstream out;
+    out << "\n[details]\n";
+    if (!details.authors.empty()) {
+        out << "authors = [";
+        for (size_t i = 0; i < details.authors.size(); ++i) {
+            out << (i ? ", " : "") << TomlString(details.authors[i]);
+        }
+        out << "]\n";
+    }
+    for (const DetailsText& field : kDetailsTexts) {
+        const std::string& value = details.*field.value;
+        if (!value.empty())
+            out << DetailsFieldName(field.tag) << " = " << TomlString(value) << "\n";
+    }
     return out.str();
 }
 

@@ -5,6 +5,7 @@
 
 namespace quire {
 
+struct BookDetails;
 struct Manifest;
 struct ManifestChapter;
 
@@ -18,6 +19,9 @@ std::string TomlString(std::string_view utf8);
 // Every chapter text is written with the book-wide text encoding given.
 std::string FormatManifest(const Manifest& manifest, std::string_view comment,
                            std::string_view textEncoding);
+// The [details] table (only the values given), as FormatManifest writes it behind the
+// book-wide keys.
+std::string FormatManifestDetails(const BookDetails& details);
 // One [[chapter]] table as FormatManifest writes it, for a manifest written chapter by chapter
 // behind FormatManifest's text of a manifest without chapters.
 std::string FormatManifestChapter(const ManifestChapter& chapter);

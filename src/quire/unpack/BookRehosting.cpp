@@ -30,8 +30,14 @@ public:
     RehostPass(std::string oldPath, std::string readerPath, BookStreamWriter& writer)
         : oldPath_(std::move(oldPath)), readerPath_(std::move(readerPath)), writer_(writer) {}
 
+    // The details go along as they are; damaged ones (check names them) stay behind.
+    void Begin(const ContentsLocation& location) override {
+        details_ = ReadBookDetails(oldPath_, location);
+    }
+
     void Header(const CheckedHeader& old) override {
         BookSource header;
+        if (details_.state == DetailsReading::State::kRead) header.details = details_.details;
         header.title = old.title;
         header.subtitle = old.subtitle;
         header.windowColour = old.windowColour;
@@ -74,6 +80,7 @@ private:
     std::string oldPath_;
     std::string readerPath_;
     BookStreamWriter& writer_;
+    DetailsReading details_;
     Status status_;
     bool begun_ = false;
     std::vector<ContentsProblem> blocking_;

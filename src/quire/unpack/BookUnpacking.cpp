@@ -140,12 +140,22 @@ private:
 // blocking problem now (the book changed since the first reading) is one too.
 class UnpackWriter : public ContentsCheckSink {
 public:
-    UnpackWriter(Unpacker& unpack, ReplacingFile& manifestFile, std::string comment)
-        : unpack_(unpack), manifestFile_(manifestFile), comment_(std::move(comment)) {}
+    UnpackWriter(std::string bookPath, Unpacker& unpack, ReplacingFile& manifestFile,
+                 std::string comment)
+        : bookPath_(std::move(bookPath)),
+          unpack_(unpack),
+          manifestFile_(manifestFile),
+          comment_(std::move(comment)) {}
+
+    // Whole details go into the manifest; damaged ones are left out (the survey's notes say so).
+    void Begin(const ContentsLocation& location) override {
+        details_ = ReadBookDetails(bookPath_, location);
+    }
 
     void Header(const CheckedHeader& header) override {
         if (!status_.ok()) return;
         Manifest manifest;
+        if (details_.state == DetailsReading::State::kRead) manifest.details = details_.details;
         manifest.title = Utf8(header.title);
         manifest.subtitle = Utf8(header.subtitle);
         manifest.windowColour = Utf8(header.windowColour);
@@ -197,6 +207,8 @@ private:
         return manifestFile_.Write(text);
     }
 
+    std::string bookPath_;
+    DetailsReading details_;
     Unpacker& unpack_;
     ReplacingFile& manifestFile_;
     int64_t written_ = 0;
@@ -245,7 +257,7 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
                           std::string(kManifestName) + " -o " + bookName + " --reader READER";
     ReplacingFile manifestFile(directory + "/" + kManifestName);
     if (Status s = manifestFile.Open(); !s.ok()) return s;
-    UnpackWriter writer(unpack, manifestFile, comment);
+    UnpackWriter writer(bookPath, unpack, manifestFile, comment);
     ContentsVerdict again;
     if (Status s = CheckContents(bookPath, writer, &again); !s.ok()) return s;
     if (!writer.status().ok()) return writer.status();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -50,7 +51,9 @@ std::string XhtmlPage(const std::string& body) {
            body + "</body></html>";
 }
 
-void WriteEpub(const fs::path& path, const EpubSource& source) {
+// metadataExtra: Dublin Core elements behind the identifier, title and language.
+void WriteEpub(const fs::path& path, const EpubSource& source,
+               const std::string& metadataExtra = "") {
     std::string nav = "<nav epub:type=\"toc\"><ol>";
     for (const auto& [href, title] : source.nav)
         nav += "<li><a href=\"" + href + "\">" + title + "</a></li>";
@@ -74,9 +77,9 @@ void WriteEpub(const fs::path& path, const EpubSource& source) {
         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
         "unique-identifier=\"id\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
         "<dc:identifier id=\"id\">test</dc:identifier><dc:title>Cases</dc:title>"
-        "<dc:language>en</dc:language></metadata><manifest>" +
-        items + source.manifestExtra + "</manifest><spine>" + spine + "</spine>" +
-        source.packageExtra + "</package>";
+        "<dc:language>en</dc:language>" +
+        metadataExtra + "</metadata><manifest>" + items + source.manifestExtra +
+        "</manifest><spine>" + spine + "</spine>" + source.packageExtra + "</package>";
     ReplacingFile out(path.string());
     ASSERT_TRUE(out.Open().ok());
     ZipWriter zip(out, 0);
@@ -101,6 +104,31 @@ std::string GifFile() {
         "GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00,\x00\x00\x00"
         "\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
         35);
+}
+
+// A JPEG of width x height pixels made by cjpeg (Debian's libjpeg-turbo-progs) from a picture
+// with smooth shading and fine grain, as a photograph has, different for every seed; empty
+// when cjpeg is not installed.
+std::string JpegFile(const fs::path& directory, int seed, int width, int height) {
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    uint32_t noise = uint32_t(seed) * 2654435761u + 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 28) - 8;
+            ppm += char(std::clamp((x * 255) / width + grain + seed * 17, 0, 255));
+            ppm += char(std::clamp((y * 255) / height + grain, 0, 255));
+            ppm += char(
+                std::clamp(((x + y) * 127) / (width + height) + seed * 29 % 128 + grain, 0, 255));
+        }
+    }
+    const fs::path in = directory / ("seed" + std::to_string(seed) + ".ppm");
+    const fs::path out = directory / ("seed" + std::to_string(seed) + ".jpg");
+    WriteFile(in, ppm);
+    const std::string command =
+        "cjpeg -quality 85 -outfile '" + out.string() + "' '" + in.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0 || !fs::exists(out)) return {};
+    return ReadFile(out);
 }
 
 // Per chapter: its title, its text as stored, and its picture's name and range.
@@ -136,10 +164,10 @@ protected:
     }
 
     // Imports, makes and reads back; the import's messages in *report.
-    std::vector<MadeChapter> ImportAndMake(const EpubSource& source,
-                                           std::string* report = nullptr) {
+    std::vector<MadeChapter> ImportAndMake(const EpubSource& source, std::string* report = nullptr,
+                                           const std::string& metadataExtra = "") {
         fs::remove_all(Path("book-items"));
-        WriteEpub(Path("in.epub"), source);
+        WriteEpub(Path("in.epub"), source, metadataExtra);
         ToolRun imported = Quire({"import", "in.epub", "-o", "book.toml"});
         EXPECT_EQ(imported.exitCode, 0) << imported.err;
         if (report) *report = imported.err;
@@ -291,6 +319,7 @@ TEST_F(QuireImportCasesTest, NothingOnThePageVanishes) {
         SCOPED_TRACE(c.what);
         std::vector<MadeChapter> chapters = ImportAndMake(c.epub);
         std::vector<std::string> titles;
+        titles.reserve(chapters.size());
         for (const MadeChapter& chapter : chapters) titles.push_back(chapter.title);
         ASSERT_EQ(titles, c.titles);
         for (size_t i = 0; i < chapters.size(); ++i) {
@@ -403,15 +432,10 @@ TEST_F(QuireImportCasesTest, PicturesStayAsTheyAreAndAreStoredOnce) {
     ToolRun exported = Quire({"export", "book", "-o", "out.epub"});
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
     // epubcheck, where installed (a Java program: run outside the test's memory limit).
-    if (::access("/usr/share/java/epubcheck.jar", R_OK) == 0 &&
-        ::access("/usr/bin/java", X_OK) == 0) {
-        std::string command = "java -jar /usr/share/java/epubcheck.jar '" +
-                              Path("out.epub").string() + "' >'" + Path("epubcheck.txt").string() +
-                              "' 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(Path("epubcheck.txt"));
-        EXPECT_NE(ReadFile(Path("epubcheck.txt")).find("0 fatals / 0 errors / 0 warnings"),
-                  std::string::npos)
-            << ReadFile(Path("epubcheck.txt"));
+    int exitCode = -1;
+    if (std::optional<std::string> verdict = Epubcheck(Path("out.epub"), &exitCode)) {
+        EXPECT_EQ(exitCode, 0) << *verdict;
+        EXPECT_NE(verdict->find("0 fatals / 0 errors / 0 warnings"), std::string::npos) << *verdict;
     }
 
     // --bmp: every picture a bitmap, for readers that show only those.
@@ -420,6 +444,86 @@ TEST_F(QuireImportCasesTest, PicturesStayAsTheyAreAndAreStoredOnce) {
     ASSERT_EQ(bitmaps.exitCode, 0) << bitmaps.err;
     EXPECT_EQ(ReadFile(Path("bmp-items/picture-001.bmp")).substr(0, 2), "BM");
     EXPECT_FALSE(fs::exists(Path("bmp-items/picture-001.png")));
+}
+
+// A picture-heavy EPUB of photographs (JPEG, a cover and pages, some pictures on several
+// pages): the JPEGs are stored as they are, each once, and the made book is no more than 1.5
+// times the EPUB's size.
+TEST_F(QuireImportCasesTest, JpegPicturesKeepTheBookSmall) {
+    EpubSource epub;
+    constexpr int kPictures = 8;
+    for (int i = 0; i < kPictures; ++i) {
+        std::string jpeg = JpegFile(dir_, i, 480, 360);
+        if (jpeg.empty()) GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is not installed";
+        epub.files["i/photo" + std::to_string(i) + ".jpg"] = jpeg;
+    }
+    epub.files["i/cover.jpg"] = JpegFile(dir_, 99, 600, 800);
+    epub.manifestExtra =
+        "<item id=\"cover\" href=\"i/cover.jpg\" media-type=\"image/jpeg\" "
+        "properties=\"cover-image\"/>";
+    for (int i = 0; i < 20; ++i) {
+        std::string page = "p" + std::to_string(i) + ".xhtml";
+        epub.pages.push_back({page, "<h1>Plate " + std::to_string(i + 1) +
+                                        "</h1><p>A caption.</p><img src=\"i/photo" +
+                                        std::to_string(i % kPictures) + ".jpg\" alt=\"\"/>"});
+        epub.nav.emplace_back(page, "Plate " + std::to_string(i + 1));
+    }
+    std::vector<MadeChapter> chapters = ImportAndMake(epub);
+    ASSERT_EQ(chapters.size(), 20u);
+    std::set<std::pair<int32_t, int32_t>> ranges;
+    for (const MadeChapter& chapter : chapters) {
+        EXPECT_TRUE(chapter.picture.ends_with(".jpg")) << chapter.picture;
+        ranges.insert({chapter.pictureRange.start, chapter.pictureRange.end});
+    }
+    EXPECT_EQ(ranges.size(), size_t(kPictures));
+    EXPECT_EQ(ReadFile(Path(chapters[3].picture)), epub.files.at("i/photo3.jpg"));
+    const auto epubSize = fs::file_size(Path("in.epub"));
+    const auto bookPart = fs::file_size(Path("book")) - fs::file_size(reader_);
+    RecordProperty("epub_bytes", std::to_string(epubSize));
+    RecordProperty("book_bytes", std::to_string(bookPart));
+    EXPECT_LE(double(bookPart), 1.5 * double(epubSize))
+        << bookPart << " bytes of book from a " << epubSize << "-byte EPUB";
+    EXPECT_EQ(Quire({"check", "book"}).exitCode, 0);
+}
+
+// The package's Dublin Core details become the book's: every creator in order, the package's
+// own identifier over another, a description's lines kept; elements a book has no place for
+// are named in the report, which no longer says nothing was left out.
+TEST_F(QuireImportCasesTest, ImportKeepsTheBooksDetails) {
+    EpubSource epub;
+    epub.pages = {{"p1.xhtml", "<h1>One</h1><p>Text.</p>"}};
+    epub.nav = {{"p1.xhtml", "One"}};
+    const std::string metadata =
+        "<dc:creator>First   Writer</dc:creator><dc:creator>Second Writer</dc:creator>"
+        "<dc:subject>Boats</dc:subject><dc:identifier>urn:other</dc:identifier>"
+        "<dc:publisher>Harbour Press</dc:publisher><dc:date>2020-05</dc:date>"
+        "<dc:description>\n    Line one &amp; more.\n    Line two.\n  </dc:description>"
+        "<dc:rights>All rights kept</dc:rights>";
+    std::string report;
+    ImportAndMake(epub, &report, metadata);
+    EXPECT_NE(report.find("Left out or changed: book details a book has no place for left out "
+                          "(2)."),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("book details a book has no place for left out (2): dc:subject; "
+                          "dc:identifier\n"),
+              std::string::npos)
+        << report;
+    const std::string manifest = ReadFile(Path("book.toml"));
+    EXPECT_NE(manifest.find("\n[details]\n"
+                            "authors = [\"First Writer\", \"Second Writer\"]\n"
+                            "language = \"en\"\n"
+                            "publisher = \"Harbour Press\"\n"
+                            "date = \"2020-05\"\n"
+                            "identifier = \"test\"\n"
+                            "description = \"Line one & more.\\n    Line two.\"\n"
+                            "licence = \"All rights kept\"\n"),
+              std::string::npos)
+        << manifest;
+    BookSession view(Path("book").string());
+    ASSERT_TRUE(view.Open().ok());
+    EXPECT_EQ(view.ReadDetails().details.authors,
+              (std::vector<std::string>{"First Writer", "Second Writer"}));
 }
 
 // A book without chapters opens on an empty list: make refuses to make one, check names it.

@@ -50,6 +50,7 @@ picture = "pics/a.bmp"
   "allow_copy": true,
   "allow_print": true,
   "show_instruction": false,
+  "details": null,
   "reader": {
     "format": "other",
     "portable": false,
