@@ -14,7 +14,7 @@
 #include "reader/ErrorBox.h"
 #include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
 

@@ -27,7 +27,7 @@
 #include "reader/PictureBox.h"
 #include "reader/PrintJobGuard.h"
 #include "reader/ReadingComfort.h"
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"

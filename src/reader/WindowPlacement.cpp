@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "platform/X11Session.h"
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 namespace {

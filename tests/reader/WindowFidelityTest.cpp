@@ -10,7 +10,7 @@
 #include "ReaderTestSupport.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WindowPlacement.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 namespace {

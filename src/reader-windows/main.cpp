@@ -1,0 +1,67 @@
+// The Windows reader's entry: the running program's own file is the book, whatever the
+// arguments; a reader with no book behind it opens the one file named as its argument instead.
+#include <string>
+
+#include "reader-windows/WinApi.h"
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "container/BookSession.h"
+#include "container/BookTrailer.h"
+#include "container/SignalCleanup.h"
+#include "container/WorkDirectory.h"
+#include "reader-windows/Tmain.h"
+#include "runtime/FileContext.h"
+#include "runtime/FileSystem.h"
+#include "runtime/UntypedFile.h"
+
+namespace {
+
+bool CarriesBook(const std::string& path) {
+    quire::FileContext files;
+    quire::UntypedFile file(files);
+    if (!quire::OpenBookFile(path, file).ok()) return false;
+    const bool book = quire::LocateContents(file).ok();
+    file.Close();
+    files.TakePending();
+    return book;
+}
+
+// The message loop, with the dialog keys (Tab, Escape, Enter) for the window and the find
+// dialog.
+int RunMessageLoop(const quire::Tmain& window) {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (HWND find = window.findDialog(); find && ::IsDialogMessageW(find, &message)) continue;
+        if (window.hwnd() && ::IsDialogMessageW(window.hwnd(), &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // Console events and shutdown remove the work directory too; runs that were killed
+    // outright left theirs, which go now.
+    quire::SignalCleanup::Install();
+    quire::WorkDirectory::RemoveAbandoned();
+    quire::Tmain::RegisterClasses(instance);
+
+    std::string book = quire::ProgramPath();
+    bool bareReader = false;
+    if (!CarriesBook(book)) {
+        int count = 0;
+        wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+        if (arguments && count >= 2)
+            book = quire::NarrowPath(arguments[1]);
+        else
+            bareReader = true;
+        if (arguments) ::LocalFree(arguments);
+    }
+    quire::Tmain window(instance, book, bareReader);
+    if (window.halted()) return 0;
+    window.Show();
+    return RunMessageLoop(window);
+}
