@@ -8,6 +8,7 @@
 
 #include "container/BookSession.h"
 #include "container/BookTrailer.h"
+#include "container/ProgramLinkage.h"
 #include "container/SignalCleanup.h"
 #include "container/WorkDirectory.h"
 #include "reader-windows/Tmain.h"
@@ -25,6 +26,18 @@ bool CarriesBook(const std::string& path) {
     file.Close();
     files.TakePending();
     return book;
+}
+
+// True when something lies behind the program image: a book, perhaps a damaged one, which is
+// then said to be damaged instead of the reader being taken for a bare one.
+bool HasBytesBehindProgram(const std::string& path) {
+    quire::ProgramLinkage linkage;
+    if (!quire::ReadProgramLinkageOf(path, &linkage).ok() || linkage.imageEnd == 0) return false;
+    const quire::NativeFile file = quire::OpenNativeFile(path, quire::FileAccess::kRead);
+    int64_t size = 0;
+    const bool sized = file != quire::kNoFile && quire::NativeFileSize(file, &size);
+    if (file != quire::kNoFile) quire::CloseNativeFile(file);
+    return sized && uint64_t(size) > linkage.imageEnd;
 }
 
 // The message loop, with the dialog keys (Tab, Escape, Enter) for the window and the find
@@ -51,7 +64,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     std::string book = quire::ProgramPath();
     bool bareReader = false;
-    if (!CarriesBook(book)) {
+    if (!CarriesBook(book) && !HasBytesBehindProgram(book)) {
         int count = 0;
         wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
         if (arguments && count >= 2)

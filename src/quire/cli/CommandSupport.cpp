@@ -46,7 +46,18 @@ std::string Plural(int64_t count, const std::string& noun) {
 bool ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
                    std::string* reader) {
     const bool given = parsed.values.count("--reader") != 0;
-    *reader = given ? parsed.Value("--reader") : CompanionProgram(kReaderProgram);
+    const bool system = parsed.values.count("--for") != 0;
+    if (given && system) {
+        UsageError(err, command, "--reader and --for name the reader twice; give one of them");
+        return false;
+    }
+    const std::string target = system ? parsed.Value("--for") : "linux";
+    if (target != "linux" && target != "windows") {
+        UsageError(err, command, "--for takes linux or windows, not \"" + target + "\"");
+        return false;
+    }
+    *reader = given ? parsed.Value("--reader")
+                    : CompanionProgram(target == "windows" ? kWindowsReaderProgram : kReaderProgram);
     struct stat info {};
     if (::stat(reader->c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
     Fail(err, command,

@@ -7,6 +7,8 @@ namespace quire {
 
 // The programs that come with quire, named once.
 inline constexpr char kReaderProgram[] = "quire-reader";
+// The Windows reader, put in front of a book made `--for windows`.
+inline constexpr char kWindowsReaderProgram[] = "quire-reader.exe";
 inline constexpr char kPictureProgram[] = "quire-picture";
 
 // How long quire-picture may work on one picture or sound, judging or converting it. Far beyond

@@ -437,7 +437,7 @@ TEST_F(QuireMakeTest, HelpAndVersion) {
         const char* part;
     };
     const Case cases[] = {
-        {{"--help"}, "make MANIFEST -o OUT [--reader PATH]"},
+        {{"--help"}, "make MANIFEST -o OUT [--reader PATH | --for SYSTEM]"},
         {{"-h"}, "find BOOK TEXT"},
         {{"help"}, "usage: quire COMMAND"},
         {{"help", "find"}, "usage: quire find BOOK TEXT"},
