@@ -79,8 +79,8 @@ Status ReadPe(const Bytes& b, uint64_t pe, ProgramLinkage* linkage) {
     linkage->imageEnd = sectionTable + sectionCount * kSectionHeaderSize;
     for (uint64_t i = 0; i < sectionCount; ++i) {
         const uint64_t at = sectionTable + i * kSectionHeaderSize;
-        linkage->imageEnd = std::max<uint64_t>(linkage->imageEnd,
-                                               uint64_t(b.U32(at + 20)) + b.U32(at + 16));
+        linkage->imageEnd =
+            std::max<uint64_t>(linkage->imageEnd, uint64_t(b.U32(at + 20)) + b.U32(at + 16));
     }
     // No import directory: a program that needs no DLL.
     if (optionalSize < directories + 16 || b.U32(optional + countAt) < 2) return Status::Ok();

@@ -15,10 +15,13 @@ namespace {
 std::string ProblemWith(const std::string& path, bool bareReader) {
     if (bareReader) return StartupProblemText(StartupProblem::kBareReader, {});
     switch (PathKindOf(path)) {
-        case PathKind::kMissing: return StartupProblemText(StartupProblem::kMissing, path);
+        case PathKind::kMissing:
+            return StartupProblemText(StartupProblem::kMissing, path);
         case PathKind::kDirectory:
-        case PathKind::kOther: return StartupProblemText(StartupProblem::kNotAFile, path);
-        case PathKind::kFile: break;
+        case PathKind::kOther:
+            return StartupProblemText(StartupProblem::kNotAFile, path);
+        case PathKind::kFile:
+            break;
     }
     const NativeFile file = OpenNativeFile(path, FileAccess::kRead);
     if (file == kNoFile) {
@@ -83,8 +86,7 @@ void Tmain::FormCreate() {
 }
 
 void Tmain::ShowStartupBox(const std::string& problemLine) {
-    const std::wstring text =
-        WidePath(std::string(kInvalidBookText) + "\n\n" + problemLine);
+    const std::wstring text = WidePath(std::string(kInvalidBookText) + "\n\n" + problemLine);
     ::MessageBoxW(nullptr, text.c_str(), WidePath(kInvalidBookCaption).c_str(), MB_OK);
 }
 

@@ -152,7 +152,8 @@ int ChapterTextView::XOf(const Line& line, int64_t position) const {
 
 int64_t ChapterTextView::PositionAt(int x, int y) const {
     const int offset = y - kMargin;
-    const int64_t row = top_ + (offset < 0 ? -1 - (-offset - 1) / lineHeight_ : offset / lineHeight_);
+    const int64_t row =
+        top_ + (offset < 0 ? -1 - (-offset - 1) / lineHeight_ : offset / lineHeight_);
     return PositionInRow(row, x - kMargin);
 }
 
@@ -284,10 +285,18 @@ void ChapterTextView::OnKey(WPARAM key) {
         return PositionInRow(target, XOf(line, caret_));
     };
     switch (key) {
-        case VK_LEFT: MoveCaret(caret_ - 1, shift); break;
-        case VK_RIGHT: MoveCaret(caret_ + 1, shift); break;
-        case VK_UP: MoveCaret(toRow(int64_t(row) - 1), shift); break;
-        case VK_DOWN: MoveCaret(toRow(int64_t(row) + 1), shift); break;
+        case VK_LEFT:
+            MoveCaret(caret_ - 1, shift);
+            break;
+        case VK_RIGHT:
+            MoveCaret(caret_ + 1, shift);
+            break;
+        case VK_UP:
+            MoveCaret(toRow(int64_t(row) - 1), shift);
+            break;
+        case VK_DOWN:
+            MoveCaret(toRow(int64_t(row) + 1), shift);
+            break;
         case VK_PRIOR:
             ScrollTo(top_ - VisibleLines());
             MoveCaret(toRow(int64_t(row) - VisibleLines()), shift);
@@ -296,7 +305,9 @@ void ChapterTextView::OnKey(WPARAM key) {
             ScrollTo(top_ + VisibleLines());
             MoveCaret(toRow(int64_t(row) + VisibleLines()), shift);
             break;
-        case VK_HOME: MoveCaret(ctrl ? 0 : int64_t(line.start), shift); break;
+        case VK_HOME:
+            MoveCaret(ctrl ? 0 : int64_t(line.start), shift);
+            break;
         case VK_END:
             MoveCaret(ctrl ? int64_t(bytes_.size()) : int64_t(line.start) + line.length, shift);
             break;
@@ -310,7 +321,8 @@ void ChapterTextView::OnKey(WPARAM key) {
                                MAKEWPARAM(::GetDlgCtrlID(window_), kCopyKey),
                                reinterpret_cast<LPARAM>(window_));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -330,7 +342,8 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
             UpdateScrollBar();
             ScrollTo(top_);
             return 0;
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = ::BeginPaint(window_, &ps);
@@ -366,15 +379,30 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
             info.fMask = SIF_TRACKPOS;
             ::GetScrollInfo(window_, SB_VERT, &info);
             switch (LOWORD(w)) {
-                case SB_LINEUP: ScrollTo(top_ - 1); break;
-                case SB_LINEDOWN: ScrollTo(top_ + 1); break;
-                case SB_PAGEUP: ScrollTo(top_ - VisibleLines()); break;
-                case SB_PAGEDOWN: ScrollTo(top_ + VisibleLines()); break;
+                case SB_LINEUP:
+                    ScrollTo(top_ - 1);
+                    break;
+                case SB_LINEDOWN:
+                    ScrollTo(top_ + 1);
+                    break;
+                case SB_PAGEUP:
+                    ScrollTo(top_ - VisibleLines());
+                    break;
+                case SB_PAGEDOWN:
+                    ScrollTo(top_ + VisibleLines());
+                    break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
-                case SB_TOP: ScrollTo(0); break;
-                case SB_BOTTOM: ScrollTo(int64_t(lines_.size())); break;
-                default: break;
+                case SB_THUMBPOSITION:
+                    ScrollTo(info.nTrackPos);
+                    break;
+                case SB_TOP:
+                    ScrollTo(0);
+                    break;
+                case SB_BOTTOM:
+                    ScrollTo(int64_t(lines_.size()));
+                    break;
+                default:
+                    break;
             }
             return 0;
         }
@@ -394,8 +422,11 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
             if (dragging_) ::ReleaseCapture();
             dragging_ = false;
             return 0;
-        case WM_KEYDOWN: OnKey(w); return 0;
-        default: return ::DefWindowProcW(window_, message, w, l);
+        case WM_KEYDOWN:
+            OnKey(w);
+            return 0;
+        default:
+            return ::DefWindowProcW(window_, message, w, l);
     }
 }
 

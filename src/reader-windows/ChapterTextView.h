@@ -60,7 +60,7 @@ private:
     int VisibleLines() const;
     size_t LineOf(int64_t position) const;
     int XOf(const Line& line, int64_t position) const;
-    int64_t PositionAt(int x, int y) const;  // client coordinates
+    int64_t PositionAt(int x, int y) const;           // client coordinates
     int64_t PositionInRow(int64_t row, int x) const;  // x from the text's left edge
     void Paint(HDC dc, const RECT& area);
     void ScrollTo(int64_t topLine);

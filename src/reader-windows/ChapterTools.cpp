@@ -31,7 +31,8 @@ std::optional<std::string> ToBookBytes(const wchar_t* text) {
 // The open chapter's work file, mapped for reading while this lives.
 class MappedChapter {
 public:
-    explicit MappedChapter(const std::string& path) : file_(OpenNativeFile(path, FileAccess::kRead)) {
+    explicit MappedChapter(const std::string& path)
+        : file_(OpenNativeFile(path, FileAccess::kRead)) {
         if (file_ != kNoFile && NativeFileSize(file_, &size_) && size_ > 0)
             view_ = MapNativeFile(file_, size_);
     }
@@ -123,9 +124,13 @@ void Tmain::printbuttonClick() {
 
 void Tmain::clipbuttonClick() {
     switch (ChooseCopy(AllowCopy, textbox->hasSelection())) {
-        case CopyChoice::kNothing: return;
-        case CopyChoice::kWholeText: textbox->SelectAll(); [[fallthrough]];
-        case CopyChoice::kSelection: CopySelection();
+        case CopyChoice::kNothing:
+            return;
+        case CopyChoice::kWholeText:
+            textbox->SelectAll();
+            [[fallthrough]];
+        case CopyChoice::kSelection:
+            CopySelection();
     }
 }
 

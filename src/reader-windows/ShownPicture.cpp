@@ -1,5 +1,6 @@
 #include "reader-windows/ShownPicture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -11,11 +12,13 @@ namespace {
 uint16_t Word(const std::string& b, size_t at) {
     return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
-uint32_t Dword(const std::string& b, size_t at) { return Word(b, at) | uint32_t(Word(b, at + 2)) << 16; }
+uint32_t Dword(const std::string& b, size_t at) {
+    return Word(b, at) | uint32_t(Word(b, at + 2)) << 16;
+}
 int16_t Short(const std::string& b, size_t at) { return int16_t(Word(b, at)); }
 
-constexpr size_t kFileHeader = 14;        // BITMAPFILEHEADER
-constexpr size_t kPlaceableHeader = 22;   // the placeable metafile header before the metafile
+constexpr size_t kFileHeader = 14;       // BITMAPFILEHEADER
+constexpr size_t kPlaceableHeader = 22;  // the placeable metafile header before the metafile
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
@@ -47,11 +50,50 @@ bool ShownPicture::Load(const std::string& path) {
     return Refuse("it is neither a Windows bitmap nor a Windows metafile");
 }
 
+// An OS/2 bitmap (12-byte core header, 3-byte colour entries) rewritten in the form the drawing
+// call takes (40-byte header, 4-byte entries), pixels unchanged. False when it is cut short.
+bool ShownPicture::WidenCoreHeader() {
+    const size_t size = bytes_.size();
+    if (size < kFileHeader + 12) return false;
+    const int32_t w = Word(bytes_, kFileHeader + 4);
+    const int32_t h = Short(bytes_, kFileHeader + 6);
+    const uint16_t bitCount = Word(bytes_, kFileHeader + 10);
+    const size_t table = kFileHeader + 12;
+    size_t bits = Dword(bytes_, 10);
+    uint32_t colours = bitCount <= 8 ? 1u << bitCount : 0;
+    // Fewer entries when the pixels start sooner (the table is as long as it is written).
+    if (bits >= table && bits <= size)
+        colours = std::min<uint32_t>(colours, uint32_t((bits - table) / 3));
+    else
+        bits = table + size_t(colours) * 3;
+    if (table + size_t(colours) * 3 > size || bits > size) return false;
+    std::string widened(kFileHeader + 40, '\0');
+    const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&widened[at], &v, 4); };
+    const auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&widened[at], &v, 2); };
+    widened[0] = 'B';
+    widened[1] = 'M';
+    put32(kFileHeader, 40);
+    put32(kFileHeader + 4, uint32_t(w));
+    put32(kFileHeader + 8, uint32_t(h));
+    put16(kFileHeader + 12, 1);
+    put16(kFileHeader + 14, bitCount);
+    put32(kFileHeader + 32, colours);
+    for (uint32_t i = 0; i < colours; ++i) {
+        widened.append(bytes_, table + size_t(i) * 3, 3);
+        widened.push_back('\0');
+    }
+    put32(10, uint32_t(widened.size()));
+    widened.append(bytes_, bits, std::string::npos);
+    bytes_ = std::move(widened);
+    return true;
+}
+
 bool ShownPicture::LoadBitmap() {
+    if (bytes_.size() >= kFileHeader + 4 && Dword(bytes_, kFileHeader) == 12 && !WidenCoreHeader())
+        return Refuse("the bitmap is cut short");
     const size_t size = bytes_.size();
     if (size < kFileHeader + 40) return Refuse("the bitmap is cut short");
     const uint32_t headerSize = Dword(bytes_, kFileHeader);
-    // The core header (OS/2) has 16-bit sizes the drawing call does not take.
     if (headerSize < 40 || headerSize > size - kFileHeader)
         return Refuse("the bitmap's header is damaged or of an unknown kind");
     const int32_t w = int32_t(Dword(bytes_, kFileHeader + 4));
@@ -99,9 +141,11 @@ bool ShownPicture::LoadBitmap() {
 
 bool ShownPicture::LoadMetafile(size_t headerOffset) {
     if (bytes_.size() - headerOffset < 18) return Refuse("the metafile is cut short");
-    const uint32_t words = Dword(bytes_, headerOffset + 6);
-    if (uint64_t(words) * 2 > bytes_.size() - headerOffset || words < 9)
-        return Refuse("the metafile is cut short or damaged");
+    // The size the header gives, in 16-bit words; some writers count the placeable header in
+    // it too, so the system is given no more than the bytes there are.
+    const uint64_t held = bytes_.size() - headerOffset;
+    const uint64_t length = std::min<uint64_t>(uint64_t(Dword(bytes_, headerOffset + 6)) * 2, held);
+    if (length < 18) return Refuse("the metafile is cut short or damaged");
     if (headerOffset == kPlaceableHeader) {
         originX_ = Short(bytes_, 6);
         originY_ = Short(bytes_, 8);
@@ -127,7 +171,7 @@ bool ShownPicture::LoadMetafile(size_t headerOffset) {
         width_ = extentX_ < 0 ? -extentX_ : extentX_;
         height_ = extentY_ < 0 ? -extentY_ : extentY_;
     }
-    metafile_ = ::SetMetaFileBitsEx(UINT(uint64_t(words) * 2),
+    metafile_ = ::SetMetaFileBitsEx(UINT(length),
                                     reinterpret_cast<const BYTE*>(bytes_.data() + headerOffset));
     if (!metafile_) return Refuse("the system refuses the metafile");
     bytes_.clear();

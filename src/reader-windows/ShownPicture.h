@@ -38,6 +38,7 @@ public:
 private:
     enum class Kind { kNone, kBitmap, kMetafile };
     bool LoadBitmap();
+    bool WidenCoreHeader();
     bool LoadMetafile(size_t headerOffset);
     bool Refuse(const char* why);
 

@@ -17,16 +17,15 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 // A font whose characters are `pixels` high without internal leading, as the design gives it.
 HFONT MakeFont(const wchar_t* face, int pixels, bool bold) {
     return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
 HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id, int left,
                 bool shown) {
-    return ::CreateWindowExW(0, L"BUTTON", caption,
-                             WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (shown ? WS_VISIBLE : 0),
-                             left, 392, 105, 25, parent,
-                             reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
+    return ::CreateWindowExW(
+        0, L"BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (shown ? WS_VISIBLE : 0),
+        left, 392, 105, 25, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
 }
 
 }  // namespace
@@ -80,12 +79,11 @@ void Tmain::CreateComponents() {
     printbutton = MakeButton(window_, instance_, L"Print", kPrint, 375, false);
     // A list with no data of its own: it knows only how many entries there are and asks us to
     // draw the ones in view, so a million chapters cost nothing to list.
-    chapters = ::CreateWindowExW(
-        WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-        WS_CHILD | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NODATA | LBS_OWNERDRAWFIXED |
-            LBS_NOINTEGRALHEIGHT,
-        88, 104, 457, 153, window_, reinterpret_cast<HMENU>(intptr_t(kChapters)), instance_,
-        nullptr);
+    chapters = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                 WS_CHILD | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NODATA |
+                                     LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+                                 88, 104, 457, 153, window_,
+                                 reinterpret_cast<HMENU>(intptr_t(kChapters)), instance_, nullptr);
     for (HWND button : {clipbutton, quitbutton, findbutton, okbutton, printbutton})
         ::SendMessageW(button, WM_SETFONT, WPARAM(windowFont_), FALSE);
     ::SendMessageW(chapters, WM_SETFONT, WPARAM(listFont_), FALSE);
@@ -129,8 +127,7 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
             // No default button: Enter presses the button that has the focus, if any.
             HWND focus = ::GetFocus();
             for (HWND button : {clipbutton, quitbutton, findbutton, okbutton, printbutton})
-                if (focus == button)
-                    return MAKELONG(::GetDlgCtrlID(button), DC_HASDEFID);
+                if (focus == button) return MAKELONG(::GetDlgCtrlID(button), DC_HASDEFID);
             return 0;
         }
         case WM_MEASUREITEM: {
@@ -147,7 +144,8 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_DRAWITEM:
             DrawChapterEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
             return TRUE;
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = ::BeginPaint(window_, &ps);
@@ -176,7 +174,8 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
             window_ = nullptr;
             ::PostQuitMessage(0);
             return 0;
-        default: return ::DefWindowProcW(window_, message, w, l);
+        default:
+            return ::DefWindowProcW(window_, message, w, l);
     }
 }
 
@@ -188,12 +187,23 @@ void Tmain::OnCommand(int id, int code) {
         case kText:
             if (code == ChapterTextView::kCopyKey) CopySelection();
             break;
-        case kQuit: quitbuttonClick(); break;
-        case kClip: clipbuttonClick(); break;
-        case kFind: findbuttonClick(); break;
-        case kOk: okbuttonClick(); break;
-        case kPrint: printbuttonClick(); break;
-        default: break;
+        case kQuit:
+            quitbuttonClick();
+            break;
+        case kClip:
+            clipbuttonClick();
+            break;
+        case kFind:
+            findbuttonClick();
+            break;
+        case kOk:
+            okbuttonClick();
+            break;
+        case kPrint:
+            printbuttonClick();
+            break;
+        default:
+            break;
     }
 }
 
@@ -252,8 +262,8 @@ void Tmain::DrawChapterEntry(const DRAWITEMSTRUCT& item) {
         ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text = item.rcItem;
         text.left += 2;
-        ::DrawTextW(item.hDC, title.c_str(), int(title.size()),
-                    &text, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+        ::DrawTextW(item.hDC, title.c_str(), int(title.size()), &text,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
     }
     if (item.itemState & ODS_FOCUS) ::DrawFocusRect(item.hDC, &item.rcItem);
 }
@@ -264,8 +274,7 @@ void Tmain::ShowErrorBox(const std::string& message) {
     std::wstring name = WidePath(ProgramPath());
     if (const size_t slash = name.find_last_of(L"\\/:"); slash != std::wstring::npos)
         name.erase(0, slash + 1);
-    if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0)
-        name.erase(dot);
+    if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) name.erase(dot);
     name = name.substr(0, 63);
     if (name.size() > 1) ::CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
     ::MessageBoxW(window_, WidePath(message).c_str(), name.c_str(), MB_OK | MB_ICONSTOP);

@@ -15,10 +15,10 @@
 #include "reader/ErrorBox.h"
 #include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
-#include "tools/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WindowPlacement.h"
 #include "runtime/ShortString.h"
+#include "tools/ScreenGeometry.h"
 #include "tools/StartupProblem.h"
 
 namespace quire {
@@ -75,8 +75,7 @@ void Tmain::FormCreate() {
 
 void Tmain::ShowInvalidBookMessage() {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kInvalidBookCaption),
-                    QString::fromLatin1(kInvalidBookText),
-                    QMessageBox::Ok);
+                    QString::fromLatin1(kInvalidBookText), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("bookerror"));
     box.setInformativeText(StartupProblemLine(book_));
     box.exec();

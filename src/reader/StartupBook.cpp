@@ -41,8 +41,8 @@ bool HasBytesBehindProgram(const std::string& path) {
 
 QString ProblemLine(StartupProblem problem, const std::string& path, int error = 0) {
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    const std::string reason = error ? QString::fromLocal8Bit(std::strerror(error)).toStdString()
-                                     : std::string();
+    const std::string reason =
+        error ? QString::fromLocal8Bit(std::strerror(error)).toStdString() : std::string();
     return QString::fromStdString(StartupProblemText(problem, name.toStdString(), reason));
 }
 

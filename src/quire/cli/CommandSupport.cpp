@@ -56,8 +56,9 @@ bool ResolveReader(const ParsedCommand& parsed, const std::string& command, std:
         UsageError(err, command, "--for takes linux or windows, not \"" + target + "\"");
         return false;
     }
-    *reader = given ? parsed.Value("--reader")
-                    : CompanionProgram(target == "windows" ? kWindowsReaderProgram : kReaderProgram);
+    *reader = given
+                  ? parsed.Value("--reader")
+                  : CompanionProgram(target == "windows" ? kWindowsReaderProgram : kReaderProgram);
     struct stat info {};
     if (::stat(reader->c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
     Fail(err, command,
