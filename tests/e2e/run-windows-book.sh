@@ -6,6 +6,7 @@
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Quit ends with exit code 0 and leaves nothing in
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
+# The reader itself needs no DLL but those every Windows has.
 # Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
 # a prefix made ready by `wineboot --init` (scripts/test makes one a run).
 set -euo pipefail
@@ -22,6 +23,15 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 temp_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -iname temp | head -n 1)
 [ -d "$temp_dir" ] || fail "no %TEMP% in the Wine prefix"
+
+# The reader needs only DLLs every Windows 10 and 11 has in System32.
+for dll in $(x86_64-w64-mingw32-objdump -p "$bin/quire-reader.exe" | sed -n 's/.*DLL Name: //p' \
+               | tr 'A-Z' 'a-z'); do
+  case $dll in
+    kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | winmm.dll | shell32.dll | msvcrt.dll) ;;
+    *) fail "the reader needs $dll, which not every Windows has" ;;
+  esac
+done
 
 # The book: two chapters, the second with a sound, copying and printing allowed.
 printf 'The first line of the first chapter.\nA line with the target word in it.\n' \
@@ -143,10 +153,10 @@ caption_becomes "$win" "Second Chapter" || fail "a click on the second chapter d
 # Wine has no sound device here: what is checked is that the sound reached the media device
 # by its type, from its work file.
 for _ in $(seq 50); do
-  grep -qi 'open "[^"]*bell.wav" type waveaudio' "$work/book.log" && break
+  grep -qiE 'mciSendStringW \(L"open .*bell\.wav.* type waveaudio' "$work/book.log" && break
   sleep 0.1
 done
-grep -qi 'open "[^"]*bell.wav" type waveaudio' "$work/book.log" \
+grep -qiE 'mciSendStringW \(L"open .*bell\.wav.* type waveaudio' "$work/book.log" \
   || fail "the chapter sound did not reach the waveaudio device"
 
 # Wine has no printer here: Print must reach the system's print dialog (Wine says it has no

@@ -41,8 +41,9 @@ Command MakeCommand() {
 
 Builds the book a TOML manifest describes and writes it to OUT, behind the reader program
 (quire-reader beside quire, or PATH). --for windows puts the Windows reader (quire-reader.exe)
-in front instead, so the book opens on Windows 10 and 11; --for linux is the default. OUT is written to a temporary file first and renamed
-into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit.
+in front instead, so the book opens on Windows 10 and 11; --for linux is the default. OUT is
+written to a temporary file first and renamed into place, so a failed or interrupted make
+leaves nothing behind; it keeps the run bit.
 Before that, every picture and sound in the new book is judged by the reader's own decoders
 (in quire-picture): one the reader cannot show or play, or shows only in part, fails the
 make. Without quire-picture a warning says they were not judged. A warning also says when
