@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader-windows/BufferedPaint.h"
 #include "runtime/CodePage.h"
 
 namespace quire {
@@ -344,23 +345,9 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = ::BeginPaint(window_, &ps);
-            RECT client{};
-            ::GetClientRect(window_, &client);
-            // Drawn off screen and copied at once: no flicker while scrolling.
-            HDC memory = ::CreateCompatibleDC(dc);
-            HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
-            HGDIOBJ old = ::SelectObject(memory, bitmap);
-            Paint(memory, client);
-            ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-            ::SelectObject(memory, old);
-            ::DeleteObject(bitmap);
-            ::DeleteDC(memory);
-            ::EndPaint(window_, &ps);
+        case WM_PAINT:
+            PaintBuffered(window_, [this](HDC dc, const RECT& client) { Paint(dc, client); });
             return 0;
-        }
         case WM_SETFOCUS:
             focused_ = true;
             ::CreateCaret(window_, nullptr, 1, lineHeight_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader-windows/BookText.h"
+#include "reader-windows/BufferedPaint.h"
 #include "reader-windows/ChapterTextView.h"
 #include "runtime/FileSystem.h"
 
@@ -14,13 +15,6 @@ constexpr wchar_t kClassName[] = L"QuireReader";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
-// A font whose characters are `pixels` high without internal leading, as the design gives it.
-HFONT MakeFont(const wchar_t* face, int pixels, bool bold) {
-    return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, face);
-}
-
 HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id, int left,
                 bool shown) {
     return ::CreateWindowExW(
@@ -29,6 +23,12 @@ HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id,
 }
 
 }  // namespace
+
+HFONT MakeFont(const wchar_t* face, int pixels, bool bold) {
+    return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, face);
+}
 
 void Tmain::RegisterClasses(HINSTANCE instance) {
     WNDCLASSW kind{};
@@ -69,7 +69,7 @@ void Tmain::CreateComponents() {
     titleFont_ = MakeFont(L"Times New Roman", 28, true);
     subtitleFont_ = MakeFont(L"Times New Roman", 16, true);
     listFont_ = MakeFont(L"Times New Roman", 19, true);
-    textFont_ = MakeFont(L"System", 13, false);
+    textFont_ = MakeFont(L"System", textSize_, false);
     // Created in the design's tab order, which is the order Tab walks.
     clipbutton = MakeButton(window_, instance_, L"To Clipboard", kClip, 263, false);
     quitbutton = MakeButton(window_, instance_, L"Quit", kQuit, 487, true);
@@ -146,22 +146,9 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
             return TRUE;
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = ::BeginPaint(window_, &ps);
-            RECT client{};
-            ::GetClientRect(window_, &client);
-            HDC memory = ::CreateCompatibleDC(dc);
-            HBITMAP bitmap = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
-            HGDIOBJ old = ::SelectObject(memory, bitmap);
-            Paint(memory);
-            ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-            ::SelectObject(memory, old);
-            ::DeleteObject(bitmap);
-            ::DeleteDC(memory);
-            ::EndPaint(window_, &ps);
+        case WM_PAINT:
+            PaintBuffered(window_, [this](HDC dc, const RECT&) { Paint(dc); });
             return 0;
-        }
         case WM_CLOSE:
             FormClose();
             ::DestroyWindow(window_);

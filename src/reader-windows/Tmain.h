@@ -12,11 +12,15 @@
 // After windows.h, which it needs.
 #include <commdlg.h>
 #include "tools/ChapterFind.h"
+#include "tools/ReadingComfort.h"
 #include "tools/ScreenGeometry.h"
 
 namespace quire {
 
 class ChapterTextView;
+
+// A font whose characters are `pixels` high without internal leading, as the design gives it.
+HFONT MakeFont(const wchar_t* face, int pixels, bool bold);
 struct ItemEntry;
 
 // The one window of the Windows reader: the book behind its own program file, opened in
@@ -54,6 +58,8 @@ public:
     HWND findDialog() const { return findDialog_; }
 
     void Show();
+    // The added keys (ReadingKeys.cpp), asked before the dialog keys; true when taken.
+    bool TranslateKey(const MSG& message);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -97,6 +103,10 @@ private:
     void FormClose();
     void CloseFindDialog();
 
+    // The added keys' actions.
+    void StepChapter(int step);
+    void SetTextSize(int pixels);
+
     // An error of the kind the toolkit reported in the old reader: the error box, with the
     // program's name as its caption.
     void ShowErrorBox(const std::string& message);
@@ -132,6 +142,7 @@ private:
     HFONT subtitleFont_ = nullptr;
     HFONT listFont_ = nullptr;
     HFONT textFont_ = nullptr;
+    int textSize_ = kDesignedTextSize;  // the text view's character height in pixels
     HBRUSH backBrush_ = nullptr;
     COLORREF backColour_ = 0;
     COLORREF textColour_ = 0;

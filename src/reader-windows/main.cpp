@@ -40,11 +40,12 @@ bool HasBytesBehindProgram(const std::string& path) {
     return sized && uint64_t(size) > linkage.imageEnd;
 }
 
-// The message loop, with the dialog keys (Tab, Escape, Enter) for the window and the find
-// dialog.
-int RunMessageLoop(const quire::Tmain& window) {
+// The message loop, with the added keys, then the dialog keys (Tab, Escape, Enter) for the window
+// and the find dialog.
+int RunMessageLoop(quire::Tmain& window) {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (window.TranslateKey(message)) continue;
         if (HWND find = window.findDialog(); find && ::IsDialogMessageW(find, &message)) continue;
         if (window.hwnd() && ::IsDialogMessageW(window.hwnd(), &message)) continue;
         ::TranslateMessage(&message);

@@ -4,7 +4,7 @@
 # a 632 x 453 client area and the book's title as caption; a click on a chapter shows it; To
 # Clipboard puts exactly the chapter text on the X clipboard; Find opens the system's find
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
-# Print reaches the system's print dialog; Quit ends with exit code 0 and leaves nothing in
+# Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
 # The reader itself needs no DLL but those every Windows has.
 # Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
@@ -117,8 +117,14 @@ clipboard_becomes() {
   echo "clipboard: $(od -c "$work/clip" | head -n 5)" >&2
   return 1
 }
-ended() { timeout 20 tail --pid="$1" -f /dev/null; }
-no_work_left() { [ -z "$(ls -A "$temp_dir")" ] || fail "left in %TEMP%: $(ls -A "$temp_dir")"; }
+# The program pid ends with exit code 0 and leaves nothing in %TEMP%; what names the run.
+ends_cleanly() {
+  local pid=$1 what=$2 code
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "$what did not end"
+  wait "$pid" && code=0 || code=$?
+  [ "$code" -eq 0 ] || fail "$what ended with exit code $code"
+  [ -z "$(ls -A "$temp_dir")" ] || fail "$what left in %TEMP%: $(ls -A "$temp_dir")"
+}
 
 # Positions of the design (client pixels): first and second list entries, the buttons.
 entry_x=140 first_entry_y=114 second_entry_y=136
@@ -159,6 +165,19 @@ done
 grep -qiE 'mciSendStringW \(L"open .*bell\.wav.* type waveaudio' "$work/book.log" \
   || fail "the chapter sound did not reach the waveaudio device"
 
+# The added keys: Ctrl+Page Up and Down step through the chapters.
+press_until_caption() {
+  local window=$1 key=$2 text=$3
+  for _ in $(seq 20); do
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$key"
+    caption_becomes "$window" "$text" 2>/dev/null && return 0
+  done
+  return 1
+}
+press_until_caption "$win" ctrl+Prior "First Chapter" || fail "Ctrl+Page Up did not step back"
+press_until_caption "$win" ctrl+Next "Second Chapter" || fail "Ctrl+Page Down did not step on"
+
 # Wine has no printer here: Print must reach the system's print dialog (Wine says it has no
 # printer in a box of its own); closing it leaves the reader as it was.
 before=$(xdotool search --onlyvisible --name '.' | sort)
@@ -179,10 +198,7 @@ done
 kill -0 $reader 2>/dev/null || fail "the reader ended after the print dialog"
 
 click "$win" $quit_x $button_y
-ended $reader || fail "Quit did not end the reader"
-wait $reader && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "Quit ended the reader with exit code $code"
-no_work_left
+ends_cleanly $reader "the book, after Quit,"
 
 # A damaged book: the start-up box with the old texts, then exit 0; no window.
 "$wine64" "$work/damaged.exe" & reader=$!
@@ -195,10 +211,7 @@ for _ in $(seq 50); do
   xdotool key Return
   timeout 0.2 tail --pid=$reader -f /dev/null && break
 done
-ended $reader || fail "the damaged book did not end"
-wait $reader && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "the damaged book ended with exit code $code"
-no_work_left
+ends_cleanly $reader "the damaged book"
 
 # The rehosted old book opens the same way.
 "$wine64" "$work/rehosted.exe" & reader=$!
@@ -209,8 +222,5 @@ click "$win" $clip_x $button_y
 printf 'Old first chapter text.\nIts second line.\n' > "$work/old-one.txt"
 clipboard_becomes "$work/old-one.txt" || fail "the rehosted chapter was not copied exactly"
 click "$win" $quit_x $button_y
-ended $reader || fail "Quit did not end the rehosted book"
-wait $reader && code=0 || code=$?
-[ "$code" -eq 0 ] || fail "the rehosted book ended with exit code $code"
-no_work_left
+ends_cleanly $reader "the rehosted book, after Quit,"
 echo "windows book: all checks passed"

@@ -15,7 +15,7 @@
 #include "ReaderTestSupport.h"
 #include "reader/ChapterList.h"
 #include "reader/ChapterTextBox.h"
-#include "reader/ReadingComfort.h"
+#include "tools/ReadingComfort.h"
 #include "reader/Tmain.h"
 
 namespace quire {
