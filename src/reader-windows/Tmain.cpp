@@ -6,6 +6,7 @@
 #include "reader-windows/BufferedPaint.h"
 #include "reader-windows/ChapterTextView.h"
 #include "runtime/FileSystem.h"
+#include "tools/AboutHeading.h"
 
 namespace quire {
 namespace {
@@ -144,6 +145,9 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_DRAWITEM:
             DrawChapterEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
             return TRUE;
+        case WM_CONTEXTMENU:
+            OfferAbout(short(LOWORD(l)), short(HIWORD(l)));
+            return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
@@ -253,6 +257,26 @@ void Tmain::DrawChapterEntry(const DRAWITEMSTRUCT& item) {
                     DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
     }
     if (item.itemState & ODS_FOCUS) ::DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+// The About entry, on the window's own context menu as in the Linux reader. (-1, -1): asked
+// from the keyboard, shown at the client area's corner.
+void Tmain::OfferAbout(int x, int y) {
+    POINT at{x, y};
+    if (x == -1 && y == -1) {
+        at = POINT{0, 0};
+        ::ClientToScreen(window_, &at);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, 1, L"About");
+    const int chosen =
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    ::DestroyMenu(menu);
+    if (chosen != 1) return;
+    const std::wstring text = WidePath(AboutHeading(QUIRE_VERSION) +
+                                       "Built with the mingw-w64 run-time and GCC's C++ library, "
+                                       "whose licences let programs built with them carry them.");
+    ::MessageBoxW(window_, text.c_str(), L"About", MB_OK);
 }
 
 void Tmain::ShowErrorBox(const std::string& message) {

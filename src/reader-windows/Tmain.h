@@ -70,6 +70,7 @@ private:
     void DrawLabel(HDC dc, const std::wstring& caption, HFONT font, POINT at);
     SIZE LabelSize(const std::wstring& caption, HFONT font) const;
     void DrawChapterEntry(const DRAWITEMSTRUCT& item);
+    void OfferAbout(int x, int y);
     void Invalidate();
 
     // Book opening (BookOpening.cpp).

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "reader/NoticeText.h"
+#include "tools/AboutHeading.h"
 
 namespace quire {
 
@@ -17,12 +18,7 @@ AboutEntry::AboutEntry(QWidget* window) : QObject(window), window_(window) {}
 void AboutEntry::InstallOn(QWidget* window) { window->installEventFilter(new AboutEntry(window)); }
 
 QString AboutEntry::AboutText() {
-    return QStringLiteral(
-               "Quire reader %1\n"
-               "This program is free software under the GNU General Public License, version 3 "
-               "or later (GPL-3.0-or-later); it comes with no warranty.\n\n")
-               .arg(QStringLiteral(QUIRE_VERSION)) +
-           QString::fromUtf8(kNoticeText);
+    return QString::fromStdString(AboutHeading(QUIRE_VERSION)) + QString::fromUtf8(kNoticeText);
 }
 
 bool AboutEntry::eventFilter(QObject* watched, QEvent* event) {
