@@ -17,7 +17,8 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
         return Fail(err, "make", s.message());
     }
     std::string reader;
-    if (!ResolveReader(parsed, "make", err, &reader)) return kExitProblem;
+    if (const int status = ResolveReader(parsed, "make", err, &reader); status != kExitOk)
+        return status;
     std::vector<InputFile> inputs = manifest.Inputs();
     inputs.push_back({"the reader program", reader});
     return WriteOutput(

@@ -12,7 +12,8 @@ int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     std::string output = parsed.Value("--output");
     if (output.empty()) return UsageError(err, "rehost", "missing the book to write: -o NEW");
     std::string reader;
-    if (!ResolveReader(parsed, "rehost", err, &reader)) return kExitProblem;
+    if (const int status = ResolveReader(parsed, "rehost", err, &reader); status != kExitOk)
+        return status;
     // Rehosting in place (NEW is OLD) is meant: the new book replaces the old one only once
     // it is whole. Replacing the reader, or quire, with a book is not.
     return WriteOutput(out, err, "rehost", output, {{"the reader program", reader}}, [&] {

@@ -414,6 +414,11 @@ TEST_F(QuireMakeTest, CommandLineMistakesAreOneLineUsageErrors) {
         {{"make", "book.toml", "--ouput=x"},
          "quire make: unknown option '--ouput' (did you mean '--output'?)\n"
          "Try 'quire make --help'.\n"},
+        {{"rehost", "old", "-o", "new", "--for", "macos"},
+         "quire rehost: --for takes linux or windows, not \"macos\"\nTry 'quire rehost --help'.\n"},
+        {{"rehost", "old", "-o", "new", "--for", "windows", "--reader", "r"},
+         "quire rehost: --reader and --for name the reader twice; give one of them\n"
+         "Try 'quire rehost --help'.\n"},
         {{"rehost", "old"},
          "quire rehost: missing the book to write: -o NEW\nTry 'quire rehost --help'.\n"},
         {{"export", "book"},
