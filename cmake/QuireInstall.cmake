@@ -1,6 +1,8 @@
 # `cmake --install` layout and the Debian package (`cpack -G DEB`).
 #   bin/quire                                      the book tool
 #   libexec/quire/quire-reader                     the reader, found by quire relative to itself
+#   libexec/quire/quire-reader.exe                 the Windows reader (when scripts/build-windows
+#                                                  built it), for quire make --for windows
 #   libexec/quire/quire-picture                    pictures for quire export and import
 #   libexec/quire/quire-epub                       export and import, which quire hands over
 #   bin/quire-reader -> ../libexec/quire/quire-reader  the reader on PATH, as its box and man page say
@@ -18,6 +20,11 @@ install(TARGETS quire-epub RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 if(TARGET quire-reader)
   install(TARGETS quire-reader RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 endif()
+# The Windows reader, cross-built by scripts/build-windows, beside the Linux one, where
+# `quire make --for windows` finds it; left out of an installation when it was not built.
+set(QUIRE_WINDOWS_READER ${PROJECT_SOURCE_DIR}/build-windows/bin/quire-reader.exe
+    CACHE FILEPATH "The Windows reader installed beside the Linux one")
+install(PROGRAMS ${QUIRE_WINDOWS_READER} DESTINATION ${QUIRE_READER_INSTALL_DIR} OPTIONAL)
 if(TARGET quire-picture)
   install(TARGETS quire-picture RUNTIME DESTINATION ${QUIRE_READER_INSTALL_DIR})
 endif()

@@ -15,11 +15,15 @@ _quire() {
         -m | --max-count | --language)
             return
             ;;
+        --for)
+            COMPREPLY=($(compgen -W "linux windows" -- "$cur"))
+            return
+            ;;
     esac
     local options="--help"
     case ${words[1]} in
-        make) options+=" --output --reader" ;;
-        rehost) options+=" --output --reader" ;;
+        make) options+=" --output --reader --for" ;;
+        rehost) options+=" --output --reader --for" ;;
         list) options+=" --json" ;;
         find) options+=" --json --max-count" ;;
         check) ;;

@@ -23,8 +23,9 @@ struct ProgramLinkage {
     bool dynamic = false;  // has a dynamic section; false for a fully static program
     // ELF: DT_NEEDED libraries; PE: imported DLLs; NE: referenced modules. In file order.
     std::vector<std::string> needed;
-    // Where the ELF image ends in the file: past its last segment and its section header
-    // table, whichever lies later. Bytes behind it are not the program's (a book, say).
+    // Where the image ends in the file: ELF, past its last segment and its section header
+    // table, whichever lies later; PE, past its section table and its last section's stored
+    // bytes. Bytes behind it are not the program's (a book, say).
     uint64_t imageEnd = 0;
     uint16_t machine = 0;  // PE only: IMAGE_FILE_MACHINE_* (8664 x64, 14C x86, AA64 ARM64)
 

@@ -1,5 +1,6 @@
 #include "container/WindowsProgramLinkage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -74,6 +75,19 @@ Status ReadPe(const Bytes& b, uint64_t pe, ProgramLinkage* linkage) {
     const uint64_t sectionTable = optional + optionalSize;
     if (!b.Inside(sectionTable, sectionCount * kSectionHeaderSize))
         return Status::Corrupt("the section table lies outside the file");
+    // The image ends behind its headers and its last section's stored bytes.
+    linkage->imageEnd = sectionTable + sectionCount * kSectionHeaderSize;
+    for (uint64_t i = 0; i < sectionCount; ++i) {
+        const uint64_t at = sectionTable + i * kSectionHeaderSize;
+        linkage->imageEnd =
+            std::max<uint64_t>(linkage->imageEnd, uint64_t(b.U32(at + 20)) + b.U32(at + 16));
+    }
+    // An unstripped program keeps its COFF symbols and their string table behind the sections.
+    if (const uint64_t symbols = b.U32(coff + 8); symbols != 0) {
+        const uint64_t stringTable = symbols + uint64_t(b.U32(coff + 12)) * 18;
+        if (b.Inside(stringTable, 4))
+            linkage->imageEnd = std::max(linkage->imageEnd, stringTable + b.U32(stringTable));
+    }
     // No import directory: a program that needs no DLL.
     if (optionalSize < directories + 16 || b.U32(optional + countAt) < 2) return Status::Ok();
     const uint64_t importAddress = b.U32(optional + directories + 8);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "reader/NoticeText.h"
+#include "tools/AboutHeading.h"
 
 namespace quire {
 
@@ -46,12 +47,7 @@ void AboutEntry::InstallOn(QWidget* window, DetailsSource details) {
 }
 
 QString AboutEntry::AboutText() {
-    return QStringLiteral(
-               "Quire reader %1\n"
-               "This program is free software under the GNU General Public License, version 3 "
-               "or later (GPL-3.0-or-later); it comes with no warranty.\n\n")
-               .arg(QStringLiteral(QUIRE_VERSION)) +
-           QString::fromUtf8(kNoticeText);
+    return QString::fromStdString(AboutHeading(QUIRE_VERSION)) + QString::fromUtf8(kNoticeText);
 }
 
 void AboutEntry::Build(QDialog& box, const BookDetails& details) {

@@ -15,10 +15,11 @@
 #include "reader/ErrorBox.h"
 #include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
-#include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WindowPlacement.h"
 #include "runtime/ShortString.h"
+#include "tools/ScreenGeometry.h"
+#include "tools/StartupProblem.h"
 
 namespace quire {
 namespace {
@@ -73,9 +74,8 @@ void Tmain::FormCreate() {
 }
 
 void Tmain::ShowInvalidBookMessage() {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("File error"),
-                    QStringLiteral("Invalid or incomplete book file.  Program halted."),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kInvalidBookCaption),
+                    QString::fromLatin1(kInvalidBookText), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("bookerror"));
     box.setInformativeText(StartupProblemLine(book_));
     box.exec();

@@ -14,9 +14,9 @@
 #include "reader/ErrorBox.h"
 #include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
-#include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 namespace {

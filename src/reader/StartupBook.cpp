@@ -13,6 +13,7 @@
 #include "container/ProgramLinkage.h"
 #include "runtime/FileContext.h"
 #include "runtime/UntypedFile.h"
+#include "tools/StartupProblem.h"
 
 namespace quire {
 namespace {
@@ -38,13 +39,11 @@ bool HasBytesBehindProgram(const std::string& path) {
     return uint64_t(info.st_size) > linkage.imageEnd;
 }
 
-QString Quoted(const std::string& path) {
-    return QStringLiteral("\"%1\"").arg(QFile::decodeName(QByteArray::fromStdString(path)));
-}
-
-QString CannotBeRead(const QString& name, int error) {
-    return name +
-           QStringLiteral(" cannot be read: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+QString ProblemLine(StartupProblem problem, const std::string& path, int error = 0) {
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    const std::string reason =
+        error ? QString::fromLocal8Bit(std::strerror(error)).toStdString() : std::string();
+    return QString::fromStdString(StartupProblemText(problem, name.toStdString(), reason));
 }
 
 }  // namespace
@@ -57,25 +56,19 @@ StartupBook ChooseStartupBook(const std::string& ownFile, const std::string& pro
 }
 
 QString StartupProblemLine(const StartupBook& book) {
-    if (book.bareReader) {
-        return QStringLiteral(
-            "This reader has no book behind it. Make a book with \"quire make MANIFEST -o "
-            "BOOK\", or open one with \"quire-reader BOOK\" or \"quire open BOOK\".");
-    }
-    const QString name = Quoted(book.knownName);
+    if (book.bareReader) return ProblemLine(StartupProblem::kBareReader, {});
     struct stat info {};
     if (::stat(book.path.c_str(), &info) != 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return name + QStringLiteral(" does not exist.");
-        return CannotBeRead(name, error);
+        if (error == ENOENT || error == ENOTDIR)
+            return ProblemLine(StartupProblem::kMissing, book.knownName);
+        return ProblemLine(StartupProblem::kUnreadable, book.knownName, error);
     }
-    if (!S_ISREG(info.st_mode)) return name + QStringLiteral(" cannot be read: it is not a file.");
+    if (!S_ISREG(info.st_mode)) return ProblemLine(StartupProblem::kNotAFile, book.knownName);
     const int fd = ::open(book.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return CannotBeRead(name, errno);
-    }
+    if (fd < 0) return ProblemLine(StartupProblem::kUnreadable, book.knownName, errno);
     ::close(fd);
-    return name + QStringLiteral(" holds no book, or a damaged one.");
+    return ProblemLine(StartupProblem::kNoBook, book.knownName);
 }
 
 }  // namespace quire

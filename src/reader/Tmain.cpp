@@ -26,12 +26,12 @@
 #include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
 #include "reader/PrintJobGuard.h"
-#include "reader/ReadingComfort.h"
-#include "reader/ScreenGeometry.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"
 #include "reader/WindowPlacement.h"
+#include "tools/ReadingComfort.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 

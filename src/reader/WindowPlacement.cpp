@@ -12,7 +12,7 @@
 
 #include "platform/X11Session.h"
 #include "reader/ScaledDownPainter.h"
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 namespace {

@@ -112,6 +112,13 @@ size_t LastPathSeparator(std::string_view path);
 // or blank, which Windows would drop, becomes "_".
 std::string SystemFileName(std::string name);
 
+#ifdef _WIN32
+// A path as the system's wide calls take it (UTF-8, else Windows-1252, as every call here
+// reads it), for a path handed by name to a system service (the media device), and back.
+std::wstring WidePath(std::string_view path);
+std::string NarrowPath(std::wstring_view path);
+#endif
+
 // The old run-time's I/O code (runtime/FileContext.h) for the failure just reported; when
 // creating, a missing name means a missing directory (kIoPathNotFound).
 int LastIoCode(bool creating = false);

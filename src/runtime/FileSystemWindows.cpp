@@ -379,6 +379,10 @@ std::vector<std::string> DirectoryNames(const std::string& path) {
     return names;
 }
 
+std::wstring WidePath(std::string_view path) { return Widen(path); }
+
+std::string NarrowPath(std::wstring_view path) { return Narrow(path); }
+
 std::string TemporaryDirectory() {
     wchar_t buffer[MAX_PATH + 2];
     const DWORD length = ::GetTempPathW(MAX_PATH + 2, buffer);

@@ -152,6 +152,10 @@ TEST(WindowsProgramLinkage, ReadsThisVeryProgram) {
         lower.push_back(name);
     }
     EXPECT_NE(std::find(lower.begin(), lower.end(), "kernel32.dll"), lower.end());
+    // Nothing lies behind this program: its image, symbols included, ends with the file.
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(ProgramPath(), &bytes));
+    EXPECT_EQ(linkage.imageEnd, bytes.size());
 }
 #endif
 

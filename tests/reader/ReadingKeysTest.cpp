@@ -15,8 +15,8 @@
 #include "ReaderTestSupport.h"
 #include "reader/ChapterList.h"
 #include "reader/ChapterTextBox.h"
-#include "reader/ReadingComfort.h"
 #include "reader/Tmain.h"
+#include "tools/ReadingComfort.h"
 
 namespace quire {
 namespace {

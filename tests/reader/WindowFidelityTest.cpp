@@ -10,9 +10,9 @@
 #include "ReaderTestSupport.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
-#include "reader/ScreenGeometry.h"
 #include "reader/Tmain.h"
 #include "reader/WindowPlacement.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 namespace {

@@ -43,17 +43,27 @@ std::string Plural(int64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-bool ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
-                   std::string* reader) {
+int ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
+                  std::string* reader) {
     const bool given = parsed.values.count("--reader") != 0;
-    *reader = given ? parsed.Value("--reader") : CompanionProgram(kReaderProgram);
+    const bool system = parsed.values.count("--for") != 0;
+    if (given && system) {
+        return UsageError(err, command,
+                          "--reader and --for name the reader twice; give one of them");
+    }
+    const std::string target = system ? parsed.Value("--for") : "linux";
+    if (target != "linux" && target != "windows") {
+        return UsageError(err, command, "--for takes linux or windows, not \"" + target + "\"");
+    }
+    *reader = given
+                  ? parsed.Value("--reader")
+                  : CompanionProgram(target == "windows" ? kWindowsReaderProgram : kReaderProgram);
     struct stat info {};
-    if (::stat(reader->c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
-    Fail(err, command,
-         given ? *reader + ": no reader program there (it must be a regular file)"
-               : "no reader program " + *reader +
-                     " (it is looked for beside quire; give one with --reader PATH)");
-    return false;
+    if (::stat(reader->c_str(), &info) == 0 && S_ISREG(info.st_mode)) return kExitOk;
+    return Fail(err, command,
+                given ? *reader + ": no reader program there (it must be a regular file)"
+                      : "no reader program " + *reader +
+                            " (it is looked for beside quire; give one with --reader PATH)");
 }
 
 }  // namespace quire

@@ -42,9 +42,11 @@ void WarnIfNotPortable(std::ostream& err, const std::string& command, const std:
 // "1 chapter", "2 chapters".
 std::string Plural(int64_t count, const std::string& noun);
 
-// The reader program: --reader, or quire-reader beside quire, or where an installation puts
-// it; it must be a regular file. Otherwise says why (Fail) and returns false.
-bool ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
-                   std::string* reader);
+// The reader program: --reader, or the reader for the system --for names (linux, the default:
+// quire-reader; windows: quire-reader.exe) beside quire or where an installation puts it; it
+// must be a regular file. Returns kExitOk, else says why (UsageError for a wrong --for, Fail
+// otherwise) and returns the exit status to end with.
+int ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
+                  std::string* reader);
 
 }  // namespace quire

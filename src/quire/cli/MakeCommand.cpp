@@ -17,7 +17,8 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
         return Fail(err, "make", s.message());
     }
     std::string reader;
-    if (!ResolveReader(parsed, "make", err, &reader)) return kExitProblem;
+    if (const int status = ResolveReader(parsed, "make", err, &reader); status != kExitOk)
+        return status;
     std::vector<InputFile> inputs = manifest.Inputs();
     inputs.push_back({"the reader program", reader});
     return WriteOutput(
@@ -34,14 +35,16 @@ int RunMake(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
 
 Command MakeCommand() {
     return {"make",
-            "MANIFEST -o OUT [--reader PATH]",
+            "MANIFEST -o OUT [--reader PATH | --for SYSTEM]",
             "build a book from a TOML manifest",
-            {{"--output", "--reader"}, {}, {{"-o", "--output"}}, {"MANIFEST"}},
-            R"(usage: quire make MANIFEST -o OUT [--reader PATH]
+            {{"--output", "--reader", "--for"}, {}, {{"-o", "--output"}}, {"MANIFEST"}},
+            R"(usage: quire make MANIFEST -o OUT [--reader PATH | --for SYSTEM]
 
 Builds the book a TOML manifest describes and writes it to OUT, behind the reader program
-(quire-reader beside quire, or PATH). OUT is written to a temporary file first and renamed
-into place, so a failed or interrupted make leaves nothing behind; it keeps the run bit.
+(quire-reader beside quire, or PATH). --for windows puts the Windows reader (quire-reader.exe)
+in front instead, so the book opens on Windows 10 and 11; --for linux is the default. OUT is
+written to a temporary file first and renamed into place, so a failed or interrupted make
+leaves nothing behind; it keeps the run bit.
 Before that, every picture and sound in the new book is judged by the reader's own decoders
 (in quire-picture): one the reader cannot show or play, or shows only in part, fails the
 make. Without quire-picture a warning says they were not judged. A warning also says when

@@ -20,7 +20,8 @@ int RunOpen(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
         return Fail(err, "open", s.message());
     }
     std::string reader;
-    if (!ResolveReader(parsed, "open", err, &reader)) return kExitProblem;
+    if (const int status = ResolveReader(parsed, "open", err, &reader); status != kExitOk)
+        return status;
     out.flush();
     err.flush();
     std::string readerArg = reader;

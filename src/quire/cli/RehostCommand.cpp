@@ -12,7 +12,8 @@ int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
     std::string output = parsed.Value("--output");
     if (output.empty()) return UsageError(err, "rehost", "missing the book to write: -o NEW");
     std::string reader;
-    if (!ResolveReader(parsed, "rehost", err, &reader)) return kExitProblem;
+    if (const int status = ResolveReader(parsed, "rehost", err, &reader); status != kExitOk)
+        return status;
     // Rehosting in place (NEW is OLD) is meant: the new book replaces the old one only once
     // it is whole. Replacing the reader, or quire, with a book is not.
     return WriteOutput(out, err, "rehost", output, {{"the reader program", reader}}, [&] {
@@ -26,13 +27,15 @@ int RunRehost(const ParsedCommand& parsed, std::ostream& out, std::ostream& err)
 
 Command RehostCommand() {
     return {"rehost",
-            "OLD -o NEW [--reader PATH]",
+            "OLD -o NEW [--reader PATH | --for SYSTEM]",
             "move a book onto our reader program",
-            {{"--output", "--reader"}, {}, {{"-o", "--output"}}, {"OLD"}},
-            R"(usage: quire rehost OLD -o NEW [--reader PATH]
+            {{"--output", "--reader", "--for"}, {}, {{"-o", "--output"}}, {"OLD"}},
+            R"(usage: quire rehost OLD -o NEW [--reader PATH | --for SYSTEM]
 
 Moves the book behind OLD's program (an old 16-bit reader, for one) behind our reader
 program and writes it to NEW: the same items, titles, names and options, ranges rewritten.
+--for windows moves it behind the Windows reader (quire-reader.exe) instead, for a book that
+opens on today's Windows; --for linux is the default.
 A warning says when the reader is not portable (the book then opens only where Qt 6 and SDL
 are installed).
 )",

@@ -7,6 +7,8 @@ namespace quire {
 
 // The programs that come with quire, named once.
 inline constexpr char kReaderProgram[] = "quire-reader";
+// The Windows reader, put in front of a book made `--for windows`.
+inline constexpr char kWindowsReaderProgram[] = "quire-reader.exe";
 inline constexpr char kPictureProgram[] = "quire-picture";
 // export and import: the only program that links the EPUB libraries (libzip, libxml2 and what
 // they load), so that quire's other commands start without them. quire hands those command

@@ -414,6 +414,11 @@ TEST_F(QuireMakeTest, CommandLineMistakesAreOneLineUsageErrors) {
         {{"make", "book.toml", "--ouput=x"},
          "quire make: unknown option '--ouput' (did you mean '--output'?)\n"
          "Try 'quire make --help'.\n"},
+        {{"rehost", "old", "-o", "new", "--for", "macos"},
+         "quire rehost: --for takes linux or windows, not \"macos\"\nTry 'quire rehost --help'.\n"},
+        {{"rehost", "old", "-o", "new", "--for", "windows", "--reader", "r"},
+         "quire rehost: --reader and --for name the reader twice; give one of them\n"
+         "Try 'quire rehost --help'.\n"},
         {{"rehost", "old"},
          "quire rehost: missing the book to write: -o NEW\nTry 'quire rehost --help'.\n"},
         {{"export", "book"},
@@ -437,7 +442,7 @@ TEST_F(QuireMakeTest, HelpAndVersion) {
         const char* part;
     };
     const Case cases[] = {
-        {{"--help"}, "make MANIFEST -o OUT [--reader PATH]"},
+        {{"--help"}, "make MANIFEST -o OUT [--reader PATH | --for SYSTEM]"},
         {{"-h"}, "find BOOK TEXT"},
         {{"help"}, "usage: quire COMMAND"},
         {{"help", "find"}, "usage: quire find BOOK TEXT"},

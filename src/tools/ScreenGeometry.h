@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pictures/ShownPictureSizes.h"
+#include "container/PictureRoom.h"
 
 namespace quire {
 
@@ -12,7 +12,7 @@ namespace quire {
 // by 2 that rounds toward zero, so a thing wider than its space gets a negative left edge.
 
 // The client area's size and the chapter picture's size: container/PictureRoom.h (shared with
-// the book tool) and ShownPictureSizes.h.
+// the book tool).
 
 inline constexpr int CentredLeft(int outerWidth, int innerWidth) {
     return (outerWidth - innerWidth) / 2;

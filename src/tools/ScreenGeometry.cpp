@@ -1,4 +1,4 @@
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "reader/ReadingComfort.h"
+#include "tools/ReadingComfort.h"
 
 #include <algorithm>
 #include <iterator>

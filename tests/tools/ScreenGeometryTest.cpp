@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "reader/ScreenGeometry.h"
+#include "tools/ScreenGeometry.h"
 
 namespace quire {
 namespace {

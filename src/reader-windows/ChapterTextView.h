@@ -1,0 +1,89 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader-windows/WinApi.h"
+
+namespace quire {
+
+// The read-only chapter text box, drawn by us: the standard multi-line edit control closes its
+// dialog on Escape and lays out a long paragraph in seconds. The text is the chapter's bytes
+// (Windows-1252), one character per byte, so a character position is a byte offset of the
+// chapter. Lines break at CR LF, a lone CR or a lone LF, and wrap at the last blank that fits
+// the width (a word longer than the width is cut). Wrapping measures each byte from a table of
+// the font's 256 widths, so a chapter of megabytes wraps in one pass. The selection is drawn
+// only while the view has the focus, as the old box's was.
+//
+// Keys: arrows, Page Up and Down, Home and End (with Ctrl: the whole text), Shift extends the
+// selection, Ctrl+A selects all; Ctrl+C and Ctrl+Insert are told to the parent as a command
+// (kCopyKey), which decides whether copying is allowed. Escape and Enter are taken and do
+// nothing; Tab is left to the dialog keys.
+class ChapterTextView {
+public:
+    static constexpr int kCopyKey = 1;  // the notification code of the copy command
+
+    static void Register(HINSTANCE instance);
+    // Makes the view as a hidden child of parent with the control id; the window owns it.
+    static ChapterTextView* Create(HWND parent, int id, HINSTANCE instance);
+
+    HWND hwnd() const { return window_; }
+    void SetFont(HFONT font);
+    void SetText(std::string_view bytes);
+    bool empty() const { return bytes_.empty(); }
+
+    bool hasSelection() const { return anchor_ != caret_; }
+    // Selects [start, start + length) and scrolls it into view.
+    void Select(int64_t start, int64_t length);
+    void SelectAll() { Select(0, int64_t(bytes_.size())); }
+    // The selected bytes as they are in the chapter (line ends included).
+    std::string_view selectedBytes() const;
+    int64_t selectionStart() const { return std::min(anchor_, caret_); }
+
+private:
+    struct Line {
+        uint32_t start;   // first character
+        uint32_t length;  // characters drawn, the line end left out
+    };
+
+    explicit ChapterTextView(HWND window) : window_(window) {}
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+
+    void Measure();
+    void Wrap();
+    int TextWidth() const;
+    int VisibleLines() const;
+    size_t LineOf(int64_t position) const;
+    int XOf(const Line& line, int64_t position) const;
+    int64_t PositionAt(int x, int y) const;           // client coordinates
+    int64_t PositionInRow(int64_t row, int x) const;  // x from the text's left edge
+    void Paint(HDC dc, const RECT& area);
+    void ScrollTo(int64_t topLine);
+    void ScrollIntoView(int64_t position);
+    void MoveCaret(int64_t position, bool extend);
+    void OnKey(WPARAM key);
+    void UpdateScrollBar();
+    void PlaceCaret();
+
+    HWND window_;
+    HFONT font_ = nullptr;
+    std::string bytes_;
+    std::wstring text_;
+    std::vector<Line> lines_;
+    std::array<int, 256> widths_{};
+    int lineHeight_ = 16;
+    int tabWidth_ = 64;
+    int wrappedWidth_ = -1;
+    int64_t top_ = 0;  // the first line shown
+    int64_t anchor_ = 0;
+    int64_t caret_ = 0;
+    bool focused_ = false;
+    bool dragging_ = false;
+};
+
+}  // namespace quire

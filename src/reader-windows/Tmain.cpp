@@ -1,0 +1,294 @@
+#include "reader-windows/Tmain.h"
+
+#include <algorithm>
+
+#include "reader-windows/BookText.h"
+#include "reader-windows/BufferedPaint.h"
+#include "reader-windows/ChapterTextView.h"
+#include "runtime/FileSystem.h"
+#include "tools/AboutHeading.h"
+
+namespace quire {
+namespace {
+
+constexpr wchar_t kClassName[] = L"QuireReader";
+// The outer frame: a fixed dialog frame with a caption and the system menu only.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+
+HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id, int left,
+                bool shown) {
+    return ::CreateWindowExW(
+        0, L"BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (shown ? WS_VISIBLE : 0),
+        left, 392, 105, 25, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
+}
+
+}  // namespace
+
+HFONT MakeFont(const wchar_t* face, int pixels, bool bold) {
+    return ::CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+void Tmain::RegisterClasses(HINSTANCE instance) {
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = WindowProc;
+    kind.hInstance = instance;
+    kind.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    kind.hIcon = ::LoadIconW(instance, L"MAINICON");
+    kind.hbrBackground = nullptr;  // painted in WM_ERASEBKGND with the book's colour
+    kind.lpszClassName = kClassName;
+    ::RegisterClassW(&kind);
+    ChapterTextView::Register(instance);
+}
+
+Tmain::Tmain(HINSTANCE instance, std::string bookPath, bool bareReader)
+    : instance_(instance), session_(std::move(bookPath)), bareReader_(bareReader) {
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    ::AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    // Centred on the screen by the outer size, a signed division rounding toward zero.
+    const int left = CentredLeft(::GetSystemMetrics(SM_CXSCREEN), width);
+    const int top = CentredLeft(::GetSystemMetrics(SM_CYSCREEN), height);
+    window_ = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, left, top, width, height,
+                                nullptr, nullptr, instance, this);
+    findMessage_ = ::RegisterWindowMessageW(FINDMSGSTRINGW);
+    CreateComponents();
+    FormCreate();
+}
+
+Tmain::~Tmain() {
+    if (window_) ::DestroyWindow(window_);
+    for (HGDIOBJ font : {windowFont_, titleFont_, subtitleFont_, listFont_, textFont_})
+        if (font) ::DeleteObject(font);
+    if (backBrush_) ::DeleteObject(backBrush_);
+}
+
+void Tmain::CreateComponents() {
+    windowFont_ = MakeFont(L"MS Sans Serif", 11, false);
+    titleFont_ = MakeFont(L"Times New Roman", 28, true);
+    subtitleFont_ = MakeFont(L"Times New Roman", 16, true);
+    listFont_ = MakeFont(L"Times New Roman", 19, true);
+    textFont_ = MakeFont(L"System", textSize_, false);
+    // Created in the design's tab order, which is the order Tab walks.
+    clipbutton = MakeButton(window_, instance_, L"To Clipboard", kClip, 263, false);
+    quitbutton = MakeButton(window_, instance_, L"Quit", kQuit, 487, true);
+    findbutton = MakeButton(window_, instance_, L"Find", kFind, 151, false);
+    textbox = ChapterTextView::Create(window_, kText, instance_);
+    okbutton = MakeButton(window_, instance_, L"Return To Menu", kOk, 39, false);
+    printbutton = MakeButton(window_, instance_, L"Print", kPrint, 375, false);
+    // A list with no data of its own: it knows only how many entries there are and asks us to
+    // draw the ones in view, so a million chapters cost nothing to list.
+    chapters = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                 WS_CHILD | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NODATA |
+                                     LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+                                 88, 104, 457, 153, window_,
+                                 reinterpret_cast<HMENU>(intptr_t(kChapters)), instance_, nullptr);
+    for (HWND button : {clipbutton, quitbutton, findbutton, okbutton, printbutton})
+        ::SendMessageW(button, WM_SETFONT, WPARAM(windowFont_), FALSE);
+    ::SendMessageW(chapters, WM_SETFONT, WPARAM(listFont_), FALSE);
+    textbox->SetFont(textFont_);
+    ::SetFocus(quitbutton);
+}
+
+void Tmain::Show() {
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
+    ::SetFocus(quitbutton);
+}
+
+void Tmain::Invalidate() { ::InvalidateRect(window_, nullptr, TRUE); }
+
+LRESULT CALLBACK Tmain::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Tmain*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Tmain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(window, message, w, l);
+    return self->Handle(message, w, l);
+}
+
+LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
+    if (message == findMessage_ && findMessage_ != 0) {
+        const auto* settings = reinterpret_cast<const FINDREPLACEW*>(l);
+        if (settings->Flags & FR_DIALOGTERM)
+            findDialog_ = nullptr;
+        else if (settings->Flags & FR_FINDNEXT)
+            FindDialogFind();
+        return 0;
+    }
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(w), HIWORD(w));
+            return 0;
+        case DM_GETDEFID: {
+            // No default button: Enter presses the button that has the focus, if any.
+            HWND focus = ::GetFocus();
+            for (HWND button : {clipbutton, quitbutton, findbutton, okbutton, printbutton})
+                if (focus == button) return MAKELONG(::GetDlgCtrlID(button), DC_HASDEFID);
+            return 0;
+        }
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+            HDC dc = ::GetDC(window_);
+            HGDIOBJ old = ::SelectObject(dc, listFont_);
+            TEXTMETRICW metrics{};
+            ::GetTextMetricsW(dc, &metrics);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(window_, dc);
+            item->itemHeight = UINT(metrics.tmHeight);
+            return TRUE;
+        }
+        case WM_DRAWITEM:
+            DrawChapterEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+            return TRUE;
+        case WM_CONTEXTMENU:
+            OfferAbout(short(LOWORD(l)), short(HIWORD(l)));
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            PaintBuffered(window_, [this](HDC dc, const RECT&) { Paint(dc); });
+            return 0;
+        case WM_CLOSE:
+            FormClose();
+            ::DestroyWindow(window_);
+            return 0;
+        case WM_ENDSESSION:
+            // Windows is ending the session: nothing of this run may stay in %TEMP%.
+            if (w) FormClose();
+            return 0;
+        case WM_DESTROY:
+            window_ = nullptr;
+            ::PostQuitMessage(0);
+            return 0;
+        default:
+            return ::DefWindowProcW(window_, message, w, l);
+    }
+}
+
+void Tmain::OnCommand(int id, int code) {
+    switch (id) {
+        case kChapters:
+            if (code == LBN_SELCHANGE) chaptersClick();
+            break;
+        case kText:
+            if (code == ChapterTextView::kCopyKey) CopySelection();
+            break;
+        case kQuit:
+            quitbuttonClick();
+            break;
+        case kClip:
+            clipbuttonClick();
+            break;
+        case kFind:
+            findbuttonClick();
+            break;
+        case kOk:
+            okbuttonClick();
+            break;
+        case kPrint:
+            printbuttonClick();
+            break;
+        default:
+            break;
+    }
+}
+
+SIZE Tmain::LabelSize(const std::wstring& caption, HFONT font) const {
+    HDC dc = ::GetDC(window_);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT box{0, 0, 0, 0};
+    // "&" underlines the next character and is not drawn; "&&" draws one "&".
+    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window_, dc);
+    return {box.right - box.left, box.bottom - box.top};
+}
+
+void Tmain::DrawLabel(HDC dc, const std::wstring& caption, HFONT font, POINT at) {
+    HGDIOBJ old = ::SelectObject(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, textColour_);
+    RECT box{at.x, at.y, at.x + 4000, at.y + 200};
+    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box, DT_SINGLELINE | DT_NOCLIP);
+    ::SelectObject(dc, old);
+}
+
+// The picture-less components in their creation order, each over those before it: chapter
+// picture, its frame, background, subtitle, title, instruction.
+void Tmain::Paint(HDC dc) {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    ::FillRect(dc, &client, backBrush_ ? backBrush_ : ::GetSysColorBrush(COLOR_WINDOW));
+    if (imageShown_) {
+        const RECT r{imageRect_.left, imageRect_.top, imageRect_.left + imageRect_.width,
+                     imageRect_.top + imageRect_.height};
+        Image.Draw(dc, r);
+    }
+    if (imageShown_) {
+        RECT frame{bevelRect_.left, bevelRect_.top, bevelRect_.left + bevelRect_.width,
+                   bevelRect_.top + bevelRect_.height};
+        ::DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
+    }
+    if (backimageShown_) backimage.Draw(dc, client);
+    if (titlesShown_) {
+        DrawLabel(dc, subtitleCaption_, subtitleFont_, subtitleAt_);
+        DrawLabel(dc, titleCaption_, titleFont_, titleAt_);
+    }
+    if (instructShown_) DrawLabel(dc, instructCaption_, windowFont_, instructAt_);
+}
+
+void Tmain::DrawChapterEntry(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == UINT(-1)) return;
+    const bool selected = item.itemState & ODS_SELECTED;
+    ::FillRect(item.hDC, &item.rcItem,
+               ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID < titles_.size()) {
+        const std::wstring title = BookText(titles_[item.itemID]);
+        ::SetBkMode(item.hDC, TRANSPARENT);
+        ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT text = item.rcItem;
+        text.left += 2;
+        ::DrawTextW(item.hDC, title.c_str(), int(title.size()), &text,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+    }
+    if (item.itemState & ODS_FOCUS) ::DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+// The About entry, on the window's own context menu as in the Linux reader. (-1, -1): asked
+// from the keyboard, shown at the client area's corner.
+void Tmain::OfferAbout(int x, int y) {
+    POINT at{x, y};
+    if (x == -1 && y == -1) {
+        at = POINT{0, 0};
+        ::ClientToScreen(window_, &at);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, 1, L"About");
+    const int chosen =
+        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    ::DestroyMenu(menu);
+    if (chosen != 1) return;
+    const std::wstring text = WidePath(AboutHeading(QUIRE_VERSION) +
+                                       "Built with the mingw-w64 run-time and GCC's C++ library, "
+                                       "whose licences let programs built with them carry them.");
+    ::MessageBoxW(window_, text.c_str(), L"About", MB_OK);
+}
+
+void Tmain::ShowErrorBox(const std::string& message) {
+    // The caption is the program's name, as the old toolkit's error box had it: no directory,
+    // no extension, every letter after the first in lower case, at most 63 characters.
+    std::wstring name = WidePath(ProgramPath());
+    if (const size_t slash = name.find_last_of(L"\\/:"); slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot > 0) name.erase(dot);
+    name = name.substr(0, 63);
+    if (name.size() > 1) ::CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
+    ::MessageBoxW(window_, WidePath(message).c_str(), name.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+}  // namespace quire

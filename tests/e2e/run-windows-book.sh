@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# End to end on Windows: books made on Linux with `quire make --for windows` and `quire rehost
+# --for windows` run as Windows programs under Wine on a virtual X screen. The window maps with
+# a 632 x 453 client area and the book's title as caption; a click on a chapter shows it; To
+# Clipboard puts exactly the chapter text on the X clipboard; Find opens the system's find
+# dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
+# Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
+# %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
+# The reader itself needs no DLL but those every Windows has.
+# Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
+# a prefix made ready by `wineboot --init` (scripts/test makes one a run).
+set -euo pipefail
+if [ -z "${QUIRE_E2E_SCREEN:-}" ]; then
+  QUIRE_E2E_SCREEN=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+bin=$1
+[ -f "$bin/quire-reader.exe" ] || { echo "FAIL: no $bin/quire-reader.exe" >&2; exit 1; }
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=wine64
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+temp_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -iname temp | head -n 1)
+[ -d "$temp_dir" ] || fail "no %TEMP% in the Wine prefix"
+
+# The reader needs only DLLs every Windows 10 and 11 has in System32.
+for dll in $(x86_64-w64-mingw32-objdump -p "$bin/quire-reader.exe" | sed -n 's/.*DLL Name: //p' \
+               | tr 'A-Z' 'a-z'); do
+  case $dll in
+    kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | winmm.dll | shell32.dll | msvcrt.dll) ;;
+    *) fail "the reader needs $dll, which not every Windows has" ;;
+  esac
+done
+
+# The book: two chapters, the second with a sound, copying and printing allowed.
+printf 'The first line of the first chapter.\nA line with the target word in it.\n' \
+  > "$work/one.txt"
+printf 'Second chapter, with a sound.\n' > "$work/two.txt"
+python3 - "$work/bell.wav" <<'EOF'
+import struct, sys
+samples = bytes(128 + (i % 16) * 4 for i in range(4000))
+fmt = struct.pack('<HHIIHH', 1, 1, 8000, 8000, 1, 8)
+data = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(samples)) + samples
+open(sys.argv[1], 'wb').write(b'RIFF' + struct.pack('<I', len(data)) + data)
+EOF
+cat > "$work/book.toml" <<'EOF'
+title = "Windows Book"
+subtitle = "Made on Linux"
+allow-copy = true
+allow-print = true
+show-instruction = true
+
+[[chapter]]
+title = "First Chapter"
+text = "one.txt"
+
+[[chapter]]
+title = "Second Chapter"
+text = "two.txt"
+sound = "bell.wav"
+EOF
+"$bin/quire" make "$work/book.toml" -o "$work/book.exe" --for windows 2>"$work/make.err" \
+  || { cat "$work/make.err" >&2; fail "quire make --for windows failed"; }
+cp "$work/book.exe" "$work/damaged.exe"
+printf 'JJJJ' | dd of="$work/damaged.exe" bs=1 seek=$(( $(stat -c %s "$work/book.exe") - 4 )) \
+  conv=notrunc status=none
+
+# An old-layout book: another program in front, items in another order with gaps between them,
+# Windows paths as item names; rehosted behind the Windows reader.
+python3 - "$work/old.exe" <<'EOF'
+import sys
+old = bytearray(b'MZ' + bytes(range(256)) * 40)
+def add(b):
+    old.extend(b'\0' * 13)
+    start = len(old); old.extend(b); return start, len(old)
+two = add(b'Old second chapter.\r\n')
+one = add(b'Old first chapter text.\r\nIts second line.\r\n')
+lines = [b'Old Book', b'From an old reader', b'silver', b'maroon', b'[none]', b'0', b'0',
+         b'[none]', b'0', b'0', b'1', b'0', b'1']
+for title, r in ((b'Old One', one), (b'Old Two', two)):
+    lines += [title, b'C:\\BOOK\\CH.TXT', str(r[0]).encode(), str(r[1]).encode(), b'[none]', b'0',
+              b'0', b'[none]', b'0', b'0']
+block = b''.join(l + b'\r\n' for l in lines)
+old.extend(block + len(block).to_bytes(4, 'little') + b'jjjj')
+open(sys.argv[1], 'wb').write(old)
+EOF
+"$bin/quire" rehost "$work/old.exe" -o "$work/rehosted.exe" --for windows 2>"$work/rehost.err" \
+  || { cat "$work/rehost.err" >&2; fail "quire rehost --for windows failed"; }
+
+# The program's window by its exact caption, once mapped.
+window_named() {
+  timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+# Clicks at a point of the client area of window (no window manager: window and client are one).
+click() {
+  local window=$1 x=$2 y=$3
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + x)) $((Y + y)) click 1
+}
+# Waits until the caption of window reads text.
+caption_becomes() {
+  local window=$1 text=$2
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$text" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits until the X clipboard holds exactly the bytes of file.
+clipboard_becomes() {
+  for _ in $(seq 50); do
+    xclip -o -selection clipboard > "$work/clip" 2>/dev/null || true
+    cmp -s "$work/clip" "$1" && return 0
+    sleep 0.1
+  done
+  echo "clipboard: $(od -c "$work/clip" | head -n 5)" >&2
+  return 1
+}
+# The program pid ends with exit code 0 and leaves nothing in %TEMP%; what names the run.
+ends_cleanly() {
+  local pid=$1 what=$2 code
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "$what did not end"
+  wait "$pid" && code=0 || code=$?
+  [ "$code" -eq 0 ] || fail "$what ended with exit code $code"
+  [ -z "$(ls -A "$temp_dir")" ] || fail "$what left in %TEMP%: $(ls -A "$temp_dir")"
+}
+
+# Positions of the design (client pixels): first and second list entries, the buttons.
+entry_x=140 first_entry_y=114 second_entry_y=136
+button_y=404 ok_x=90 find_x=203 clip_x=315 print_x=427 quit_x=539
+
+# The made book.
+WINEDEBUG=-all,trace+mci "$wine64" "$work/book.exe" 2>"$work/book.log" & reader=$!
+win=$(window_named "Windows Book") || fail "the book's window did not map with its title"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH x $HEIGHT" = "632 x 453" ] || fail "client area $WIDTH x $HEIGHT, not 632 x 453"
+[ -n "$(ls -A "$temp_dir")" ] || fail "no work directory in %TEMP% while the book is open"
+
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "First Chapter" || fail "a click on the first chapter did not open it"
+click "$win" $clip_x $button_y
+# Wine hands Windows text to X11 with its CR LF line ends as LF.
+clipboard_becomes "$work/one.txt" || fail "To Clipboard did not copy exactly the chapter text"
+
+click "$win" $find_x $button_y
+find=$(window_named "Find") || fail "Find did not open the find dialog"
+xdotool windowfocus --sync "$find" 2>/dev/null || true
+xdotool type --delay 20 "TARGET"
+xdotool key Return
+printf 'target' > "$work/hit"
+click "$win" $clip_x $button_y
+clipboard_becomes "$work/hit" || fail "find-next did not select the hit"
+
+click "$win" $ok_x $button_y
+caption_becomes "$win" "Windows Book" || fail "Return To Menu did not bring the menu back"
+click "$win" $entry_x $second_entry_y
+caption_becomes "$win" "Second Chapter" || fail "a click on the second chapter did not open it"
+# Wine has no sound device here: what is checked is that the sound reached the media device
+# by its type, from its work file.
+for _ in $(seq 50); do
+  grep -qiE 'mciSendStringW \(L"open .*bell\.wav.* type waveaudio' "$work/book.log" && break
+  sleep 0.1
+done
+grep -qiE 'mciSendStringW \(L"open .*bell\.wav.* type waveaudio' "$work/book.log" \
+  || fail "the chapter sound did not reach the waveaudio device"
+
+# The added keys: Ctrl+Page Up and Down step through the chapters.
+press_until_caption() {
+  local window=$1 key=$2 text=$3
+  for _ in $(seq 20); do
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$key"
+    caption_becomes "$window" "$text" 2>/dev/null && return 0
+  done
+  return 1
+}
+press_until_caption "$win" ctrl+Prior "First Chapter" || fail "Ctrl+Page Up did not step back"
+press_until_caption "$win" ctrl+Next "Second Chapter" || fail "Ctrl+Page Down did not step on"
+
+# Wine has no printer here: Print must reach the system's print dialog (Wine says it has no
+# printer in a box of its own); closing it leaves the reader as it was.
+before=$(xdotool search --onlyvisible --name '.' | sort)
+click "$win" $print_x $button_y
+dialog=
+for _ in $(seq 100); do
+  dialog=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '.' | sort) | head -n 1)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "Print did not bring up the print dialog"
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '.' | grep -qx "$dialog" || break
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Escape
+  sleep 0.2
+done
+kill -0 $reader 2>/dev/null || fail "the reader ended after the print dialog"
+
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the book, after Quit,"
+
+# A damaged book: the start-up box with the old texts, then exit 0; no window.
+"$wine64" "$work/damaged.exe" & reader=$!
+box=$(window_named "File error") || fail "the damaged book showed no start-up box"
+if xdotool search --onlyvisible --name '^Windows Book$' >/dev/null 2>&1; then
+  fail "the damaged book's window showed"
+fi
+for _ in $(seq 50); do
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  timeout 0.2 tail --pid=$reader -f /dev/null && break
+done
+ends_cleanly $reader "the damaged book"
+
+# The rehosted old book opens the same way.
+"$wine64" "$work/rehosted.exe" & reader=$!
+win=$(window_named "Old Book") || fail "the rehosted book's window did not map with its title"
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "Old One" || fail "a click on the rehosted book's chapter did not open it"
+click "$win" $clip_x $button_y
+printf 'Old first chapter text.\nIts second line.\n' > "$work/old-one.txt"
+clipboard_becomes "$work/old-one.txt" || fail "the rehosted chapter was not copied exactly"
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the rehosted book, after Quit,"
+echo "windows book: all checks passed"
