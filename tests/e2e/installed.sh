@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# End to end: the installed tree (cmake --install into a staging root, as a package is built).
-# The reader is on PATH through bin/quire-reader, the manual pages are compressed and read, and
-# the desktop entry is valid; its Exec line, run as a file manager runs it for "Open With",
-# opens a received book that has lost its run bit, from the installed quire alone.
+# End to end: the installed tree (cmake --install into a staging root, as a package is built;
+# tests/quire/install-layout.sh checks where each file lands). The desktop entry is valid, and
+# its Exec line, run as a file manager runs it for "Open With", opens a received book that has
+# lost its run bit, with the installed programs alone.
 # Usage: installed.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 if [ -z "${QUIRE_E2E_SCREEN:-}" ]; then
@@ -16,16 +16,6 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 usr=$work/root/usr
-[ -L "$usr/bin/quire-reader" ] || fail "bin/quire-reader is not a link"
-[ "$(readlink -f "$usr/bin/quire-reader")" = "$(readlink -f "$usr/libexec/quire/quire-reader")" ] \
-  || fail "bin/quire-reader does not lead to the installed reader"
-for page in quire quire-reader; do
-  gzip -t "$usr/share/man/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
-  zcat "$usr/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "$page.1.gz holds no manual page"
-done
-gzip -t "$usr/share/doc/quire/changelog.gz" || fail "changelog.gz is not gzip"
-[ -s "$usr/share/doc/quire/copyright" ] || fail "no copyright file"
-[ -s "$usr/share/icons/hicolor/scalable/apps/quire.svg" ] || fail "no icon"
 entry=$usr/share/applications/quire.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 
