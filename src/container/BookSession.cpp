@@ -57,6 +57,8 @@ Status BookSession::Open() {
         return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
                                std::to_string(code) + ")");
     }
+    if (contentsFile_.TakePrefix(kUnicodeMark)) encoding_ = BookEncoding::kUnicode;
+    contentsFile_.SetUtf8Lines(encoding_ == BookEncoding::kUnicode);
     return Status::Ok();
 }
 
@@ -132,6 +134,7 @@ int BookSession::WalkChapters(const ChapterVisitor& visit) {
     int index = 0;
     if (!contentsFile_.Eof()) {
         TextFile records(files_);
+        records.SetUtf8Lines(contentsFile_.utf8Lines());
         records.Assign(contentsFile_.path());
         records.Reset();
         SkipHeader(records);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "container/BookEncoding.h"
 #include "container/BookHeader.h"
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
@@ -53,6 +54,9 @@ public:
     // not be written there whole, as on a full disk): the book is not to blame.
     bool workFailed() const { return workFailed_; }
     const ContentsLocation& contents() const { return contents_; }
+    // Known once Open succeeded: Unicode when the contents block begins with the mark, which
+    // is then not part of the title. Lines are cut in characters of that encoding.
+    BookEncoding encoding() const { return encoding_; }
 
     // The header steps. A present item comes back as its extracted work file, deleted when
     // the handle goes; an absent one as an empty handle.
@@ -133,6 +137,7 @@ private:
     bool workFailed_ = false;
     bool closed_ = false;
     ContentsLocation contents_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
     BookHeader header_;
     ChapterTitles chapterTitles_;
     int chapterCount_ = 0;

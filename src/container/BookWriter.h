@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "container/BookEncoding.h"
 #include "container/ItemRange.h"
 #include "runtime/Status.h"
 
@@ -31,6 +32,9 @@ struct BookChapterSource {
 };
 
 struct BookSource {
+    // Unicode: every string and chapter text below is UTF-8, and the contents block begins
+    // with the mark (kUnicodeMark) in front of the title.
+    BookEncoding encoding = BookEncoding::kWindows1252;
     std::string title;
     std::string subtitle;
     std::string windowColour;

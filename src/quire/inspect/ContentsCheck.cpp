@@ -153,17 +153,31 @@ private:
         return line;
     }
 
+    // In a Unicode book the reader counts characters; a line longer than its buffer here
+    // is counted in bytes, which it has at least as many of.
+    int64_t Characters(const ContentsLine& line) const {
+        if (!unicode() || line.length != int64_t(line.text.size())) return line.length;
+        return int64_t(CountUtf8Characters(line.text));
+    }
+
     void CheckKept(const ContentsLine& line, const std::string& what) {
-        if (line.length > int64_t(kShortStringMax)) {
+        const int64_t characters = Characters(line);
+        if (characters > int64_t(kShortStringMax)) {
             Report(line.number,
-                   what + " is " + std::to_string(line.length) +
+                   what + " is " + std::to_string(characters) +
                        " characters long; the reader keeps only the first 255",
                    false, kKindKeptInPart);
         }
     }
 
+    bool unicode() const { return header_.encoding == BookEncoding::kUnicode; }
+    // A line as the reader keeps it.
+    std::string Kept(std::string_view text, size_t length = kShortStringMax) const {
+        return unicode() ? CutToCharacters(text, length) : CutTo(text, length);
+    }
+
     void CheckColour(const ContentsLine& line, const std::string& what, const char* effect) {
-        std::string kept = CutTo(line.text, kColourNameMax);
+        std::string kept = Kept(line.text, kColourNameMax);
         if (LookUpColour(kept)) return;
         std::string cut = line.length > int64_t(kColourNameMax)
                               ? " (the reader keeps only its first 20 characters)"
@@ -209,7 +223,7 @@ private:
 
     // A record number: leading spaces, then an integer as a whole, else 0.
     int32_t RecordNumberOf(const ContentsLine& line, const std::string& what) {
-        std::string kept = CutTo(line.text);
+        std::string kept = Kept(line.text);
         size_t first = kept.find_first_not_of(' ');
         std::optional<int32_t> value =
             first == std::string::npos ? std::nullopt : ParseInteger(kept.substr(first));
@@ -273,6 +287,11 @@ private:
         bool complete = [&] {
             std::optional<ContentsLine> line = Take();
             if (!line) return false;
+            if (line->text.starts_with(kUnicodeMark)) {
+                header_.encoding = BookEncoding::kUnicode;
+                line->text.erase(0, kUnicodeMark.size());
+                line->length -= int64_t(kUnicodeMark.size());
+            }
             header_.title = line->text;
             CheckKept(*line, "the title");
             if (!(line = Take())) return false;
@@ -378,14 +397,14 @@ private:
         bool options[3] = {header.allowCopy, header.allowPrint, header.showInstruction};
         const char* names[3] = {"copy", "print", "instruction"};
         for (int i = 0; i < 3; ++i) {
-            if (options[i] != IsOptionOn(CutTo(header_.optionLines[i]))) {
+            if (options[i] != IsOptionOn(Kept(header_.optionLines[i]))) {
                 Report(kHeaderLines - 2 + i,
                        std::string("the reader reads the ") + names[i] + " option as " +
                            (options[i] ? "on" : "off") + ", not as this line says",
                        true, kKindReaderDiffers);
             }
         }
-        std::string linesMusic = CutTo(header_.music.name);
+        std::string linesMusic = Kept(header_.music.name);
         if (header.music.name != linesMusic &&
             (IsPresent(header.music.name) || IsPresent(linesMusic))) {
             Report(8,

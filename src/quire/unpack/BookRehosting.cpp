@@ -32,6 +32,7 @@ public:
 
     void Header(const CheckedHeader& old) override {
         BookSource header;
+        header.encoding = old.encoding;
         header.title = old.title;
         header.subtitle = old.subtitle;
         header.windowColour = old.windowColour;

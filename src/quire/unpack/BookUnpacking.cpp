@@ -14,7 +14,6 @@
 #include "quire/manifest/Manifest.h"
 #include "quire/manifest/ManifestFormat.h"
 #include "quire/unpack/ItemFileNames.h"
-#include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/ShortString.h"
 #include "runtime/UntypedFile.h"
@@ -27,8 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr char kManifestName[] = "manifest.toml";
 constexpr size_t kCopyBufferSize = size_t{64} * 1024;
-
-std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
 
 // Copies bytes [range) of the book into a new file; the range was checked to lie inside the
 // stored items, so a short read means the file changed under us.
@@ -79,6 +76,13 @@ public:
         names_.Reserve(kManifestName);
     }
 
+    // Set by the header, before any name is read.
+    void SetEncoding(BookEncoding encoding) {
+        encoding_ = encoding;
+        names_.SetEncoding(encoding);
+    }
+    std::string Utf8(std::string_view bytes) const { return BookTextToUtf8(bytes, encoding_); }
+
     // Writes the item's bytes under a safe name and describes it for the manifest.
     Status Item(const CheckedItem& item, const std::string& fallback, ManifestItem* out) {
         if (!item.present()) return Status::Ok();
@@ -99,6 +103,7 @@ private:
     UntypedFile& book_;
     std::string directory_;
     ItemFileNames names_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
 };
 
 // The first reading: whether the book is clear enough to unpack, and the notes to give on it,
@@ -145,7 +150,13 @@ public:
 
     void Header(const CheckedHeader& header) override {
         if (!status_.ok()) return;
+        unpack_.SetEncoding(header.encoding);
+        auto Utf8 = [&](std::string_view bytes) { return unpack_.Utf8(bytes); };
         Manifest manifest;
+        // A Unicode book says so: its texts are stored as they are (raw), and titles that
+        // Windows-1252 holds would not make `make` choose Unicode on their own.
+        if (header.encoding == BookEncoding::kUnicode)
+            manifest.encoding = ManifestEncoding::kUnicode;
         manifest.title = Utf8(header.title);
         manifest.subtitle = Utf8(header.subtitle);
         manifest.windowColour = Utf8(header.windowColour);
@@ -164,7 +175,7 @@ public:
         if (!status_.ok()) return;
         std::string stem = "chapter-" + std::to_string(number);
         ManifestChapter out;
-        out.title = Utf8(chapter.title);
+        out.title = unpack_.Utf8(chapter.title);
         out.encoding = TextEncoding::kRaw;
         status_ = unpack_.Text(chapter, number, &out);
         if (status_.ok())
