@@ -11,13 +11,15 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "reader/BookText.h"
+
 namespace quire {
 
 ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void ChapterTextBox::ShowChapter(std::string bytes) {
     clear();
-    const QString shown = chapter_.Assign(bytes);
+    const QString shown = chapter_.Assign(bytes, ShownBookEncoding());
     std::string().swap(bytes);
     setPlainText(shown);
 }
