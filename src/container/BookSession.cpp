@@ -31,6 +31,23 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     return Status::Ok();
 }
 
+Result<BookEncoding> ReadBookEncoding(const std::string& path) {
+    FileContext context;
+    UntypedFile book(context);
+    if (Status s = OpenBookFile(path, book); !s.ok()) return s;
+    const Result<ContentsLocation> location = LocateContents(book);
+    if (!location.ok()) return location.status().Prefixed(path + ": not a book: ");
+    char first[3] = {};
+    if (location.value().end - location.value().start < int64_t(sizeof first))
+        return BookEncoding::kWindows1252;
+    book.Seek(location.value().start);
+    const size_t got = book.BlockRead(first, sizeof first);
+    context.DiscardPending();
+    if (got == sizeof first && std::string_view(first, sizeof first) == kUnicodeMark)
+        return BookEncoding::kUnicode;
+    return BookEncoding::kWindows1252;
+}
+
 BookSession::BookSession(std::string bookPath) : path_(std::move(bookPath)) {}
 
 BookSession::~BookSession() { Close(); }

@@ -14,6 +14,7 @@
 #include "container/WorkDirectory.h"
 #include "container/WorkFile.h"
 #include "runtime/FileContext.h"
+#include "runtime/Result.h"
 #include "runtime/Status.h"
 #include "runtime/TextFile.h"
 #include "runtime/UntypedFile.h"
@@ -146,5 +147,9 @@ private:
 
 // Opens path for reading as an untyped file, with messages that name the file and the cause.
 Status OpenBookFile(const std::string& path, UntypedFile& book);
+
+// The encoding of the book at path as Open finds it (the mark at the contents block's start),
+// without extracting anything; fails as Open does on a file that is not a book.
+Result<BookEncoding> ReadBookEncoding(const std::string& path);
 
 }  // namespace quire

@@ -41,7 +41,9 @@ TEST(Utf8, DecodesWellFormedSequencesAndRefusesTheRest) {
         SCOPED_TRACE(c.what);
         char32_t code = 0;
         EXPECT_EQ(DecodeUtf8At(c.bytes, 0, &code), c.length);
-        if (c.length > 0) EXPECT_EQ(code, c.code);
+        if (c.length > 0) {
+            EXPECT_EQ(code, c.code);
+        }
     }
 }
 

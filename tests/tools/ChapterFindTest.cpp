@@ -70,7 +70,7 @@ namespace {
 // (its length the chapter's bytes, which folding may make differ from the find text's), and the
 // next search begins at the next character.
 TEST(ChapterFind, UnicodeBookFoldsCaseAndKeepsToCharacters) {
-    struct Press {
+    struct FoldedPress {
         std::string findText;
         int64_t hit;
         int64_t length;
@@ -78,7 +78,7 @@ TEST(ChapterFind, UnicodeBookFoldsCaseAndKeepsToCharacters) {
     struct Case {
         const char* what;
         std::string chapter;
-        std::vector<Press> presses;
+        std::vector<FoldedPress> presses;
     };
     const Case cases[] = {
         {"Cyrillic both ways", "Жили ЖИЛИ жили", {{"жили", 0, 8}, {"ЖИЛИ", 9, 8}, {"Жили", 18, 8}}},
@@ -103,10 +103,12 @@ TEST(ChapterFind, UnicodeBookFoldsCaseAndKeepsToCharacters) {
         SCOPED_TRACE(c.what);
         ChapterFind find;
         find.SetEncoding(BookEncoding::kUnicode);
-        for (const Press& press : c.presses) {
+        for (const FoldedPress& press : c.presses) {
             const std::optional<int64_t> hit = find.FindNext(c.chapter, press.findText);
             EXPECT_EQ(hit.value_or(-1), press.hit) << press.findText;
-            if (hit) EXPECT_EQ(find.hitLength(), press.length) << press.findText;
+            if (hit) {
+                EXPECT_EQ(find.hitLength(), press.length) << press.findText;
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "quire/inspect/ContentsCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -11,11 +12,14 @@
 #include "container/ItemName.h"
 #include "container/ShownChapterSize.h"
 #include "quire/inspect/ContentsLineReader.h"
+#include "quire/inspect/Utf8TextCheck.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/IntegerText.h"
+#include "runtime/ReadOnlyFile.h"
 #include "runtime/ShortString.h"
 #include "runtime/UntypedFile.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -26,6 +30,11 @@ constexpr size_t kHeaderTokenMax = 32;
 std::string Shown(std::string_view bytes) {
     return "\"" + DecodeWindows1252ToUtf8(bytes.substr(0, 60)) + (bytes.size() > 60 ? "..." : "") +
            "\"";
+}
+
+std::string HexByte(uint8_t byte) {
+    const char* digits = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0xF]};
 }
 
 std::string ColourList() {
@@ -41,6 +50,7 @@ std::string RangeText(const ItemRange& range) {
 
 // Problem kinds, for summaries of many problems of one sort.
 constexpr char kKindTooLong[] = "a line too long to take apart";
+constexpr char kKindNotUtf8[] = "bytes that are not UTF-8 in a Unicode book";
 constexpr char kKindLoneLineFeed[] = "a line feed without a CR in front";
 constexpr char kKindKeptInPart[] = "a line longer than the reader keeps";
 constexpr char kKindUnknownColour[] = "an unknown colour name";
@@ -85,7 +95,7 @@ class Checker {
 public:
     Checker(UntypedFile& book, const ContentsLocation& location, const ReaderView& reader,
             ContentsCheckSink& sink)
-        : lines_(book, location), reader_(reader), sink_(sink) {
+        : book_(book), lines_(book, location), reader_(reader), sink_(sink) {
         verdict_.location = location;
     }
 
@@ -144,6 +154,7 @@ private:
                    "is " + std::to_string(line.length) + " bytes long, too long to take apart",
                    true, kKindTooLong);
         }
+        if (unicode()) CheckUtf8Line(line);
         if (line.text.find('\n') != std::string::npos) {
             Report(line.number,
                    "holds a line feed (LF) without a CR in front: the reader keeps it as part of "
@@ -171,6 +182,36 @@ private:
     }
 
     bool unicode() const { return header_.encoding == BookEncoding::kUnicode; }
+
+    void CheckUtf8Line(const ContentsLine& line) {
+        if (const size_t bad = FirstInvalidUtf8(line.text); bad != std::string::npos) {
+            Report(line.number,
+                   "byte " + HexByte(uint8_t(line.text[bad])) + " at column " +
+                       std::to_string(CountUtf8Characters(line.text.substr(0, bad)) + 1) +
+                       " is not UTF-8; the reader shows U+FFFD for it",
+                   false, kKindNotUtf8);
+        }
+    }
+
+    // Each byte of a Unicode book's chapter text that is not UTF-8, by its offset in the text.
+    void CheckUtf8Text(const ItemRange& text, int line, const std::string& which) {
+        if (!unicode() || text.end <= text.start || text.start < 0 ||
+            text.end > verdict_.location.start)
+            return;
+        if (!texts_.has_value()) {
+            texts_.emplace();
+            if (!texts_->Open(book_.path()).ok()) return;  // said as the contents are read
+        }
+        const Status read =
+            ForEachInvalidUtf8(*texts_, text.start, text.end, [&](int64_t offset, uint8_t byte) {
+                Report(line,
+                       which + " text: byte " + HexByte(byte) + " at offset " +
+                           std::to_string(offset) + " is not UTF-8; the reader shows U+FFFD for it",
+                       false, kKindNotUtf8);
+                return true;
+            });
+        if (!read.ok()) Report(line, which + " text: " + read.message(), true, kKindUnreadable);
+    }
     // A line as the reader keeps it.
     std::string Kept(std::string_view text, size_t length = kShortStringMax) const {
         return unicode() ? CutToCharacters(text, length) : CutTo(text, length);
@@ -347,6 +388,7 @@ private:
                 chapter.text.end = RecordNumberOf(*end, "the " + which + " text end");
                 CheckRange(chapter.text, start->number, which + " text", false);
                 CheckShown(chapter.text, start->number, which);
+                CheckUtf8Text(chapter.text, start->number, which);
                 if (!ReadItem(&chapter.picture, which + " picture", false)) return false;
                 return ReadItem(&chapter.sound, which + " sound", false);
             }();
@@ -431,6 +473,8 @@ private:
         }
     }
 
+    UntypedFile& book_;
+    std::optional<ReadOnlyFile> texts_;  // for chapter texts, opened at the first one
     ContentsLineReader lines_;
     const ReaderView& reader_;
     ContentsCheckSink& sink_;

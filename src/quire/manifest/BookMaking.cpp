@@ -93,8 +93,9 @@ public:
         }
         message += std::to_string(unencodableCount_) +
                    (unencodableCount_ == 1 ? " character has" : " characters have") +
-                   " no Windows-1252 form; replace-unencodable = \"closest\" (or a character "
-                   "such as \"?\") in the manifest replaces them";
+                   " no Windows-1252 form; encoding = \"unicode\" in the manifest keeps them (a "
+                   "Unicode book), replace-unencodable = \"closest\" (or a character such as "
+                   "\"?\") replaces them";
         return Status::InvalidArgument(message);
     }
 
@@ -310,15 +311,18 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
     int64_t unencodable = 0;
     std::string firstUnencodable;
     Status s = ConvertBook(manifest, encoding, said, &book, &unencodable, &firstUnencodable);
-    if (!s.ok() && unencodable > 0 && manifest.encoding == ManifestEncoding::kChosen &&
-        manifest.unencodable.unencodable == Unencodable::kRefuse) {
+    // A Windows-1252 title that begins with the mark's bytes would read as a Unicode book's.
+    const bool markInTitle = s.ok() && book.title.starts_with(kUnicodeMark);
+    if (manifest.encoding == ManifestEncoding::kChosen &&
+        ((!s.ok() && unencodable > 0 && manifest.unencodable.unencodable == Unencodable::kRefuse) ||
+         markInTitle)) {
         encoding = BookEncoding::kUnicode;
         book = BookSource{};
         said.str("");
         int64_t none = 0;
         std::string unused;
         s = ConvertBook(manifest, encoding, said, &book, &none, &unused);
-        if (s.ok()) {
+        if (s.ok() && !markInTitle) {
             warnings << "a Unicode book (UTF-8): " << unencodable
                      << (unencodable == 1 ? " character has" : " characters have")
                      << " no Windows-1252 form, the first at " << firstUnencodable << "\n";

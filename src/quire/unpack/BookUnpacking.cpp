@@ -110,6 +110,9 @@ private:
 // the first of each kind only, so that neither grows with the book.
 class UnpackSurvey : public ContentsCheckSink {
 public:
+    void Header(const CheckedHeader& header) override { encoding_ = header.encoding; }
+    BookEncoding encoding() const { return encoding_; }
+
     void Problem(const ContentsProblem& problem) override {
         if (problem.blocking) {
             if (blocking_.size() < kBlockingShown) blocking_.push_back(problem);
@@ -138,6 +141,7 @@ private:
     int64_t blockingCount_ = 0;
     std::vector<ContentsProblem> notes_;
     RepeatedProblemLimit limit_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
 };
 
 // The second reading: each item copied out and its manifest lines written as the contents name
@@ -250,8 +254,10 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
     Unpacker unpack(book, directory);
 
     std::string bookName = fs::path(bookPath).filename().string();
+    const char* encoding = survey.encoding() == BookEncoding::kUnicode ? "UTF-8" : "Windows-1252";
     std::string comment = "Unpacked by `quire unpack` from " + bookName +
-                          ". Chapter texts are stored as they are in the book (Windows-1252).\n"
+                          ". Chapter texts are stored as they are in the book (" + encoding +
+                          ").\n"
                           "Rebuild: quire make " +
                           std::string(kManifestName) + " -o " + bookName + " --reader READER";
     ReplacingFile manifestFile(directory + "/" + kManifestName);
