@@ -120,7 +120,21 @@ TEST(UnicodeBook, EveryScriptReadsAsItsSource) {
             << w.windowTitle().toStdString();
         // Each paragraph takes its direction from its own first strong character.
         const QTextBlock first = text->document()->firstBlock();
-        EXPECT_EQ(first.textDirection(), script.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const Qt::LayoutDirection direction =
+            script.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        EXPECT_EQ(first.textDirection(), direction);
+        // The layout is left to the text (Qt::LayoutDirectionAuto): a short right-to-left
+        // paragraph ends at the box's right edge, a left-to-right one starts at its left.
+        ASSERT_NE(first.layout(), nullptr);
+        ASSERT_GT(first.layout()->lineCount(), 0);
+        const QTextLine line = first.layout()->lineAt(0);
+        const QRectF drawn = line.naturalTextRect();  // the line's own x is the margin
+        if (script.rightToLeft) {
+            EXPECT_GT(drawn.left(), line.x() + line.width() / 2);
+            EXPECT_NEAR(drawn.right(), line.x() + line.width(), 1.0);
+        } else {
+            EXPECT_NEAR(drawn.left(), line.x(), 1.0);
+        }
 
         // Copy with nothing selected takes the whole chapter, exactly.
         QTest::mouseClick(Components(w).clipbutton, Qt::LeftButton);

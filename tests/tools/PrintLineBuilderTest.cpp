@@ -88,18 +88,18 @@ TEST(PrintLineBuilderUtf8, CountsCharactersNotBytes) {
     std::string han;  // 字, three bytes
     for (int i = 0; i < 79; ++i) han += "\xE5\xAD\x97";
     const std::string smile = "\xF0\x9F\x98\x80";
-    struct Case {
+    struct Utf8Case {
         std::string text;
         std::vector<std::string> lines;
     };
-    const Case cases[] = {
+    const Utf8Case cases[] = {
         {zhe, {zhe.substr(0, 2 * 81), zhe.substr(2 * 81)}},
         {han + " " + smile + smile + "\r\n", {han, smile + smile}},
         // 81 characters print whole, and the CR behind them ends an empty line, as with bytes.
         {han + smile + smile + "\r\n", {han + smile + smile, ""}},
         {han + smile + smile + smile, {han + smile + smile, smile}},
     };
-    for (const Case& c : cases) {
+    for (const Utf8Case& c : cases) {
         for (size_t chunk : {size_t(1), size_t(5), c.text.size()}) {
             std::vector<std::string> lines;
             PrintLineBuilder builder([&](std::string_view line) { lines.emplace_back(line); });
