@@ -112,6 +112,10 @@ TEST(UnicodeBook, EveryScriptReadsAsItsSource) {
         const Script& script = Scripts()[size_t(i)];
         SCOPED_TRACE(script.name);
         EXPECT_EQ(Components(w).chapters->title(i), QString::fromUtf8(script.title));
+        const QVariant alignment = Components(w).chapters->model()->data(
+            Components(w).chapters->model()->index(i, 0), Qt::TextAlignmentRole);
+        EXPECT_EQ(alignment.isValid() && (alignment.value<Qt::Alignment>() & Qt::AlignRight),
+                  script.rightToLeft);
         EXPECT_EQ(chapters[i].toObject()["title"].toString(), QString::fromUtf8(script.title));
         harness.ClickChapter(i);
         QPlainTextEdit* text = Components(w).textbox;
