@@ -1,6 +1,7 @@
 #include "tools/UnicodeCaseFolding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/Utf8.h"
@@ -46,6 +47,50 @@ char32_t SimpleCaseFold(char32_t code) {
     return char32_t(int64_t(code) + run->delta);
 }
 
+namespace {
+
+// A character whose folding is the pattern's first: its UTF-8 and where it next occurs.
+struct FirstCharacter {
+    char bytes[4] = {};
+    size_t length = 0;
+    size_t next = 0;
+};
+
+// Every code point that folds to `folded` (itself included), as UTF-8.
+std::vector<FirstCharacter> Unfold(char32_t folded) {
+    std::vector<char32_t> codes;
+    if (SimpleCaseFold(folded) == folded) codes.push_back(folded);
+    for (const FoldRun& run : kFoldRuns) {
+        const char32_t code = char32_t(int64_t(folded) - run.delta);
+        if (code < run.first || code > run.last) continue;
+        if (run.step == 2 && (code - run.first) % 2 != 0) continue;
+        codes.push_back(code);
+    }
+    std::vector<FirstCharacter> firsts(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i)
+        firsts[i].length = size_t(EncodeUtf8(codes[i], firsts[i].bytes));
+    return firsts;
+}
+
+// The first occurrence at or after `from` of the character's bytes. Such bytes always begin a
+// character: their first is never a continuation byte, which alone a sequence takes in. The
+// search runs on the last byte, the rarest in most scripts (the first of a Cyrillic or Greek
+// letter is shared by half its alphabet).
+size_t NextOccurrence(std::string_view text, const FirstCharacter& first, size_t from) {
+    const char last = first.bytes[first.length - 1];
+    for (size_t at = from + first.length - 1; at < text.size();) {
+        const void* found = std::memchr(text.data() + at, last, text.size() - at);
+        if (found == nullptr) break;
+        const size_t end = size_t(static_cast<const char*>(found) - text.data());
+        const size_t start = end + 1 - first.length;
+        if (std::memcmp(text.data() + start, first.bytes, first.length) == 0) return start;
+        at = end + 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 int64_t FindFoldedUtf8(std::string_view text, std::string_view needle, size_t from,
                        int64_t* length) {
     std::vector<char32_t> pattern;
@@ -54,12 +99,18 @@ int64_t FindFoldedUtf8(std::string_view text, std::string_view needle, size_t fr
         if (folded == kNoCharacter) return -1;
         pattern.push_back(folded);
     }
-    if (pattern.empty()) return -1;
-    // Candidates are character starts only; a cheap test of the first character rules out
-    // most of them before the rest is decoded.
-    for (size_t start = from, step = 0; start < text.size(); start += step) {
-        if (FoldedAt(text, start, &step) != pattern[0]) continue;
-        size_t at = start + step;
+    if (pattern.empty() || from > text.size()) return -1;
+    // Candidates are the places where a character folding to the pattern's first occurs; the
+    // rest of the pattern is compared character by character behind it.
+    std::vector<FirstCharacter> firsts = Unfold(pattern[0]);
+    for (FirstCharacter& first : firsts) first.next = NextOccurrence(text, first, from);
+    for (;;) {
+        FirstCharacter* first = &firsts[0];
+        for (FirstCharacter& other : firsts)
+            if (other.next < first->next) first = &other;
+        const size_t start = first->next;
+        if (start == std::string_view::npos) return -1;
+        size_t at = start + first->length;
         size_t k = 1;
         for (size_t next = 0; k < pattern.size() && at < text.size(); ++k, at += next) {
             if (FoldedAt(text, at, &next) != pattern[k]) break;
@@ -68,8 +119,8 @@ int64_t FindFoldedUtf8(std::string_view text, std::string_view needle, size_t fr
             *length = int64_t(at - start);
             return int64_t(start);
         }
+        first->next = NextOccurrence(text, *first, start + 1);
     }
-    return -1;
 }
 
 }  // namespace quire
