@@ -1,6 +1,8 @@
 // Chapter view and find, each against a baseline in the same run:
 //  - opening a 10 MiB chapter (click to text shown) vs reading the same file into a bare
 //    QPlainTextEdit;
+//  - opening a 10 MiB chapter of a Unicode book (Cyrillic prose, two bytes a letter) vs the
+//    same opening of a 10 MiB Windows-1252 chapter;
 //  - opening the last chapter of a 100,000-chapter book vs opening its first;
 //  - one find step over a 16 MiB chapter (the largest the reader shows) with its only hit at
 //    the end vs `grep -F -i -b -o -m1` over the same bytes.
@@ -111,6 +113,40 @@ int main(int argc, char** argv) {
             [&] { bare.setPlainText(QString()); });
         Report("open a 10 MiB chapter", big, "read file + bare QPlainTextEdit", baseline, 1.3);
         w.close();
+    }
+
+    {  // 10 MiB of UTF-8 vs 10 MiB of Windows-1252, each opened in its own book
+        const std::string paragraph =
+            "\xD0\xA1\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB6 \xD0\xBF\xD0\xBE\xD0\xB4"
+            "\xD0\xBD\xD1\x8F\xD0\xBB\xD1\x81\xD1\x8F \xD0\xBD\xD0\xB0 \xD0\xB1\xD0\xB0"
+            "\xD1\x88\xD0\xBD\xD1\x8E \xD0\xB8 \xD0\xB7\xD0\xB0\xD0\xB6\xD1\x91\xD0\xB3 "
+            "\xD0\xBE\xD0\xB3\xD0\xBE\xD0\xBD\xD1\x8C. ";  // Сторож поднялся на башню и зажёг
+                                                           // огонь.
+        std::string cyrillic;
+        while (cyrillic.size() < (10u << 20)) {
+            for (int i = 0; i < 12; ++i) cyrillic += paragraph;
+            cyrillic += "\r\n";
+        }
+        cyrillic.resize(10u << 20);
+        while ((uint8_t(cyrillic.back()) & 0xC0) == 0x80 || uint8_t(cyrillic.back()) >= 0xC0)
+            cyrillic.pop_back();  // whole characters only
+        BookSource unicode;
+        unicode.encoding = BookEncoding::kUnicode;
+        unicode.chapters = {Chapter("Big", cyrillic), Chapter("Small", "x")};
+        BookSource western;
+        western.chapters = {Chapter("Big", ProseBytes(10 << 20)), Chapter("Small", "x")};
+        double times[2] = {};
+        const BookSource* books[2] = {&unicode, &western};
+        for (int b = 0; b < 2; ++b) {
+            Tmain w(MakeBook(dir, b == 0 ? "unicode.book" : "western.book", *books[b]));
+            w.show();
+            if (!QTest::qWaitForWindowExposed(&w)) return 1;
+            times[b] = MedianMs(
+                runs, [&] { OpenChapter(w, 0); }, [&] { OpenChapter(w, 1); });
+            w.close();
+        }
+        Report("open a 10 MiB Unicode chapter", times[0], "open a 10 MiB Windows-1252 chapter",
+               times[1], 1.2);
     }
 
     {  // the last of 100,000 chapters vs the first

@@ -2,6 +2,8 @@
 // hit is at the end, against `grep -F -i -b -o -m1` over the same bytes in a file. Two figures:
 // the search alone over bytes in memory, and reading the file plus the search (grep reads the
 // file too). A third line shows text made to defeat the fast scan (every offset a candidate).
+// Last, a Unicode book's find (FindFoldedUtf8) over 64 MiB of Cyrillic prose against grep in a
+// UTF-8 locale, both folding case.
 //
 // Run: build-bench/bin/search_bench [--runs N]
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 
 #include "BenchTiming.h"
 #include "container/ChapterSearch.h"
+#include "tools/UnicodeCaseFolding.h"
 
 namespace {
 
@@ -81,6 +84,34 @@ void Compare(const char* what, const std::string& text, const std::string& needl
     bench::Report(std::string("  read file + search"), withRead, "grep -F -i -b -o -m1", grep, 1.5);
 }
 
+// A Unicode book's find over UTF-8 against grep in a UTF-8 locale.
+void CompareUtf8(const std::string& dir, int runs) {
+    const std::string paragraph =
+        "\xD0\xA1\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB6 \xD0\xBF\xD0\xBE\xD0\xB4"
+        "\xD0\xBD\xD1\x8F\xD0\xBB\xD1\x81\xD1\x8F \xD0\xBD\xD0\xB0 \xD0\xB1\xD0\xB0"
+        "\xD1\x88\xD0\xBD\xD1\x8E \xD0\xB8 \xD0\xB7\xD0\xB0\xD0\xB6\xD1\x91\xD0\xB3 "
+        "\xD0\xBE\xD0\xB3\xD0\xBE\xD0\xBD\xD1\x8C.\r\n";  // Сторож поднялся на башню и зажёг огонь.
+    const std::string hit = "\xD0\x9C\xD0\x90\xD0\xAF\xD0\x9A";     // МАЯК
+    const std::string needle = "\xD0\xBC\xD0\xB0\xD1\x8F\xD0\xBA";  // маяк
+    std::string text;
+    text.reserve(kTextSize);
+    while (text.size() + paragraph.size() + hit.size() + 2 < kTextSize) text += paragraph;
+    text += hit + "\r\n";
+    const std::string path = dir + "/unicode.$$$";
+    WriteAll(path, text);
+    int64_t length = 0;
+    int64_t found = FindFoldedUtf8(text, needle, 0, &length);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const long long grepFound = Grep(needle, path);
+    std::printf("64 MiB of Cyrillic, one hit at the end: hit at %lld (grep %lld)%s\n",
+                (long long)found, grepFound, found == grepFound ? "" : "  DIFFERENT");
+    const double grep = bench::MedianMs(runs, [&] { Grep(needle, path); });
+    const double memory =
+        bench::MedianMs(runs, [&] { found = FindFoldedUtf8(text, needle, 0, &length); });
+    bench::Report(std::string("  search in memory"), memory, "grep -F -i -b -o -m1 (UTF-8)", grep,
+                  1.2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +130,8 @@ int main(int argc, char** argv) {
     std::string repetitive(kTextSize, 'A');
     repetitive.replace(kTextSize - needle.size(), needle.size(), needle);
     Compare("64 MiB of one letter, needle with one odd byte", repetitive, needle, runs, dir);
+
+    CompareUtf8(dir, runs);
 
     std::filesystem::remove_all(dir);
     return 0;

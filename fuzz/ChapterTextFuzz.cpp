@@ -4,15 +4,17 @@
 // range of positions must give back exactly the characters of its bytes, and every character
 // must map to a position and back. Input: one byte for how many times each line is repeated
 // (1 to 256, so that short inputs reach long lines), then the chapter's bytes, whose CR and LF
-// bytes are kept as they are.
+// bytes are kept as they are. The same bytes are read as a Unicode book's text too.
 #include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "reader/ChapterText.h"
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace {
 
@@ -42,6 +44,58 @@ QUIRE_ORACLE void Check(bool condition) {
     if (!condition) std::abort();
 }
 
+// The characters of a Unicode book's text by the plain rule: CR LF and a lone CR are one '\n',
+// a well-formed UTF-8 sequence its code point, every other byte U+FFFD. Marks in starts the
+// bytes that begin a character.
+QUIRE_ORACLE QString ReferenceUtf8(const std::string& bytes, std::vector<bool>* starts) {
+    QString out;
+    starts->assign(bytes.size() + 1, false);
+    (*starts)[bytes.size()] = true;
+    for (size_t i = 0; i < bytes.size();) {
+        (*starts)[i] = true;
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += QChar(u'\n');
+            i += (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+            continue;
+        }
+        char32_t code = 0;
+        const int length = quire::DecodeUtf8At(bytes, i, &code);
+        if (length == 0) {
+            out += QChar(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&code, 1);
+        i += size_t(length);
+    }
+    return out;
+}
+
+// The same map for a Unicode book: the characters, and every character start to its position
+// and back.
+QUIRE_ORACLE void CheckUtf8(const std::string& bytes) {
+    quire::ChapterText text;
+    const QString shown = text.Assign(bytes, quire::BookEncoding::kUnicode);
+    Check(shown.size() == text.positionCount());
+    QString selected = shown;
+    selected.replace(u'\n', QChar::ParagraphSeparator);
+    std::vector<bool> starts;
+    const QString characters = ReferenceUtf8(bytes, &starts);
+    Check(text.CharactersOf(selected, 0) == characters);
+    Check(text.characterCount() == characters.size());
+    for (int64_t k = 0; k <= int64_t(bytes.size()); ++k) {
+        if (!starts[size_t(k)]) continue;
+        Check(text.ByteOffsetOf(text.PositionOf(k)) == k);
+    }
+    int64_t lineStart = 0;
+    for (int64_t p = 0; p <= int64_t(shown.size()); ++p) {
+        if (p == int64_t(shown.size()) || shown[qsizetype(p)] == u'\n') {
+            Check(p - lineStart <= quire::ChapterText::kLongestPiece);
+            lineStart = p + 1;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" QUIRE_ORACLE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,6 +109,8 @@ extern "C" QUIRE_ORACLE int LLVMFuzzerTestOneInput(const uint8_t* data, size_t s
         if (end < size) bytes.push_back(char(data[end]));
         start = end + 1;
     }
+
+    CheckUtf8(bytes);
 
     quire::ChapterText text;
     const QString shown = text.Assign(bytes);

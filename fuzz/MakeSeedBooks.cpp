@@ -40,9 +40,18 @@ int main(int argc, char** argv) {
     int written = 0;
 
     WriteBytes(dir + "/program", "MZ tiny program stand-in\r\n");
-    for (int variant = 0; variant < 4; ++variant) {
+    // Variants 4 and 5 are Unicode books: UTF-8 titles, names and texts behind the mark, one
+    // with a sequence cut short and a title longer than 255 characters.
+    for (int variant = 0; variant < 6; ++variant) {
         BookSource source;
         source.title = "Seed book " + std::to_string(variant);
+        if (variant >= 4) {
+            source.encoding = BookEncoding::kUnicode;
+            source.title = "Книга " + std::to_string(variant) + " 本 😀";
+            if (variant == 5) {
+                for (int i = 0; i < 100; ++i) source.title += "ж字";
+            }
+        }
         source.subtitle = "for the fuzzer";
         source.windowColour = "navy";
         source.textColour = "yellow";
@@ -56,6 +65,10 @@ int main(int argc, char** argv) {
             chapter.title = "Chapter " + std::to_string(c);
             chapter.sourcePath = "TEXT\\C" + std::to_string(c) + ".TXT";
             chapter.text.bytes = "It was a dark and stormy night.\r\nThe keeper Climbed.\r\n";
+            if (variant >= 4) {
+                chapter.title = "Глава " + std::to_string(c) + " كتاب";
+                chapter.text.bytes = "Жили-были ΣΟΦΙΑ 漢字\r\nשלום 😀\xE2\x82\r\n";
+            }
             if (c % 2 == 1) chapter.picture = {"PIC.wmf", "", 0, -1, "\xD7\xCD\xC6\x9A"};
             if (c == 2) chapter.sound = {"C:\\SOUNDS\\BELL.WAV", "", 0, -1, "RIFF"};
             source.chapters.push_back(chapter);

@@ -30,7 +30,7 @@ set_tests_properties(fuzz.book_file_seeds PROPERTIES FIXTURES_SETUP fuzz_books
 
 quire_fuzz_replay(book_file BookFileFuzzer.cpp LIBS quire_container
                   INPUTS ${quire_book_seeds} ${quire_fuzz_corpus}/book_file)
-quire_fuzz_replay(find FindFuzz.cpp LIBS quire_container
+quire_fuzz_replay(find FindFuzz.cpp LIBS quire_container quire_tools
                   INPUTS ${quire_book_seeds} ${quire_fuzz_dir}/seeds/xhtml ${quire_fuzz_corpus}/find)
 set_tests_properties(fuzz.book_file fuzz.find PROPERTIES FIXTURES_REQUIRED fuzz_books)
 quire_fuzz_replay(book_details BookDetailsFuzz.cpp LIBS quire_container

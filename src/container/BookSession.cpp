@@ -31,6 +31,23 @@ Status OpenBookFile(const std::string& path, UntypedFile& book) {
     return Status::Ok();
 }
 
+Result<BookEncoding> ReadBookEncoding(const std::string& path) {
+    FileContext context;
+    UntypedFile book(context);
+    if (Status s = OpenBookFile(path, book); !s.ok()) return s;
+    const Result<ContentsLocation> location = LocateContents(book);
+    if (!location.ok()) return location.status().Prefixed(path + ": not a book: ");
+    char first[3] = {};
+    if (location.value().end - location.value().start < int64_t(sizeof first))
+        return BookEncoding::kWindows1252;
+    book.Seek(location.value().start);
+    const size_t got = book.BlockRead(first, sizeof first);
+    context.DiscardPending();
+    if (got == sizeof first && std::string_view(first, sizeof first) == kUnicodeMark)
+        return BookEncoding::kUnicode;
+    return BookEncoding::kWindows1252;
+}
+
 BookSession::BookSession(std::string bookPath) : path_(std::move(bookPath)) {}
 
 BookSession::~BookSession() { Close(); }
@@ -57,6 +74,8 @@ Status BookSession::Open() {
         return Status::IoError(path_ + ": the contents block cannot be extracted (I/O error " +
                                std::to_string(code) + ")");
     }
+    if (contentsFile_.TakePrefix(kUnicodeMark)) encoding_ = BookEncoding::kUnicode;
+    contentsFile_.SetUtf8Lines(encoding_ == BookEncoding::kUnicode);
     return Status::Ok();
 }
 
@@ -132,6 +151,7 @@ int BookSession::WalkChapters(const ChapterVisitor& visit) {
     int index = 0;
     if (!contentsFile_.Eof()) {
         TextFile records(files_);
+        records.SetUtf8Lines(contentsFile_.utf8Lines());
         records.Assign(contentsFile_.path());
         records.Reset();
         SkipHeader(records);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/BookDetails.h"
+#include "container/BookEncoding.h"
 #include "container/BookHeader.h"
 #include "container/BookTrailer.h"
 #include "container/ChapterRecord.h"
@@ -14,6 +15,7 @@
 #include "container/WorkDirectory.h"
 #include "container/WorkFile.h"
 #include "runtime/FileContext.h"
+#include "runtime/Result.h"
 #include "runtime/Status.h"
 #include "runtime/TextFile.h"
 #include "runtime/UntypedFile.h"
@@ -58,6 +60,9 @@ public:
     // from every step above, so they change nothing the old reading rules give. A book without
     // them gives kAbsent; damaged ones kIgnored with the reason.
     DetailsReading ReadDetails() const { return ReadBookDetails(path_, contents_); }
+    // Known once Open succeeded: Unicode when the contents block begins with the mark, which
+    // is then not part of the title. Lines are cut in characters of that encoding.
+    BookEncoding encoding() const { return encoding_; }
 
     // The header steps. A present item comes back as its extracted work file, deleted when
     // the handle goes; an absent one as an empty handle.
@@ -138,6 +143,7 @@ private:
     bool workFailed_ = false;
     bool closed_ = false;
     ContentsLocation contents_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
     BookHeader header_;
     ChapterTitles chapterTitles_;
     int chapterCount_ = 0;
@@ -146,5 +152,9 @@ private:
 
 // Opens path for reading as an untyped file, with messages that name the file and the cause.
 Status OpenBookFile(const std::string& path, UntypedFile& book);
+
+// The encoding of the book at path as Open finds it (the mark at the contents block's start),
+// without extracting anything; fails as Open does on a file that is not a book.
+Result<BookEncoding> ReadBookEncoding(const std::string& path);
 
 }  // namespace quire

@@ -136,7 +136,15 @@ Status BookStreamWriter::Begin(const std::string& programPath, const BookSource&
             if (!status_.ok()) return status_;
         }
     }
-    Line(header.title, "the book title");
+    if (header.encoding == BookEncoding::kUnicode) {
+        Line(std::string(kUnicodeMark) + header.title, "the book title");
+    } else if (header.title.starts_with(kUnicodeMark)) {
+        // Every reader would take the book for a Unicode one and leave the three out.
+        status_ = Status::InvalidArgument(
+            "the book title begins with the bytes EF BB BF, which mark a Unicode book");
+    } else {
+        Line(header.title, "the book title");
+    }
     Line(header.subtitle, "the subtitle");
     Line(header.windowColour, "the window colour");
     Line(header.textColour, "the text colour");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/BookDetails.h"
+#include "container/BookEncoding.h"
 #include "container/ItemRange.h"
 #include "runtime/Status.h"
 
@@ -32,6 +33,9 @@ struct BookChapterSource {
 };
 
 struct BookSource {
+    // Unicode: every string and chapter text below is UTF-8, and the contents block begins
+    // with the mark (kUnicodeMark) in front of the title.
+    BookEncoding encoding = BookEncoding::kWindows1252;
     std::string title;
     std::string subtitle;
     std::string windowColour;

@@ -44,6 +44,8 @@ void Tmain::FormCreate() {
         halted_ = true;
         return;
     }
+    SetShownBookEncoding(session_.encoding());
+    find_.SetEncoding(session_.encoding());
     const BookHeader& header = session_.header();
     session_.ReadTitles();
     subtitle->setCaption(BookText(header.subtitle));
@@ -82,7 +84,9 @@ void Tmain::ShowInvalidBookMessage() {
 }
 
 void Tmain::SetBookTitle(const std::string& bookTitle) {
-    title->setCaption(BookText(CutTo(bookTitle)));
+    title->setCaption(BookText(ShownBookEncoding() == BookEncoding::kUnicode
+                                   ? CutToCharacters(bookTitle)
+                                   : CutTo(bookTitle)));
     CentreTitles();
     ShowTitles();
 }

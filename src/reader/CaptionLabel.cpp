@@ -45,6 +45,10 @@ void CaptionLabel::AutoSize() { resize(sizeHint()); }
 
 void CaptionLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // A caption runs in the direction of its own first letter (right to left for Arabic or
+    // Hebrew), not the window's; text without such letters (all of Windows-1252) runs left to
+    // right as before.
+    painter.setLayoutDirection(Qt::LayoutDirectionAuto);
     painter.setPen(colour_);
     painter.setFont(font());
     painter.drawText(

@@ -20,6 +20,10 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || size_t(index.row()) >= titles_.size()) return {};
+        // A right-to-left title (which only a Unicode book holds) stands at the right.
+        if (role == Qt::TextAlignmentRole && ShownBookEncoding() == BookEncoding::kUnicode &&
+            BookText(titles_[size_t(index.row())]).isRightToLeft())
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
         return BookText(titles_[size_t(index.row())]);
     }

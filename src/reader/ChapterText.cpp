@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 namespace {
@@ -23,8 +24,9 @@ int64_t CountBelow(size_t count, int64_t value, Key key) {
 
 }  // namespace
 
-QString ChapterText::Assign(std::string_view bytes) {
+QString ChapterText::Assign(std::string_view bytes, BookEncoding encoding) {
     byteLength_ = int64_t(bytes.size());
+    if (encoding == BookEncoding::kUnicode) return AssignUtf8(bytes);
     MapLines(bytes);
     // Decoded straight into the document's text: the bytes and this text are all a chapter
     // holds until the document is built.
@@ -51,7 +53,7 @@ QString ChapterText::Assign(std::string_view bytes) {
 }
 
 void ChapterText::MapLines(std::string_view bytes) {
-    pairedLineFeeds_.clear();
+    skippedBytes_.clear();
     pieceStarts_.clear();
     const size_t n = bytes.size();
     int64_t merged = 0;  // LFs of CR LF pairs so far, which take no character of their own
@@ -64,7 +66,7 @@ void ChapterText::MapLines(std::string_view bytes) {
         if (lineEnd == n) break;
         lineStart = lineEnd + 1;
         if (bytes[lineEnd] == '\r' && lineStart < n && bytes[lineStart] == '\n') {
-            pairedLineFeeds_.push_back(int64_t(lineStart++));
+            skippedBytes_.push_back(int64_t(lineStart++));
             ++merged;
         }
     }
@@ -90,6 +92,72 @@ void ChapterText::CutLongLine(std::string_view line, int64_t firstCharacter) {
     }
 }
 
+QString ChapterText::AssignUtf8(std::string_view bytes) {
+    skippedBytes_.clear();
+    pieceStarts_.clear();
+    QString decoded;
+    decoded.reserve(qsizetype(bytes.size()));
+    const size_t n = bytes.size();
+    char32_t code = 0;
+    for (size_t i = 0; i < n;) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            decoded.append(QChar(u'\n'));
+            ++i;
+            if (c == '\r' && i < n && bytes[i] == '\n') skippedBytes_.push_back(int64_t(i++));
+            continue;
+        }
+        const int length = DecodeUtf8At(bytes, i, &code);
+        int units = 1;
+        if (length == 0) {
+            decoded.append(QChar(char16_t(kReplacementCharacter)));
+        } else if (code < 0x10000) {
+            decoded.append(QChar(char16_t(code)));
+        } else {
+            decoded.append(QChar(QChar::highSurrogate(code)));
+            decoded.append(QChar(QChar::lowSurrogate(code)));
+            units = 2;
+        }
+        for (int k = units; k < length; ++k) skippedBytes_.push_back(int64_t(i) + k);
+        i += length == 0 ? 1 : size_t(length);
+    }
+    characterCount_ = int64_t(decoded.size());
+    CutLongLines(decoded);
+    if (pieceStarts_.empty()) return decoded;
+    QString shown;
+    shown.reserve(qsizetype(positionCount()));
+    qsizetype kept = 0;
+    for (int64_t start : pieceStarts_) {
+        shown.append(QStringView(decoded).sliced(kept, qsizetype(start) - kept));
+        shown.append(QChar(u'\n'));
+        kept = qsizetype(start);
+    }
+    shown.append(QStringView(decoded).sliced(kept));
+    return shown;
+}
+
+// CutLongLine's rule on the decoded characters, never between the two halves of a pair.
+void ChapterText::CutLongLines(const QString& decoded) {
+    const int64_t n = decoded.size();
+    for (int64_t lineStart = 0; lineStart < n;) {
+        int64_t lineEnd = decoded.indexOf(QChar(u'\n'), qsizetype(lineStart));
+        if (lineEnd < 0) lineEnd = n;
+        for (int64_t piece = lineStart; lineEnd - piece > kLongestPiece;) {
+            int64_t cut = piece + kLongestPiece;
+            for (int64_t c = cut; c > piece + kLongestPiece / 2; --c) {
+                if (decoded[qsizetype(c - 1)] == u' ' && decoded[qsizetype(c)].isLetterOrNumber()) {
+                    cut = c;
+                    break;
+                }
+            }
+            if (decoded[qsizetype(cut)].isLowSurrogate()) --cut;
+            pieceStarts_.push_back(cut);
+            piece = cut;
+        }
+        lineStart = lineEnd + 1;
+    }
+}
+
 std::vector<int64_t> ChapterText::PieceBreakPositions() const {
     // The break before piece start s_j has j breaks before it: position s_j + j.
     std::vector<int64_t> positions(pieceStarts_.size());
@@ -106,8 +174,8 @@ bool ChapterText::IsPieceBreak(int64_t position) const {
 int64_t ChapterText::CharacterOf(int64_t byteOffset) const {
     byteOffset = std::clamp<int64_t>(byteOffset, 0, byteLength_);
     const auto mergedBefore =
-        std::lower_bound(pairedLineFeeds_.begin(), pairedLineFeeds_.end(), byteOffset) -
-        pairedLineFeeds_.begin();
+        std::lower_bound(skippedBytes_.begin(), skippedBytes_.end(), byteOffset) -
+        skippedBytes_.begin();
     return byteOffset - mergedBefore;
 }
 
@@ -148,8 +216,8 @@ int64_t ChapterText::ByteOffsetOf(int64_t position) const {
     // The LF of the j-th pair (byte b_j) lies between its CR's line break, character
     // b_j - j - 1, and character b_j - j: it adds one byte to every character from b_j - j on.
     const int64_t character = CharacterAt(position);
-    return character + CountBelow(pairedLineFeeds_.size(), character + 1,
-                                  [this](size_t j) { return pairedLineFeeds_[j] - int64_t(j); });
+    return character + CountBelow(skippedBytes_.size(), character + 1,
+                                  [this](size_t j) { return skippedBytes_[j] - int64_t(j); });
 }
 
 QString ChapterText::CharactersOf(const QString& shown, int64_t from) const {

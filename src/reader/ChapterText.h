@@ -6,13 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "container/BookEncoding.h"
+
 namespace quire {
 
-// A chapter's Windows-1252 bytes as the text box shows them, and the exact map between byte
-// offsets in the chapter, the chapter's characters and positions in the text box's document.
+// A chapter's bytes as the text box shows them, and the exact map between byte offsets in the
+// chapter, the chapter's characters and positions in the text box's document.
 //
 // Characters: one per byte, except that a CR LF pair is one line break; a lone CR or a lone LF
-// is a line break of its own, one character for its one byte.
+// is a line break of its own, one character for its one byte. In a Unicode book a character
+// is a UTF-16 unit of the decoded text: a UTF-8 sequence of two or three bytes is one, of four
+// bytes two (a surrogate pair, whose second unit maps to its second byte), and a byte that
+// begins no sequence one (U+FFFD). The bytes beyond a sequence's units, like the LF of a pair,
+// take no character of their own.
 //
 // Pieces: the text box lays out a block (a line) whole before it paints any of it, at about 45
 // bytes of memory per character, and its line breaking rescans a run without a break
@@ -32,7 +38,7 @@ public:
 
     // Reads the bytes and returns the document's text: '\n' for every line break and for
     // every break between pieces of a long line.
-    QString Assign(std::string_view bytes);
+    QString Assign(std::string_view bytes, BookEncoding encoding = BookEncoding::kWindows1252);
 
     int64_t byteLength() const { return byteLength_; }
     int64_t characterCount() const { return characterCount_; }
@@ -73,11 +79,16 @@ private:
     // Finds the line breaks and the pieces of every long line.
     void MapLines(std::string_view bytes);
     void CutLongLine(std::string_view line, int64_t firstCharacter);
+    // The Unicode book's Assign: decoded first, then cut into pieces by characters.
+    QString AssignUtf8(std::string_view bytes);
+    void CutLongLines(const QString& decoded);
 
     int64_t byteLength_ = 0;
     int64_t characterCount_ = 0;
-    std::vector<int64_t> pairedLineFeeds_;  // byte offsets of the LF of every CR LF, ascending
-    std::vector<int64_t> pieceStarts_;      // characters a new piece begins at, ascending
+    // Byte offsets, ascending, of the bytes that take no character: the LF of every CR LF, and
+    // in a Unicode book the bytes of a sequence beyond its UTF-16 units.
+    std::vector<int64_t> skippedBytes_;
+    std::vector<int64_t> pieceStarts_;  // characters a new piece begins at, ascending
 };
 
 }  // namespace quire

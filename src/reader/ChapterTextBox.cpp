@@ -8,8 +8,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "reader/BookText.h"
 
 namespace quire {
 
@@ -17,8 +21,18 @@ ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void ChapterTextBox::ShowChapter(std::string bytes) {
     clear();
-    const QString shown = chapter_.Assign(bytes);
+    const BookEncoding encoding = ShownBookEncoding();
+    const QString shown = chapter_.Assign(bytes, encoding);
     std::string().swap(bytes);
+    if (encoding == BookEncoding::kUnicode) {
+        // Each paragraph takes its direction from its own text, but the plain text layout
+        // aligns every line by the document's one option: left, whatever the direction.
+        // Justified, a paragraph's last line goes to the side its direction starts from (right
+        // for Arabic or Hebrew, left for the rest), its other lines fill the width.
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(Qt::AlignJustify);
+        document()->setDefaultTextOption(option);
+    }
     setPlainText(shown);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/FindDialog.h"
 #include "reader/Announcer.h"
+#include "reader/BookText.h"
 #include "reader/Tmain.h"
 #include "reader/WaitCursor.h"
 #include "runtime/CodePage.h"
@@ -15,9 +16,11 @@
 namespace quire {
 namespace {
 
-// The find text as the book's bytes (Windows-1252), cut to a short string. A text holding a
-// character Windows-1252 has no form for can match nothing in a book: no bytes.
+// The find text as the book's bytes, cut to a short string: UTF-8 in a Unicode book; in a
+// Windows-1252 book its bytes, and a text holding a character Windows-1252 has no form for can
+// match nothing: no bytes.
 std::optional<std::string> ToBookBytes(const QString& text) {
+    if (ShownBookEncoding() == BookEncoding::kUnicode) return CutToCharacters(text.toStdString());
     std::string bytes;
     for (char32_t codePoint : text.toUcs4()) {
         const auto byte = UnicodeToWindows1252(codePoint);
@@ -55,7 +58,7 @@ void Tmain::FindDialogFind() {
     const uchar* mapped = size > 0 ? work.map(0, size) : nullptr;
     const std::string_view text(reinterpret_cast<const char*>(mapped), mapped ? size_t(size) : 0);
     if (const std::optional<int64_t> hit = find_.FindNext(text, *findText))
-        SelectFound(*hit, int64_t(findText->size()));
+        SelectFound(*hit, find_.hitLength());
     else
         AnnounceNotFound();
 }

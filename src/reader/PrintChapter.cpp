@@ -26,6 +26,7 @@ void PrintLines(QFile& work, PrinterTextDevice& device, PrintJobGuard& busy) {
         device.EndLine();
         busy.KeepResponsive();
     });
+    lines.SetUtf8(ShownBookEncoding() == BookEncoding::kUnicode);
     while (!work.atEnd()) {
         const QByteArray chunk = work.read(kReadChunk);
         if (chunk.isEmpty()) break;

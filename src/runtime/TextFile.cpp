@@ -1,6 +1,7 @@
 #include "runtime/TextFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include <utility>
@@ -9,6 +10,7 @@
 #include "runtime/FileSystem.h"
 #include "runtime/IntegerText.h"
 #include "runtime/LineBreaks.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -193,8 +195,27 @@ bool TextFile::Eof() {
 std::string TextFile::ReadLine(size_t keep) {
     std::string line;
     if (ReadsBlocked()) return line;
-    impl_->TakeLine(*context_, &line, keep);
+    if (!utf8Lines_) {
+        impl_->TakeLine(*context_, &line, keep);
+        return line;
+    }
+    // `keep` characters take at most four bytes each.
+    impl_->TakeLine(*context_, &line, keep > SIZE_MAX / 4 ? SIZE_MAX : keep * 4);
+    line.resize(Utf8PrefixLength(line, keep));
     return line;
+}
+
+bool TextFile::TakePrefix(std::string_view prefix) {
+    if (ReadsBlocked()) return false;
+    const int64_t start = impl_->Position();
+    for (char expected : prefix) {
+        if (impl_->Peek(*context_) != static_cast<unsigned char>(expected)) {
+            Seek(start);
+            return false;
+        }
+        impl_->Take();
+    }
+    return true;
 }
 
 void TextFile::SkipLine() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quire {
 
@@ -45,7 +46,16 @@ public:
 
     // Reads the characters up to the line end, keeping at most `keep` of them; the rest of
     // the line and its line end are skipped (a read followed by a skip to the next line).
+    // A character is a byte, or in UTF-8 lines a character as DecodeUtf8At counts it, so a
+    // line is never cut inside one.
     std::string ReadLine(size_t keep = 255);
+    // Lines counted in UTF-8 characters (a Unicode book's contents) or in bytes (the default);
+    // kept across Reset.
+    void SetUtf8Lines(bool utf8) { utf8Lines_ = utf8; }
+    bool utf8Lines() const { return utf8Lines_; }
+    // Takes `prefix` when the text goes on with exactly those bytes, and says so; otherwise
+    // reads nothing. False while an error is pending.
+    bool TakePrefix(std::string_view prefix);
     // Skips to the start of the next line.
     void SkipLine();
     // Skips `count` lines, as many SkipLine() calls would.
@@ -65,6 +75,7 @@ private:
     FileContext* context_;
     std::string path_;
     std::unique_ptr<Impl> impl_;
+    bool utf8Lines_ = false;
 };
 
 }  // namespace quire

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quire {
 
@@ -34,5 +36,28 @@ inline void AppendUtf8(std::string& out, char32_t code) {
     char bytes[4] = {};
     out.append(bytes, size_t(EncodeUtf8(code, bytes)));
 }
+
+// The code point shown for bytes that are not UTF-8.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The well-formed UTF-8 sequence at text[at] (at < text.size()): its length, 1 to 4, with its
+// code point in *code; or 0 when the byte there begins none (a stray continuation byte, a lead
+// byte without its continuations, an overlong form, a surrogate, a value past U+10FFFF). The
+// readers show such a byte, each on its own, as one U+FFFD and go on at the next byte: so every
+// byte belongs to exactly one shown character, and a character never hides a valid one behind
+// it.
+int DecodeUtf8At(std::string_view text, size_t at, char32_t* code);
+
+// How many bytes of text the first `characters` characters take, counting as DecodeUtf8At
+// does (a byte that begins no sequence is one character): a cut there never falls inside a
+// character.
+size_t Utf8PrefixLength(std::string_view text, size_t characters);
+
+// How many characters text holds, counting as Utf8PrefixLength does.
+size_t CountUtf8Characters(std::string_view text);
+
+// The offset of the first byte that begins no well-formed sequence, or npos when text is all
+// UTF-8.
+size_t FirstInvalidUtf8(std::string_view text);
 
 }  // namespace quire

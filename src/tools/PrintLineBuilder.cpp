@@ -17,12 +17,16 @@ void PrintLineBuilder::Feed(std::string_view bytes) {
         if (afterCarriageReturn_) {
             afterCarriageReturn_ = false;
             // The line is empty here: the CR has just printed it.
-            if (static_cast<unsigned char>(byte) >= kFirstPrintable) line_[length_++] = byte;
+            if (static_cast<unsigned char>(byte) >= kFirstPrintable) {
+                line_[length_++] = byte;
+                characters_ = 1;
+            }
             continue;
         }
         if (byte == kCarriageReturn) {
+            if (characters_ > kLineLimit) BreakLongLine();
             Emit(length_);
-            length_ = 0;
+            length_ = characters_ = 0;
             afterCarriageReturn_ = true;
             continue;
         }
@@ -31,14 +35,26 @@ void PrintLineBuilder::Feed(std::string_view bytes) {
 }
 
 void PrintLineBuilder::Finish() {
+    if (characters_ > kLineLimit) BreakLongLine();
     if (length_ > 0) Emit(length_);
-    length_ = 0;
+    length_ = characters_ = 0;
     afterCarriageReturn_ = false;
 }
 
+bool PrintLineBuilder::StartsCharacter(char byte) const {
+    return !utf8_ || (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// A line is broken once its 81st character is whole: in bytes at once, in UTF-8 when the next
+// character begins (or the line ends), so the break never parts a character's bytes. A stray
+// continuation byte at a line's start counts as a character of its own.
 void PrintLineBuilder::Append(char byte) {
+    const bool starts = StartsCharacter(byte) || characters_ == 0;
+    if (starts && characters_ > kLineLimit) BreakLongLine();
+    if (length_ == line_.size()) BreakLongLine();  // continuation bytes without end
     line_[length_++] = byte;
-    if (length_ > kLineLimit) BreakLongLine();
+    if (StartsCharacter(byte) || characters_ == 0) ++characters_;
+    if (!utf8_ && characters_ > kLineLimit) BreakLongLine();
 }
 
 void PrintLineBuilder::BreakLongLine() {
@@ -49,9 +65,12 @@ void PrintLineBuilder::BreakLongLine() {
         const std::size_t rest = length_ - space;
         std::memmove(line_.data(), line_.data() + space, rest);
         length_ = rest;
+        characters_ = 0;
+        for (std::size_t i = 0; i < length_; ++i)
+            if (StartsCharacter(line_[i]) || i == 0) ++characters_;
     } else {
         Emit(length_);
-        length_ = 0;
+        length_ = characters_ = 0;
     }
 }
 

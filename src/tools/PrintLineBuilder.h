@@ -23,8 +23,12 @@ namespace quire {
 //    printed line holds at most 81 bytes, a line broken at a space at most 80.
 //  - Finish() prints what is left, when anything is.
 //
-// The sink receives each printed line as bytes still in Windows-1252; the view is valid only
-// during the call.
+// In a Unicode book (SetUtf8) the same rules count characters, not bytes: a UTF-8 continuation
+// byte (80 to BF) adds to the character in front of it, so no printed line ends inside a
+// character. (Every East Asian wide character counts as one column here.)
+//
+// The sink receives each printed line as bytes still in the book's encoding; the view is valid
+// only during the call.
 class PrintLineBuilder {
 public:
     using LineSink = std::function<void(std::string_view line)>;
@@ -34,6 +38,8 @@ public:
 
     explicit PrintLineBuilder(LineSink sink);
 
+    void SetUtf8(bool utf8) { utf8_ = utf8; }
+
     void Feed(std::string_view bytes);
     // Ends the text: prints the unfinished line, if any. Feeding after Finish starts afresh.
     void Finish();
@@ -42,10 +48,14 @@ private:
     void Append(char byte);
     void BreakLongLine();
     void Emit(std::size_t length);
+    bool StartsCharacter(char byte) const;
 
     LineSink sink_;
-    std::array<char, kLineLimit + 1> line_{};
-    std::size_t length_ = 0;
+    // A character takes up to four bytes of UTF-8.
+    std::array<char, (kLineLimit + 1) * 4> line_{};
+    std::size_t length_ = 0;      // bytes in line_
+    std::size_t characters_ = 0;  // characters in line_ (its bytes, but in UTF-8)
+    bool utf8_ = false;
     bool afterCarriageReturn_ = false;  // the next byte is the one that follows a CR
 };
 

@@ -290,3 +290,32 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// A Unicode book's lines keep characters, not bytes: never a part of one, however many bytes
+// the kept ones take; a line of Windows-1252 keeps bytes as before. The prefix is taken only
+// when it is there whole.
+TEST(TextFile, Utf8LinesAreCutInCharacters) {
+    TempDir dir;
+    std::string wide;
+    for (int i = 0; i < 300; ++i) wide += "\xE5\xAD\x97";  // 字, three bytes each
+    WriteFileBytes(dir.File("t"), "\xEF\xBB\xBF" + wide + "\r\nab\xE5\xAD\x97\r\n\xEF\xBBx\r\n");
+    FileContext context;
+    TextFile file(context);
+    file.Assign(dir.File("t"));
+    file.SetUtf8Lines(true);
+    file.Reset();
+    EXPECT_TRUE(file.TakePrefix("\xEF\xBB\xBF"));
+    EXPECT_EQ(file.ReadLine(255), wide.substr(0, 3 * 255));
+    EXPECT_EQ(file.ReadLine(3), "ab\xE5\xAD\x97");
+    EXPECT_FALSE(file.TakePrefix("\xEF\xBB\xBF"));
+    EXPECT_EQ(file.ReadLine(255), "\xEF\xBBx");  // nothing taken by the failed prefix
+    file.SetUtf8Lines(false);
+    file.Reset();
+    EXPECT_EQ(file.ReadLine(4), "\xEF\xBB\xBF\xE5");
+}
+
+}  // namespace
+}  // namespace quire

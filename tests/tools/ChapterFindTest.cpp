@@ -62,3 +62,56 @@ TEST(ChapterFind, RestartAndReset) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// In a Unicode book letters of every alphabet match in either case, a hit is whole characters
+// (its length the chapter's bytes, which folding may make differ from the find text's), and the
+// next search begins at the next character.
+TEST(ChapterFind, UnicodeBookFoldsCaseAndKeepsToCharacters) {
+    struct FoldedPress {
+        std::string findText;
+        int64_t hit;
+        int64_t length;
+    };
+    struct Case {
+        const char* what;
+        std::string chapter;
+        std::vector<FoldedPress> presses;
+    };
+    const Case cases[] = {
+        {"Cyrillic both ways", "Жили ЖИЛИ жили", {{"жили", 0, 8}, {"ЖИЛИ", 9, 8}, {"Жили", 18, 8}}},
+        {"Greek final sigma folds with Σ and σ",
+         "ΟΔΟΣ οδος οδοσ",
+         {{"οδος", 0, 8}, {"οδος", 9, 8}, {"οδος", 18, 8}, {"οδος", -1, 0}}},
+        {"overlapping hits, one character apart",
+         "жжж",
+         {{"жж", 0, 4}, {"жж", 2, 4}, {"жж", -1, 0}}},
+        {"the Kelvin sign is a k, three bytes long",
+         "\xE2\x84\xAA"
+         "elvin",
+         {{"kelvin", 0, 8}}},
+        {"no hit inside a character: 中 (E4 B8 AD) holds no \xB8", "中", {{"\xB8", -1, 0}}},
+        {"a stray byte matches nothing",
+         "a\xFF"
+         "b",
+         {{"ab", -1, 0}, {"b", 2, 1}}},
+        {"a changed text starts over", "ab ab", {{"ab", 0, 2}, {"AB", 3, 2}, {"b", 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChapterFind find;
+        find.SetEncoding(BookEncoding::kUnicode);
+        for (const FoldedPress& press : c.presses) {
+            const std::optional<int64_t> hit = find.FindNext(c.chapter, press.findText);
+            EXPECT_EQ(hit.value_or(-1), press.hit) << press.findText;
+            if (hit) {
+                EXPECT_EQ(find.hitLength(), press.length) << press.findText;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quire

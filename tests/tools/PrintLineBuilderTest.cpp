@@ -75,3 +75,42 @@ TEST(PrintLineBuilderTest, ChunkBoundariesDoNotChangeTheLines) {
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// In a Unicode book the same rules count characters: a line of 2-, 3- and 4-byte characters
+// breaks where one of single bytes would, never inside a character, at a space when there is
+// one, and whatever the chunks the text comes in.
+TEST(PrintLineBuilderUtf8, CountsCharactersNotBytes) {
+    std::string zhe;  // ж, two bytes
+    for (int i = 0; i < 100; ++i) zhe += "\xD0\xB6";
+    std::string han;  // 字, three bytes
+    for (int i = 0; i < 79; ++i) han += "\xE5\xAD\x97";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    struct Utf8Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Utf8Case cases[] = {
+        {zhe, {zhe.substr(0, 2 * 81), zhe.substr(2 * 81)}},
+        {han + " " + smile + smile + "\r\n", {han, smile + smile}},
+        // 81 characters print whole, and the CR behind them ends an empty line, as with bytes.
+        {han + smile + smile + "\r\n", {han + smile + smile, ""}},
+        {han + smile + smile + smile, {han + smile + smile, smile}},
+    };
+    for (const Utf8Case& c : cases) {
+        for (size_t chunk : {size_t(1), size_t(5), c.text.size()}) {
+            std::vector<std::string> lines;
+            PrintLineBuilder builder([&](std::string_view line) { lines.emplace_back(line); });
+            builder.SetUtf8(true);
+            for (size_t at = 0; at < c.text.size(); at += chunk)
+                builder.Feed(std::string_view(c.text).substr(at, chunk));
+            builder.Finish();
+            EXPECT_EQ(lines, c.lines) << "chunk " << chunk;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quire

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <ostream>
 
+#include "container/BookSession.h"
 #include "quire/inspect/BookSearch.h"
+#include "quire/inspect/UnicodeBookSearch.h"
 #include "quire/text/TextEncoding.h"
 
 namespace quire {
@@ -26,9 +28,17 @@ int RunFind(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
                           "--max-count needs a whole number of 1 or more, not '" +
                               parsed.Value("--max-count") + "'");
     }
+    const Result<BookEncoding> encoding = ReadBookEncoding(parsed.positionals[0]);
+    if (!encoding.ok()) return Fail(err, "find", encoding.status().message());
+    const bool unicode = encoding.value() == BookEncoding::kUnicode;
+    // In a Unicode book the text is found as typed (UTF-8); in a Windows-1252 book as its bytes.
     EncodingError error;
-    std::optional<std::string> needle = LineToWindows1252(text, &error);
+    EncodingOptions options;
+    options.unicode = unicode;
+    EncodingReport report;
+    std::optional<std::string> needle = LineToWindows1252(text, options, &report);
     if (!needle) {
+        error = report.invalid ? *report.invalid : report.unencodable.front();
         return UsageError(
             err, "find",
             "the text to find, column " + std::to_string(error.column) + ": " + error.what);
@@ -36,7 +46,7 @@ int RunFind(const ParsedCommand& parsed, std::ostream& out, std::ostream& err) {
     const bool json = parsed.Has("--json");
     std::vector<FoundLine> lines;  // for JSON only: at most maxCount
     SearchSummary summary;
-    Status s = SearchBook(
+    Status s = (unicode ? SearchUnicodeBook : SearchBook)(
         parsed.positionals[0], *needle, maxCount,
         [&](const FoundLine& line) {
             if (json) {

@@ -67,16 +67,21 @@ Manifest keys (paths are relative to the manifest):
   background, music               optional picture (.BMP, .WMF, ...) and music file
   allow-copy, allow-print, show-instruction   true or false (default false)
   text-encoding                   "utf-8" (default) or "raw", for every chapter
+  encoding                        "windows-1252" or "unicode"; without it the book is
+                                  Windows-1252 when every character fits and Unicode (UTF-8,
+                                  said on one line) when one does not
   replace-unencodable             "closest" (nearest Windows-1252 form, such as L for
                                   U+0141, else "?") or one replacement character; without it
-                                  characters Windows-1252 cannot hold are refused
+                                  characters Windows-1252 cannot hold are refused (in a
+                                  Windows-1252 book); with it the book is Windows-1252
   [details]    authors (a list), language, publisher, date, identifier, description,
                licence: the book's details, kept as UTF-8 where old readers never look
   [[chapter]]  title, text, picture, sound, text-encoding
 Rarely needed: background-name, music-name, picture-name, sound-name (the name written into
 the book when it differs from the file's path), source (a chapter's source path line,
 default its text path), allow-unknown-colours = true (keep colour names the reader does not
-know). UTF-8 texts become Windows-1252 with CR LF line ends; "raw" texts are stored as they are.
+know). UTF-8 texts become the book's encoding with CR LF line ends; "raw" texts are stored as
+they are.
 )",
             RunMake};
 }

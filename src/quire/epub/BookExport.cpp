@@ -297,6 +297,7 @@ Status Exporter::AddChapterPage(int index, const EpubChapter& page, const ItemRa
     if (Status s = zip_.BeginEntry(name, /*stored=*/false, bound); !s.ok()) return s;
     if (Status s = zip_.Write(EpubChapterStart(epub_, page, size_t(index))); !s.ok()) return s;
     EpubTextLines lines([&](std::string_view line) { return zip_.Write(EpubTextLine(line)); });
+    lines.SetEncoding(book_.encoding());
     Status s = ReadInPieces(
         textFile.path(), [&](std::string_view bytes) { return lines.Feed(bytes); },
         uint64_t(textSize));
@@ -319,7 +320,7 @@ Status Exporter::AddChapter(int index, const std::string& title, const ChapterRe
     const std::string number = std::to_string(index + 1);
     const std::string what = "chapter " + number;
     EpubChapter page;
-    page.title = LineForEpub(title);
+    page.title = LineForEpub(title, book_.encoding());
     char base[32];
     std::snprintf(base, sizeof base, "chapter-%03d", index + 1);
     if (record.picture.present()) {
@@ -387,8 +388,8 @@ Status Exporter::Write() {
     if (!work_.status().ok())
         return Status::IoError("no work directory: " + work_.status().message());
     const BookHeader& header = book_.header();
-    epub_.title = LineForEpub(header.title);
-    epub_.subtitle = LineForEpub(header.subtitle);
+    epub_.title = LineForEpub(header.title, book_.encoding());
+    epub_.subtitle = LineForEpub(header.subtitle, book_.encoding());
     if (auto window = LookUpColour(header.backColourName)) epub_.windowColour = CssColour(*window);
     epub_.textColour = CssColour(LookUpColour(header.textColourName).value_or(0));
     epub_.showInstruction = header.showInstruction;

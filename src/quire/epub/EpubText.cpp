@@ -9,14 +9,18 @@ namespace {
 
 bool IsXmlControl(unsigned char byte) { return byte < 0x20 && byte != '\t'; }
 
-// Appends the UTF-8 form of one Windows-1252 byte.
-void AppendDecoded(std::string& out, unsigned char byte) {
-    AppendUtf8(out, Windows1252Table()[byte]);
+// Appends the UTF-8 form of one Windows-1252 byte; a Unicode book's byte as it is.
+void AppendDecoded(std::string& out, unsigned char byte, BookEncoding encoding) {
+    if (encoding == BookEncoding::kUnicode)
+        out.push_back(char(byte));
+    else
+        AppendUtf8(out, Windows1252Table()[byte]);
 }
 
 }  // namespace
 
 Status EpubTextLines::EndLine() {
+    if (encoding_ == BookEncoding::kUnicode) line_ = BookTextToUtf8(line_, encoding_);
     Status s = sink_(line_);
     line_.clear();
     return s;
@@ -35,7 +39,7 @@ Status EpubTextLines::Feed(std::string_view text) {
         } else if (IsXmlControl(byte)) {
             ++controlsLeftOut_;
         } else {
-            AppendDecoded(line_, byte);
+            AppendDecoded(line_, byte, encoding_);
         }
     }
     return Status::Ok();
@@ -47,13 +51,13 @@ Status EpubTextLines::Finish() {
     return EndLine();
 }
 
-std::string LineForEpub(std::string_view text) {
+std::string LineForEpub(std::string_view text, BookEncoding encoding) {
     std::string out;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (!IsXmlControl(byte)) AppendDecoded(out, byte);
+        if (!IsXmlControl(byte)) AppendDecoded(out, byte, encoding);
     }
-    return out;
+    return encoding == BookEncoding::kUnicode ? BookTextToUtf8(out, encoding) : out;
 }
 
 }  // namespace quire

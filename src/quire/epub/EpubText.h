@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "container/BookEncoding.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -19,6 +20,9 @@ class EpubTextLines {
 public:
     using LineSink = std::function<Status(std::string_view utf8Line)>;
     explicit EpubTextLines(LineSink sink) : sink_(std::move(sink)) {}
+    // The text's encoding: Windows-1252 until told (a Unicode book's text is UTF-8, each byte
+    // that is not shown as U+FFFD).
+    void SetEncoding(BookEncoding encoding) { encoding_ = encoding; }
 
     // Stops at the first failing sink and returns its status.
     Status Feed(std::string_view windows1252);
@@ -32,14 +36,15 @@ private:
     Status EndLine();
 
     LineSink sink_;
-    std::string line_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
+    std::string line_;      // UTF-8; in a Unicode book the line's bytes, decoded as it ends
     bool afterCr_ = false;  // the last byte fed was a CR, whose LF may start the next piece
     size_t controlsLeftOut_ = 0;
     size_t otherLineEnds_ = 0;
 };
 
-// A title or other one-line text (Windows-1252) as UTF-8, control characters other than tab
-// left out.
-std::string LineForEpub(std::string_view windows1252);
+// A title or other one-line text (in the book's encoding) as UTF-8, control characters other
+// than tab left out.
+std::string LineForEpub(std::string_view text, BookEncoding encoding = BookEncoding::kWindows1252);
 
 }  // namespace quire

@@ -7,32 +7,30 @@
 #include "container/BookWriter.h"
 #include "quire/formats/JsonWriter.h"
 #include "quire/inspect/ReaderLinkageReport.h"
-#include "runtime/CodePage.h"
 
 namespace quire {
 
 namespace {
 
-std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
-
 std::string Range(const ItemRange& range) {
     return "[" + std::to_string(range.start) + ", " + std::to_string(range.end) + ")";
 }
 
-std::string ItemLine(const ItemEntry& item) {
-    std::string line = JsonWriter::Quote(Utf8(item.name)) + " " + Range(item.range);
+std::string ItemLine(const ItemEntry& item, BookEncoding encoding) {
+    std::string line =
+        JsonWriter::Quote(BookTextToUtf8(item.name, encoding)) + " " + Range(item.range);
     if (!item.present()) return line + " absent";
     return line + " " + std::to_string(int64_t(item.range.end) - item.range.start) + " bytes";
 }
 
-void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item) {
+void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item, BookEncoding encoding) {
     json.Key(key).BeginObject();
     // The name the writer gives an absent item is no name: null. Any other name stays, even
     // of an item the reader takes as absent, since that is what the book holds.
     if (item.name == kAbsentName) {
         json.Key("name").Null();
     } else {
-        json.Key("name").String(Utf8(item.name));
+        json.Key("name").String(BookTextToUtf8(item.name, encoding));
     }
     json.Key("start").Integer(item.range.start);
     json.Key("end").Integer(item.range.end);
@@ -90,17 +88,21 @@ void JsonDetails(JsonWriter& json, const DetailsReading& reading) {
 void ListText(BookSession& book, std::ostream& out) {
     book.ReadHeader();
     const BookHeader& h = book.header();
-    auto quoted = [](std::string_view bytes) { return JsonWriter::Quote(Utf8(bytes)); };
+    const BookEncoding encoding = book.encoding();
+    auto quoted = [&](std::string_view bytes) {
+        return JsonWriter::Quote(BookTextToUtf8(bytes, encoding));
+    };
     out << "book:          " << book.path() << "\n"
         << "reader:        " << ReaderLinkageReport(book.path()).Line() << "\n"
         << "contents:      "
         << Range({int32_t(book.contents().start), int32_t(book.contents().end)}) << "\n"
+        << "encoding:      " << EncodingName(encoding) << "\n"
         << "title:         " << quoted(h.title) << "\n"
         << "subtitle:      " << quoted(h.subtitle) << "\n"
         << "window colour: " << quoted(h.backColourName) << "\n"
         << "text colour:   " << quoted(h.textColourName) << "\n"
-        << "background:    " << ItemLine(h.background) << "\n"
-        << "music:         " << ItemLine(h.music) << "\n"
+        << "background:    " << ItemLine(h.background, encoding) << "\n"
+        << "music:         " << ItemLine(h.music, encoding) << "\n"
         << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
         << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
         << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
@@ -113,8 +115,8 @@ void ListText(BookSession& book, std::ostream& out) {
         if (r.title != title) chapter += "  caption:     " + quoted(r.title) + "\n";
         chapter += "  source:      " + quoted(r.source) + "\n  text:        " + Range(r.text) +
                    " " + std::to_string(std::max<int64_t>(0, int64_t(r.text.end) - r.text.start)) +
-                   " bytes\n  picture:     " + ItemLine(r.picture) +
-                   "\n  sound:       " + ItemLine(r.sound) + "\n";
+                   " bytes\n  picture:     " + ItemLine(r.picture, encoding) +
+                   "\n  sound:       " + ItemLine(r.sound, encoding) + "\n";
         out << chapter;
         return true;
     });
@@ -123,15 +125,18 @@ void ListText(BookSession& book, std::ostream& out) {
 void ListJson(BookSession& book, std::ostream& out) {
     book.ReadHeader();
     const BookHeader& h = book.header();
+    const BookEncoding encoding = book.encoding();
+    auto Utf8 = [&](std::string_view bytes) { return BookTextToUtf8(bytes, encoding); };
     JsonWriter json;
     json.BeginObject();
     json.Key("format").Integer(kListJsonFormat);
+    json.Key("encoding").String(std::string(EncodingName(encoding)));
     json.Key("title").String(Utf8(h.title));
     json.Key("subtitle").String(Utf8(h.subtitle));
     json.Key("window_colour").String(Utf8(h.backColourName));
     json.Key("text_colour").String(Utf8(h.textColourName));
-    JsonItem(json, "background", h.background);
-    JsonItem(json, "music", h.music);
+    JsonItem(json, "background", h.background, encoding);
+    JsonItem(json, "music", h.music, encoding);
     json.Key("allow_copy").Boolean(h.allowCopy);
     json.Key("allow_print").Boolean(h.allowPrint);
     json.Key("show_instruction").Boolean(h.showInstruction);
@@ -147,8 +152,8 @@ void ListJson(BookSession& book, std::ostream& out) {
         json.Key("start").Integer(r.text.start);
         json.Key("end").Integer(r.text.end);
         json.EndObject();
-        JsonItem(json, "picture", r.picture);
-        JsonItem(json, "sound", r.sound);
+        JsonItem(json, "picture", r.picture, encoding);
+        JsonItem(json, "sound", r.sound, encoding);
         json.EndObject();
         json.FlushTo(out);
         return true;

@@ -10,7 +10,6 @@
 #include "container/RangeSearch.h"
 #include "quire/formats/JsonWriter.h"
 #include "quire/inspect/RepeatedProblemLimit.h"
-#include "runtime/CodePage.h"
 #include "runtime/ReadOnlyFile.h"
 
 namespace quire {
@@ -51,8 +50,8 @@ std::string ShownLine(std::string_view window, int64_t windowStart, int64_t text
     return line;
 }
 
-std::string Printable(std::string_view bytes) {
-    std::string utf8 = DecodeWindows1252ToUtf8(bytes);
+std::string Printable(std::string_view bytes, BookEncoding encoding) {
+    std::string utf8 = BookTextToUtf8(bytes, encoding);
     for (char& c : utf8) {
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = ' ';
     }
@@ -140,13 +139,13 @@ Status SearchBook(const std::string& bookPath, std::string_view needle, int64_t 
 
 std::string LineText(const FoundLine& line) {
     std::string text = "chapter " + std::to_string(line.chapter) + " " +
-                       JsonWriter::Quote(Printable(line.title)) + " line " +
+                       JsonWriter::Quote(Printable(line.title, line.encoding)) + " line " +
                        std::to_string(line.line) + " at ";
     for (size_t i = 0; i < line.offsets.size(); ++i) {
         if (i > 0) text += ",";
         text += std::to_string(line.offsets[i]);
     }
-    return text + ": " + Printable(line.text) + "\n";
+    return text + ": " + Printable(line.text, line.encoding) + "\n";
 }
 
 std::string LinesJson(std::string_view needleUtf8, const std::vector<FoundLine>& lines,
@@ -161,12 +160,12 @@ std::string LinesJson(std::string_view needleUtf8, const std::vector<FoundLine>&
     for (const FoundLine& line : lines) {
         json.BeginObject();
         json.Key("chapter").Integer(line.chapter);
-        json.Key("title").String(DecodeWindows1252ToUtf8(line.title));
+        json.Key("title").String(BookTextToUtf8(line.title, line.encoding));
         json.Key("line").Integer(line.line);
         json.Key("offsets").BeginArray();
         for (int64_t offset : line.offsets) json.Integer(offset);
         json.EndArray();
-        json.Key("text").String(DecodeWindows1252ToUtf8(line.text));
+        json.Key("text").String(BookTextToUtf8(line.text, line.encoding));
         json.EndObject();
     }
     json.EndArray();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "container/BookEncoding.h"
 #include "container/ItemRange.h"
 #include "runtime/Status.h"
 
@@ -26,10 +27,11 @@ Status ForEachChapter(const std::string& bookPath,
 // One line of a chapter text that holds hits, shown once however many it holds.
 struct FoundLine {
     int chapter = 0;
-    std::string title;             // Windows-1252, as in the book
+    std::string title;             // in the book's encoding, as in the book
     int64_t line = 0;              // 1-based; CR LF, a lone CR and a lone LF each end a line
     std::vector<int64_t> offsets;  // byte offsets of its hits in the chapter text, ascending
     std::string text;              // the line, or a window of it around its first hit
+    BookEncoding encoding = BookEncoding::kWindows1252;  // of title and text
 };
 
 struct SearchSummary {

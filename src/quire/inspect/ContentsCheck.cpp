@@ -1,6 +1,7 @@
 #include "quire/inspect/ContentsCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -11,11 +12,14 @@
 #include "container/ItemName.h"
 #include "container/ShownChapterSize.h"
 #include "quire/inspect/ContentsLineReader.h"
+#include "quire/inspect/Utf8TextCheck.h"
 #include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/IntegerText.h"
+#include "runtime/ReadOnlyFile.h"
 #include "runtime/ShortString.h"
 #include "runtime/UntypedFile.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -26,6 +30,11 @@ constexpr size_t kHeaderTokenMax = 32;
 std::string Shown(std::string_view bytes) {
     return "\"" + DecodeWindows1252ToUtf8(bytes.substr(0, 60)) + (bytes.size() > 60 ? "..." : "") +
            "\"";
+}
+
+std::string HexByte(uint8_t byte) {
+    const char* digits = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0xF]};
 }
 
 std::string ColourList() {
@@ -41,6 +50,7 @@ std::string RangeText(const ItemRange& range) {
 
 // Problem kinds, for summaries of many problems of one sort.
 constexpr char kKindTooLong[] = "a line too long to take apart";
+constexpr char kKindNotUtf8[] = "bytes that are not UTF-8 in a Unicode book";
 constexpr char kKindLoneLineFeed[] = "a line feed without a CR in front";
 constexpr char kKindKeptInPart[] = "a line longer than the reader keeps";
 constexpr char kKindUnknownColour[] = "an unknown colour name";
@@ -86,7 +96,7 @@ class Checker {
 public:
     Checker(UntypedFile& book, const ContentsLocation& location, DetailsReading details,
             const ReaderView& reader, ContentsCheckSink& sink)
-        : lines_(book, location), reader_(reader), sink_(sink) {
+        : book_(book), lines_(book, location), reader_(reader), sink_(sink) {
         verdict_.location = location;
         verdict_.details = std::move(details);
     }
@@ -152,6 +162,7 @@ private:
                    "is " + std::to_string(line.length) + " bytes long, too long to take apart",
                    true, kKindTooLong);
         }
+        if (unicode()) CheckUtf8Line(line);
         if (line.text.find('\n') != std::string::npos) {
             Report(line.number,
                    "holds a line feed (LF) without a CR in front: the reader keeps it as part of "
@@ -161,17 +172,61 @@ private:
         return line;
     }
 
+    // In a Unicode book the reader counts characters; a line longer than its buffer here
+    // is counted in bytes, which it has at least as many of.
+    int64_t Characters(const ContentsLine& line) const {
+        if (!unicode() || line.length != int64_t(line.text.size())) return line.length;
+        return int64_t(CountUtf8Characters(line.text));
+    }
+
     void CheckKept(const ContentsLine& line, const std::string& what) {
-        if (line.length > int64_t(kShortStringMax)) {
+        const int64_t characters = Characters(line);
+        if (characters > int64_t(kShortStringMax)) {
             Report(line.number,
-                   what + " is " + std::to_string(line.length) +
+                   what + " is " + std::to_string(characters) +
                        " characters long; the reader keeps only the first 255",
                    false, kKindKeptInPart);
         }
     }
 
+    bool unicode() const { return header_.encoding == BookEncoding::kUnicode; }
+
+    void CheckUtf8Line(const ContentsLine& line) {
+        if (const size_t bad = FirstInvalidUtf8(line.text); bad != std::string::npos) {
+            Report(line.number,
+                   "byte " + HexByte(uint8_t(line.text[bad])) + " at column " +
+                       std::to_string(CountUtf8Characters(line.text.substr(0, bad)) + 1) +
+                       " is not UTF-8; the reader shows U+FFFD for it",
+                   false, kKindNotUtf8);
+        }
+    }
+
+    // Each byte of a Unicode book's chapter text that is not UTF-8, by its offset in the text.
+    void CheckUtf8Text(const ItemRange& text, int line, const std::string& which) {
+        if (!unicode() || text.end <= text.start || text.start < 0 ||
+            text.end > verdict_.location.start)
+            return;
+        if (!texts_.has_value()) {
+            texts_.emplace();
+            if (!texts_->Open(book_.path()).ok()) return;  // said as the contents are read
+        }
+        const Status read =
+            ForEachInvalidUtf8(*texts_, text.start, text.end, [&](int64_t offset, uint8_t byte) {
+                Report(line,
+                       which + " text: byte " + HexByte(byte) + " at offset " +
+                           std::to_string(offset) + " is not UTF-8; the reader shows U+FFFD for it",
+                       false, kKindNotUtf8);
+                return true;
+            });
+        if (!read.ok()) Report(line, which + " text: " + read.message(), true, kKindUnreadable);
+    }
+    // A line as the reader keeps it.
+    std::string Kept(std::string_view text, size_t length = kShortStringMax) const {
+        return unicode() ? CutToCharacters(text, length) : CutTo(text, length);
+    }
+
     void CheckColour(const ContentsLine& line, const std::string& what, const char* effect) {
-        std::string kept = CutTo(line.text, kColourNameMax);
+        std::string kept = Kept(line.text, kColourNameMax);
         if (LookUpColour(kept)) return;
         std::string cut = line.length > int64_t(kColourNameMax)
                               ? " (the reader keeps only its first 20 characters)"
@@ -217,7 +272,7 @@ private:
 
     // A record number: leading spaces, then an integer as a whole, else 0.
     int32_t RecordNumberOf(const ContentsLine& line, const std::string& what) {
-        std::string kept = CutTo(line.text);
+        std::string kept = Kept(line.text);
         size_t first = kept.find_first_not_of(' ');
         std::optional<int32_t> value =
             first == std::string::npos ? std::nullopt : ParseInteger(kept.substr(first));
@@ -281,6 +336,11 @@ private:
         bool complete = [&] {
             std::optional<ContentsLine> line = Take();
             if (!line) return false;
+            if (line->text.starts_with(kUnicodeMark)) {
+                header_.encoding = BookEncoding::kUnicode;
+                line->text.erase(0, kUnicodeMark.size());
+                line->length -= int64_t(kUnicodeMark.size());
+            }
             header_.title = line->text;
             CheckKept(*line, "the title");
             if (!(line = Take())) return false;
@@ -336,6 +396,7 @@ private:
                 chapter.text.end = RecordNumberOf(*end, "the " + which + " text end");
                 CheckRange(chapter.text, start->number, which + " text", false);
                 CheckShown(chapter.text, start->number, which);
+                CheckUtf8Text(chapter.text, start->number, which);
                 if (!ReadItem(&chapter.picture, which + " picture", false)) return false;
                 return ReadItem(&chapter.sound, which + " sound", false);
             }();
@@ -390,14 +451,14 @@ private:
         bool options[3] = {header.allowCopy, header.allowPrint, header.showInstruction};
         const char* names[3] = {"copy", "print", "instruction"};
         for (int i = 0; i < 3; ++i) {
-            if (options[i] != IsOptionOn(CutTo(header_.optionLines[i]))) {
+            if (options[i] != IsOptionOn(Kept(header_.optionLines[i]))) {
                 Report(kHeaderLines - 2 + i,
                        std::string("the reader reads the ") + names[i] + " option as " +
                            (options[i] ? "on" : "off") + ", not as this line says",
                        true, kKindReaderDiffers);
             }
         }
-        std::string linesMusic = CutTo(header_.music.name);
+        std::string linesMusic = Kept(header_.music.name);
         if (header.music.name != linesMusic &&
             (IsPresent(header.music.name) || IsPresent(linesMusic))) {
             Report(8,
@@ -424,6 +485,8 @@ private:
         }
     }
 
+    UntypedFile& book_;
+    std::optional<ReadOnlyFile> texts_;  // for chapter texts, opened at the first one
     ContentsLineReader lines_;
     const ReaderView& reader_;
     ContentsCheckSink& sink_;

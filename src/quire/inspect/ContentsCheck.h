@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "container/BookDetails.h"
+#include "container/BookEncoding.h"
 #include "container/BookTrailer.h"
 #include "container/ItemRange.h"
 #include "runtime/Status.h"
@@ -45,6 +46,8 @@ struct CheckedChapter {
 // The 13 header lines as they are written.
 // (clang-tidy 14 reports a reserved name in the copy the compiler writes for its array.)
 struct CheckedHeader {  // NOLINT(bugprone-reserved-identifier)
+    // Unicode when the block begins with the mark, which title then leaves out.
+    BookEncoding encoding = BookEncoding::kWindows1252;
     std::string title;
     std::string subtitle;
     std::string windowColour;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "container/BookWriter.h"
@@ -18,6 +19,7 @@
 #include "quire/manifest/Manifest.h"
 #include "quire/text/TextEncoding.h"
 #include "runtime/ShortString.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
@@ -52,14 +54,17 @@ std::string ColourList() {
 // manifest line and which field could not be converted.
 class Converter {
 public:
-    Converter(const Manifest& manifest, std::ostream& warnings)
-        : manifest_(manifest), warnings_(warnings) {}
+    Converter(const Manifest& manifest, BookEncoding encoding, std::ostream& warnings)
+        : manifest_(manifest), encoding_(encoding), warnings_(warnings) {
+        options_ = manifest.unencodable;
+        options_.unicode = encoding == BookEncoding::kUnicode;
+    }
 
     // Bytes that are not UTF-8 fail at once; characters Windows-1252 cannot hold are noted
     // (Unencodable()) and the conversion goes on, so that one run names every one of them.
     Status Line(const std::string& utf8, const std::string& field, int line, std::string* out) {
         EncodingReport report;
-        std::optional<std::string> bytes = LineToWindows1252(utf8, manifest_.unencodable, &report);
+        std::optional<std::string> bytes = LineToWindows1252(utf8, options_, &report);
         if (report.invalid) {
             return Status::InvalidArgument(At(line) + field + ": " + report.invalid->what +
                                            " (column " + std::to_string(report.invalid->column) +
@@ -74,6 +79,9 @@ public:
         return Status::Ok();
     }
 
+    int64_t unencodableCount() const { return unencodableCount_; }
+    const std::vector<std::string>& unencodablePlaces() const { return unencodable_; }
+
     // Every character refused above, up to kListedMax places, and what to do about them.
     Status Unencodable() const {
         if (unencodableCount_ == 0) return Status::Ok();
@@ -85,16 +93,19 @@ public:
         }
         message += std::to_string(unencodableCount_) +
                    (unencodableCount_ == 1 ? " character has" : " characters have") +
-                   " no Windows-1252 form; replace-unencodable = \"closest\" (or a character "
-                   "such as \"?\") in the manifest replaces them";
+                   " no Windows-1252 form; encoding = \"unicode\" in the manifest keeps them (a "
+                   "Unicode book), replace-unencodable = \"closest\" (or a character such as "
+                   "\"?\") replaces them";
         return Status::InvalidArgument(message);
     }
 
     // A line the reader keeps only 255 characters of still goes into the book whole (the
     // layout allows it), but the maker should know.
     void WarnIfCut(const std::string& bytes, const std::string& field, int line) {
-        if (bytes.size() > kShortStringMax) {
-            warnings_ << At(line) << "warning: " << field << " is " << bytes.size()
+        const size_t characters =
+            encoding_ == BookEncoding::kUnicode ? CountUtf8Characters(bytes) : bytes.size();
+        if (characters > kShortStringMax) {
+            warnings_ << At(line) << "warning: " << field << " is " << characters
                       << " characters long; the reader keeps only the first " << kShortStringMax
                       << "\n";
         }
@@ -166,8 +177,7 @@ public:
                                    "\": cannot read (" + resolved + ")");
         }
         EncodingReport report;
-        std::optional<std::string> bytes =
-            ChapterTextToWindows1252(utf8, manifest_.unencodable, &report);
+        std::optional<std::string> bytes = ChapterTextToWindows1252(utf8, options_, &report);
         auto place = [&](const EncodingError& error) {
             return resolved + ":" + std::to_string(error.line) + ":" +
                    std::to_string(error.column) + ": " + error.what;
@@ -175,7 +185,8 @@ public:
         if (report.invalid) {
             return Status::InvalidArgument(place(*report.invalid) + " (" + field +
                                            "; store it with text-encoding = "
-                                           "\"raw\" if the file is already Windows-1252)");
+                                           "\"raw\" if the file is already in the book's "
+                                           "encoding)");
         }
         for (const EncodingError& error : report.unencodable)
             Note(place(error) + " (" + field + ")");
@@ -195,6 +206,8 @@ private:
     }
 
     const Manifest& manifest_;
+    BookEncoding encoding_;
+    EncodingOptions options_;
     std::ostream& warnings_;
     std::vector<std::string> unencodable_;  // the first kListedMax places
     int64_t unencodableCount_ = 0;
@@ -229,12 +242,13 @@ std::vector<ItemToJudge> ItemsToJudge(const Manifest& manifest, const BookSource
     return items;
 }
 
-}  // namespace
-
-Status MakeBook(const Manifest& manifest, const std::string& readerPath, const std::string& outPath,
-                std::ostream& warnings) {
-    Converter convert(manifest, warnings);
-    BookSource book;
+// The manifest's texts in one encoding, into book; the warnings go to `warnings`. The count of
+// characters Windows-1252 could not hold, when refused, goes to *unencodable.
+Status ConvertBook(const Manifest& manifest, BookEncoding encoding, std::ostream& warnings,
+                   BookSource* made, int64_t* unencodable, std::string* firstUnencodable) {
+    Converter convert(manifest, encoding, warnings);
+    BookSource& book = *made;
+    book.encoding = encoding;
     Status s = convert.Line(manifest.title, "title", manifest.titleLine, &book.title);
     if (s.ok())
         s = convert.Line(manifest.subtitle, "subtitle", manifest.subtitleLine, &book.subtitle);
@@ -278,7 +292,45 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
             convert.Warn(chapter.line, "chapter " + std::to_string(i + 1) + ": " + warning);
         book.chapters.push_back(std::move(out));
     }
-    if (Status u = convert.Unencodable(); !u.ok()) return u;
+    *unencodable = convert.unencodableCount();
+    if (!convert.unencodablePlaces().empty()) *firstUnencodable = convert.unencodablePlaces()[0];
+    return convert.Unencodable();
+}
+
+}  // namespace
+
+Status MakeBook(const Manifest& manifest, const std::string& readerPath, const std::string& outPath,
+                std::ostream& warnings) {
+    // Windows-1252 unless the manifest asks for Unicode: such a book reads the same in every
+    // reader, old ones included. A book left to choose becomes a Unicode book when a character
+    // does not fit, unless the maker named a stand-in for such characters.
+    BookEncoding encoding = manifest.encoding == ManifestEncoding::kUnicode
+                                ? BookEncoding::kUnicode
+                                : BookEncoding::kWindows1252;
+    BookSource book;
+    std::ostringstream said;
+    int64_t unencodable = 0;
+    std::string firstUnencodable;
+    Status s = ConvertBook(manifest, encoding, said, &book, &unencodable, &firstUnencodable);
+    // A Windows-1252 title that begins with the mark's bytes would read as a Unicode book's.
+    const bool markInTitle = s.ok() && book.title.starts_with(kUnicodeMark);
+    if (manifest.encoding == ManifestEncoding::kChosen &&
+        ((!s.ok() && unencodable > 0 && manifest.unencodable.unencodable == Unencodable::kRefuse) ||
+         markInTitle)) {
+        encoding = BookEncoding::kUnicode;
+        book = BookSource{};
+        said.str("");
+        int64_t none = 0;
+        std::string unused;
+        s = ConvertBook(manifest, encoding, said, &book, &none, &unused);
+        if (s.ok() && !markInTitle) {
+            warnings << "a Unicode book (UTF-8): " << unencodable
+                     << (unencodable == 1 ? " character has" : " characters have")
+                     << " no Windows-1252 form, the first at " << firstUnencodable << "\n";
+        }
+    }
+    warnings << said.str();
+    if (!s.ok()) return s;
     // The reader opens on its chapter list; with nothing in it, the book shows nothing at all.
     if (manifest.chapters.empty()) {
         return Status::InvalidArgument(

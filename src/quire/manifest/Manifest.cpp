@@ -129,6 +129,20 @@ private:
     }
 
 public:
+    Status BookEncoding(const char* key, ManifestEncoding* encoding) {
+        std::string text;
+        if (Status s = String(key, &text); !s.ok()) return s;
+        if (!table_.contains(key)) return Status::Ok();
+        if (text == "windows-1252") {
+            *encoding = ManifestEncoding::kWindows1252;
+        } else if (text == "unicode") {
+            *encoding = ManifestEncoding::kUnicode;
+        } else {
+            return Wrong(*table_.get(key), key, "\"windows-1252\" or \"unicode\"");
+        }
+        return Status::Ok();
+    }
+
     Status Unencodable(const char* key, Manifest* m) {
         std::string text;
         if (Status s = String(key, &text); !s.ok()) return s;
@@ -334,6 +348,7 @@ Status ReadManifest(const std::string& path, Manifest* manifest) {
     if (s.ok()) s = reader.String("subtitle", &m.subtitle, &m.subtitleLine);
     if (s.ok()) s = reader.String("window-colour", &m.windowColour, &m.windowColourLine);
     if (s.ok()) s = reader.String("text-colour", &m.textColour, &m.textColourLine);
+    if (s.ok()) s = reader.BookEncoding("encoding", &m.encoding);
     if (s.ok()) s = reader.Unencodable("replace-unencodable", &m);
     if (s.ok()) s = reader.Boolean("allow-unknown-colours", &m.allowUnknownColours);
     if (s.ok()) s = ReadItem(reader, "background", "background-name", &m.background);

@@ -13,6 +13,10 @@ namespace quire {
 // How a chapter text file is stored: converted from UTF-8, or byte for byte.
 enum class TextEncoding { kUtf8, kRaw };
 
+// The book's encoding (`encoding`): Windows-1252 when every text fits it and Unicode
+// otherwise (kChosen, the default), or as given.
+enum class ManifestEncoding { kChosen, kWindows1252, kUnicode };
+
 // The largest manifest read: far beyond any book's description (a line per setting, a few per
 // chapter), and small enough that a wrong file (a disk image, /dev/zero) is refused at once.
 inline constexpr int64_t kManifestMaxBytes = int64_t(64) << 20;
@@ -44,6 +48,7 @@ struct ManifestChapter {
 // A book described in TOML:
 //   title, subtitle, window-colour, text-colour, background, music, allow-copy, allow-print,
 //   show-instruction, text-encoding ("utf-8" or "raw", the default for every chapter),
+//   encoding ("windows-1252" or "unicode"; left out: chosen from the texts),
 //   allow-unknown-colours, replace-unencodable ("closest" or one character), background-name,
 //   music-name, and [[chapter]] tables with title,
 //   text, source, text-encoding, picture, picture-name, sound, sound-name.
@@ -62,7 +67,8 @@ struct Manifest {
     int subtitleLine = 0;
     int windowColourLine = 0;
     int textColourLine = 0;
-    EncodingOptions unencodable;       // replace-unencodable
+    ManifestEncoding encoding = ManifestEncoding::kChosen;  // encoding
+    EncodingOptions unencodable;                            // replace-unencodable
     bool allowUnknownColours = false;  // keep colour names the reader does not know
     ManifestItem background;
     ManifestItem music;

@@ -81,6 +81,8 @@ std::string FormatManifest(const Manifest& m, std::string_view comment,
         << "allow-print = " << flag(m.allowPrint) << "\n"
         << "show-instruction = " << flag(m.showInstruction) << "\n"
         << "text-encoding = " << TomlString(textEncoding) << "\n";
+    if (m.encoding == ManifestEncoding::kUnicode) out << "encoding = \"unicode\"\n";
+    if (m.encoding == ManifestEncoding::kWindows1252) out << "encoding = \"windows-1252\"\n";
     if (!m.details.empty()) out << FormatManifestDetails(m.details);
     for (const ManifestChapter& chapter : m.chapters) out << FormatManifestChapter(chapter);
     return out.str();

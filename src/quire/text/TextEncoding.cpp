@@ -3,44 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "container/BookEncoding.h"
 #include "runtime/CodePage.h"
 #include "runtime/Utf8.h"
 
 namespace quire {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Decodes one UTF-8 sequence at text[at], strictly: no overlong forms, no surrogates, nothing
-// above U+10FFFF. Returns its length, or 0 when the bytes there are not UTF-8.
-size_t DecodeUtf8(std::string_view text, size_t at, char32_t* codePoint) {
-    auto byte = [&](size_t i) { return uint8_t(text[i]); };
-    uint8_t lead = byte(at);
-    size_t length;
-    char32_t value;
-    char32_t minimum;
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(at + k) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (byte(at + k) & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    *codePoint = value;
-    return length;
-}
 
 // Windows-1252 bytes for U+0100 to U+017F (Latin Extended-A): the base letter, or the same
 // letter with a mark Windows-1252 has (Hungarian double acutes become umlauts). The letters
@@ -58,7 +27,7 @@ static_assert(sizeof kLatinExtendedA == 0x80 + 1);
 
 std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
                                    const EncodingOptions& options, EncodingReport* report) {
-    if (convertLineEnds && utf8.starts_with(kByteOrderMark)) utf8.remove_prefix(3);
+    if (convertLineEnds && utf8.starts_with(kUnicodeMark)) utf8.remove_prefix(kUnicodeMark.size());
     *report = EncodingReport{};
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 32);
@@ -74,7 +43,7 @@ std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
             continue;
         }
         char32_t codePoint = 0;
-        size_t length = DecodeUtf8(utf8, at, &codePoint);
+        const auto length = size_t(DecodeUtf8At(utf8, at, &codePoint));
         if (length == 0) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%02X", unsigned(uint8_t(c)));
@@ -82,8 +51,10 @@ std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
                 EncodingError{line, column, std::string("byte ") + hex + " is not valid UTF-8"};
             return std::nullopt;
         }
-        std::optional<uint8_t> byte = UnicodeToWindows1252(codePoint);
-        if (byte) {
+        std::optional<uint8_t> byte;
+        if (options.unicode) {
+            out.append(utf8.substr(at, length));
+        } else if ((byte = UnicodeToWindows1252(codePoint))) {
             out += char(*byte);
         } else if (options.unencodable == Unencodable::kReplace) {
             out += options.replacement;

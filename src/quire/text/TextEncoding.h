@@ -23,6 +23,9 @@ enum class Unencodable { kRefuse, kReplace, kClosest };
 struct EncodingOptions {
     Unencodable unencodable = Unencodable::kRefuse;
     char replacement = '?';  // a Windows-1252 byte, for kReplace
+    // For a Unicode book: every character stays as its UTF-8, which is only checked (and a
+    // chapter text's line ends made CR LF); unencodable is never consulted.
+    bool unicode = false;
 };
 
 // What a conversion met: bytes that are not UTF-8 stop it at once (invalid); characters

@@ -38,6 +38,7 @@ public:
     void Header(const CheckedHeader& old) override {
         BookSource header;
         if (details_.state == DetailsReading::State::kRead) header.details = details_.details;
+        header.encoding = old.encoding;
         header.title = old.title;
         header.subtitle = old.subtitle;
         header.windowColour = old.windowColour;

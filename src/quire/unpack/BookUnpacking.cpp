@@ -14,7 +14,6 @@
 #include "quire/manifest/Manifest.h"
 #include "quire/manifest/ManifestFormat.h"
 #include "quire/unpack/ItemFileNames.h"
-#include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/ShortString.h"
 #include "runtime/UntypedFile.h"
@@ -27,8 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr char kManifestName[] = "manifest.toml";
 constexpr size_t kCopyBufferSize = size_t{64} * 1024;
-
-std::string Utf8(std::string_view bytes) { return DecodeWindows1252ToUtf8(bytes); }
 
 // Copies bytes [range) of the book into a new file; the range was checked to lie inside the
 // stored items, so a short read means the file changed under us.
@@ -79,6 +76,13 @@ public:
         names_.Reserve(kManifestName);
     }
 
+    // Set by the header, before any name is read.
+    void SetEncoding(BookEncoding encoding) {
+        encoding_ = encoding;
+        names_.SetEncoding(encoding);
+    }
+    std::string Utf8(std::string_view bytes) const { return BookTextToUtf8(bytes, encoding_); }
+
     // Writes the item's bytes under a safe name and describes it for the manifest.
     Status Item(const CheckedItem& item, const std::string& fallback, ManifestItem* out) {
         if (!item.present()) return Status::Ok();
@@ -99,12 +103,16 @@ private:
     UntypedFile& book_;
     std::string directory_;
     ItemFileNames names_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
 };
 
 // The first reading: whether the book is clear enough to unpack, and the notes to give on it,
 // the first of each kind only, so that neither grows with the book.
 class UnpackSurvey : public ContentsCheckSink {
 public:
+    void Header(const CheckedHeader& header) override { encoding_ = header.encoding; }
+    BookEncoding encoding() const { return encoding_; }
+
     void Problem(const ContentsProblem& problem) override {
         if (problem.blocking) {
             if (blocking_.size() < kBlockingShown) blocking_.push_back(problem);
@@ -133,6 +141,7 @@ private:
     int64_t blockingCount_ = 0;
     std::vector<ContentsProblem> notes_;
     RepeatedProblemLimit limit_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
 };
 
 // The second reading: each item copied out and its manifest lines written as the contents name
@@ -154,8 +163,14 @@ public:
 
     void Header(const CheckedHeader& header) override {
         if (!status_.ok()) return;
+        unpack_.SetEncoding(header.encoding);
+        auto Utf8 = [&](std::string_view bytes) { return unpack_.Utf8(bytes); };
         Manifest manifest;
         if (details_.state == DetailsReading::State::kRead) manifest.details = details_.details;
+        // A Unicode book says so: its texts are stored as they are (raw), and titles that
+        // Windows-1252 holds would not make `make` choose Unicode on their own.
+        if (header.encoding == BookEncoding::kUnicode)
+            manifest.encoding = ManifestEncoding::kUnicode;
         manifest.title = Utf8(header.title);
         manifest.subtitle = Utf8(header.subtitle);
         manifest.windowColour = Utf8(header.windowColour);
@@ -174,7 +189,7 @@ public:
         if (!status_.ok()) return;
         std::string stem = "chapter-" + std::to_string(number);
         ManifestChapter out;
-        out.title = Utf8(chapter.title);
+        out.title = unpack_.Utf8(chapter.title);
         out.encoding = TextEncoding::kRaw;
         status_ = unpack_.Text(chapter, number, &out);
         if (status_.ok())
@@ -251,8 +266,10 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
     Unpacker unpack(book, directory);
 
     std::string bookName = fs::path(bookPath).filename().string();
+    const char* encoding = survey.encoding() == BookEncoding::kUnicode ? "UTF-8" : "Windows-1252";
     std::string comment = "Unpacked by `quire unpack` from " + bookName +
-                          ". Chapter texts are stored as they are in the book (Windows-1252).\n"
+                          ". Chapter texts are stored as they are in the book (" + encoding +
+                          ").\n"
                           "Rebuild: quire make " +
                           std::string(kManifestName) + " -o " + bookName + " --reader READER";
     ReplacingFile manifestFile(directory + "/" + kManifestName);

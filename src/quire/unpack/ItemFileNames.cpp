@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "runtime/CodePage.h"
-
 namespace quire {
 
 namespace {
@@ -28,8 +26,8 @@ std::string CutUtf8(std::string text, size_t max) {
     return text;
 }
 
-std::string Safe(std::string_view bookName) {
-    std::string name = DecodeWindows1252ToUtf8(FinalComponent(bookName));
+std::string Safe(std::string_view bookName, BookEncoding encoding) {
+    std::string name = BookTextToUtf8(FinalComponent(bookName), encoding);
     for (char& c : name) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F || c == '/') c = '_';
@@ -57,7 +55,7 @@ bool ItemFileNames::Taken(const std::string& name) const {
 }
 
 std::string ItemFileNames::Allocate(std::string_view bookName, const std::string& fallback) {
-    std::string name = Safe(bookName);
+    std::string name = Safe(bookName, encoding_);
     if (name.empty()) name = fallback;
     if (!Taken(name)) return name;
     size_t dot = name.rfind('.');

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "container/BookEncoding.h"
+
 namespace quire {
 
 // Gives each unpacked item a file name of its own inside one directory. A name from a book
 // can be anything, so only its final component is used (after the last "\", ":" or "/"),
-// decoded from Windows-1252 to UTF-8, with "/" and control characters replaced; "", "." and
+// decoded from the book's encoding to UTF-8, with "/" and control characters replaced; "", "." and
 // ".." give way to a fallback, overlong names are cut, and a name already taken gets "-2",
 // "-3", ... in front of its extension.
 //
@@ -23,8 +25,10 @@ public:
         : directory_(std::move(directory)), numbersKept_(numbersKept) {}
 
     void Reserve(std::string name) { reserved_.insert(std::move(name)); }
-    // bookName: Windows-1252 bytes; fallback: a safe UTF-8 name for an unusable one.
+    // bookName: bytes in the book's encoding; fallback: a safe UTF-8 name for an unusable one.
     std::string Allocate(std::string_view bookName, const std::string& fallback);
+    // The encoding of the names Allocate is given: Windows-1252 until told.
+    void SetEncoding(BookEncoding encoding) { encoding_ = encoding; }
     // How many names were looked up in the directory so far: a copy of a remembered name
     // costs one or two, of a forgotten one at most about twice the logarithm of its copies.
     size_t lookUps() const { return lookUps_; }
@@ -37,6 +41,7 @@ private:
     int FreeNumber(const std::string& stem, const std::string& extension, int from) const;
 
     std::string directory_;
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
     mutable size_t lookUps_ = 0;
     std::set<std::string> reserved_;
     // For names asked for more than once, the number their next copy tries first: a book that

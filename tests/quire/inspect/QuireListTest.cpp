@@ -31,6 +31,7 @@ picture = "pics/a.bmp"
     ASSERT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, R"({
   "format": 1,
+  "encoding": "windows-1252",
   "title": "Say \"Hi\" \\ café",
   "subtitle": "tab\there",
   "window_colour": "silver",

@@ -126,6 +126,9 @@ text-encoding = "raw"
 TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
     const std::string head = "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n";
     const std::string chapter = "\n[[chapter]]\ntitle = \"One\"\ntext = \"text/one.txt\"\n";
+    // Left to choose, make writes a Unicode book for such characters; asked for Windows-1252
+    // it refuses them.
+    const std::string windows1252 = "encoding = \"windows-1252\"\n";
     struct Case {
         const char* what;
         std::string manifest;
@@ -162,8 +165,8 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
          1,
          {"quire make: nowhere.toml: cannot open the manifest: No such file or directory"}},
         {"every character without a Windows-1252 form, in one run, with the way out",
-         "title = \"T\xE4\xB8\xAD\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
-         "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
+         "title = \"T\xE4\xB8\xAD\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n" +
+             windows1252 + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
          {},
          1,
          {"quire make: book.toml:1: title: character U+4E2D '\xE4\xB8\xAD' has no Windows-1252 "
@@ -172,10 +175,11 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
           "form (chapter 1 text)\n"
           "quire make: text/cjk.txt:2:4: character U+0141 '\xC5\x81' has no Windows-1252 form "
           "(chapter 1 text)\n"
-          "quire make: 3 characters have no Windows-1252 form; replace-unencodable = "
-          "\"closest\" (or a character such as \"?\") in the manifest replaces them\n"}},
+          "quire make: 3 characters have no Windows-1252 form; encoding = \"unicode\" in the "
+          "manifest keeps them (a Unicode book), replace-unencodable = \"closest\" (or a "
+          "character such as \"?\") replaces them\n"}},
         {"more than twenty are summed up",
-         head + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/many.txt\"\n",
+         head + windows1252 + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/many.txt\"\n",
          {},
          1,
          {"text/many.txt:1:20: character", "... and 10 more\n",
@@ -210,15 +214,20 @@ TEST_F(QuireMakeTest, RefusesBadManifestsWithClearMessages) {
          1,
          {"'replace-unencodable' in the manifest must be \"closest\" or one printable"}},
         {"character without a Windows-1252 form in a chapter text",
-         head + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
+         head + windows1252 + "\n[[chapter]]\ntitle = \"C\"\ntext = \"text/cjk.txt\"\n",
          {},
          1,
          {"text/cjk.txt:2:3: character U+4E2D", "chapter 1 text"}},
         {"character without a Windows-1252 form in a title",
-         head + "\n[[chapter]]\ntitle = \"\xE4\xB8\xAD\"\ntext = \"text/one.txt\"\n",
+         head + windows1252 + "\n[[chapter]]\ntitle = \"\xE4\xB8\xAD\"\ntext = \"text/one.txt\"\n",
          {},
          1,
-         {"book.toml:5: chapter 1 title: character U+4E2D"}},
+         {"book.toml:6: chapter 1 title: character U+4E2D"}},
+        {"an encoding make does not know",
+         head + "encoding = \"utf-16\"\n" + chapter,
+         {},
+         1,
+         {"book.toml:4:12: 'encoding' in the manifest must be \"windows-1252\" or \"unicode\""}},
         {"missing picture file",
          head + chapter + "picture = \"pics/missing.bmp\"\n",
          {},

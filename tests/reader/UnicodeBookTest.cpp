@@ -1,0 +1,206 @@
+// Unicode books made by the real `quire make` and read by the real window: titles, the chapter
+// list and the chapter text equal their source in every script; right-to-left paragraphs run
+// right to left; find folds the case of any alphabet; copy gives the text exactly; bytes that
+// are not UTF-8 show as U+FFFD.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <string>
+#include <vector>
+
+#include "ReaderTestSupport.h"
+#include "platform/FindDialog.h"
+#include "reader/CaptionLabel.h"
+#include "reader/ChapterList.h"
+#include "reader/Tmain.h"
+
+namespace quire {
+namespace {
+
+struct Script {
+    const char* name;
+    const char* title;
+    const char* text;  // UTF-8, lines ended by LF (make writes CR LF)
+    bool rightToLeft;
+};
+
+const std::vector<Script>& Scripts() {
+    static const std::vector<Script> scripts = {
+        {"Latin", "Ça déjà vu — Ærø", "Œuvre naïve: Łódź, Dvořák, Ångström.\nZweite Zeile.", false},
+        {"Greek", "Σοφία", "Η ΣΟΦΙΑ και η σοφία.\nΤέλος.", false},
+        {"Cyrillic", "Жили-были", "Жили-были ДЕД и баба.\nЁлка ёлка.", false},
+        {"Arabic", "كتاب", "مرحبا بالعالم.\nسطر ثان.", true},
+        {"Hebrew", "ספר", "שלום עולם.\nשורה שנייה.", true},
+        {"Devanagari", "कहानी", "नमस्ते दुनिया।\nदूसरी पंक्ति।", false},
+        {"Chinese", "红楼梦", "满纸荒唐言，一把辛酸泪。\n第二行。", false},
+        {"Japanese", "吾輩は猫である", "吾輩は猫である。名前はまだ無い。\nカタカナ。", false},
+        {"emoji", "Smile 😀", "Faces 😀😃 and a family 👨‍👩‍👧 and 🇫🇷.\nEnd.",
+         false},
+    };
+    return scripts;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+std::string TomlQuoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Makes one book of every script with the real tool; returns its path.
+std::string MakeScriptsBook(ReaderHarness& harness) {
+    const std::string dir = harness.dir();
+    std::string manifest = "title = " + TomlQuoted("Книга — 本 — كتاب") + "\n" +
+                           "subtitle = " + TomlQuoted("Ελληνικά, עברית, हिन्दी 😀") + "\n" +
+                           "allow-copy = true\n";
+    for (size_t i = 0; i < Scripts().size(); ++i) {
+        const std::string textName = "chapter-" + std::to_string(i + 1) + ".txt";
+        WriteBytes(dir + "/" + textName, Scripts()[i].text);
+        manifest += "\n[[chapter]]\ntitle = " + TomlQuoted(Scripts()[i].title) +
+                    "\ntext = " + TomlQuoted(textName) + "\n";
+    }
+    WriteBytes(dir + "/book.toml", manifest);
+    const std::string book = dir + "/scripts-book";
+    QByteArray output;
+    EXPECT_EQ(RunProgram(QUIRE_BIN_DIR "/quire",
+                         {"make", QString::fromStdString(dir + "/book.toml"), "-o",
+                          QString::fromStdString(book), "--reader", QUIRE_BIN_DIR "/quire-reader"},
+                         &output),
+              0)
+        << output.toStdString();
+    return book;
+}
+
+void PressFindNext(Tmain& w, const QString& text) {
+    QLineEdit* edit = Components(w).FindDialog->edit();
+    if (edit->text() != text) edit->setText(text);
+    QTest::mouseClick(Components(w).FindDialog->findNextButton(), Qt::LeftButton);
+}
+
+TEST(UnicodeBook, EveryScriptReadsAsItsSource) {
+    ReaderHarness harness;
+    const std::string book = MakeScriptsBook(harness);
+
+    QByteArray listed;
+    ASSERT_EQ(RunProgram(QUIRE_BIN_DIR "/quire", {"list", QString::fromStdString(book), "--json"},
+                         &listed),
+              0);
+    const QJsonObject list = QJsonDocument::fromJson(listed).object();
+    EXPECT_EQ(list["encoding"].toString(), "unicode");
+    EXPECT_EQ(list["title"].toString(), QString::fromUtf8("Книга — 本 — كتاب"));
+
+    Tmain& w = harness.Open(book);
+    ASSERT_FALSE(w.halted());
+    EXPECT_EQ(Components(w).title->caption(), QString::fromUtf8("Книга — 本 — كتاب"));
+    EXPECT_EQ(Components(w).subtitle->caption(), QString::fromUtf8("Ελληνικά, עברית, हिन्दी 😀"));
+    ASSERT_EQ(Components(w).chapters->count(), int(Scripts().size()));
+    const QJsonArray chapters = list["chapters"].toArray();
+    for (int i = 0; i < int(Scripts().size()); ++i) {
+        const Script& script = Scripts()[size_t(i)];
+        SCOPED_TRACE(script.name);
+        EXPECT_EQ(Components(w).chapters->title(i), QString::fromUtf8(script.title));
+        const QVariant alignment = Components(w).chapters->model()->data(
+            Components(w).chapters->model()->index(i, 0), Qt::TextAlignmentRole);
+        EXPECT_EQ(alignment.isValid() && (alignment.value<Qt::Alignment>() & Qt::AlignRight),
+                  script.rightToLeft);
+        EXPECT_EQ(chapters[i].toObject()["title"].toString(), QString::fromUtf8(script.title));
+        harness.ClickChapter(i);
+        QPlainTextEdit* text = Components(w).textbox;
+        EXPECT_EQ(text->toPlainText(), QString::fromUtf8(script.text));
+        EXPECT_TRUE(w.windowTitle().contains(QString::fromUtf8(script.title)))
+            << w.windowTitle().toStdString();
+        // Each paragraph takes its direction from its own first strong character.
+        const QTextBlock first = text->document()->firstBlock();
+        const Qt::LayoutDirection direction =
+            script.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        EXPECT_EQ(first.textDirection(), direction);
+        // The layout is left to the text (Qt::LayoutDirectionAuto): a short right-to-left
+        // paragraph ends at the box's right edge, a left-to-right one starts at its left.
+        ASSERT_NE(first.layout(), nullptr);
+        ASSERT_GT(first.layout()->lineCount(), 0);
+        const QTextLine line = first.layout()->lineAt(0);
+        const QRectF drawn = line.naturalTextRect();  // the line's own x is the margin
+        if (script.rightToLeft) {
+            EXPECT_GT(drawn.left(), line.x() + line.width() / 2);
+            EXPECT_NEAR(drawn.right(), line.x() + line.width(), 1.0);
+        } else {
+            EXPECT_NEAR(drawn.left(), line.x(), 1.0);
+        }
+
+        // Copy with nothing selected takes the whole chapter, exactly.
+        QTest::mouseClick(Components(w).clipbutton, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(script.text));
+        QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
+    }
+}
+
+TEST(UnicodeBook, FindFoldsTheCaseOfEveryAlphabet) {
+    ReaderHarness harness;
+    const std::string book = MakeScriptsBook(harness);
+    Tmain& w = harness.Open(book);
+    struct Case {
+        int chapter;
+        const char* find;
+        std::vector<const char*> hits;  // the selected text of each hit in turn
+    };
+    const std::vector<Case> cases = {
+        {2, "дед", {"ДЕД"}},
+        {2, "ёлка", {"Ёлка", "ёлка"}},
+        {2, "ЖИЛИ", {"Жили"}},
+        // Σ, σ and the final ς all fold to σ; accents stay (ί is not ι).
+        {1, "σοφια", {"ΣΟΦΙΑ"}},
+        {1, "ΣΟΦΊΑ", {"σοφία"}},
+        // A hit is whole characters: the family's joined emoji are found as typed.
+        {8, "😃", {"😃"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        harness.ClickChapter(c.chapter);
+        QTest::mouseClick(Components(w).findbutton, Qt::LeftButton);
+        for (const char* hit : c.hits) {
+            PressFindNext(w, QString::fromUtf8(c.find));
+            EXPECT_EQ(Components(w).textbox->textCursor().selectedText(), QString::fromUtf8(hit));
+        }
+        // No more hits: the selection stays on the last one.
+        PressFindNext(w, QString::fromUtf8(c.find));
+        EXPECT_EQ(Components(w).textbox->textCursor().selectedText(),
+                  QString::fromUtf8(c.hits.back()));
+        Components(w).FindDialog->CloseDialog();
+        QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
+    }
+}
+
+// Bytes that are not UTF-8 in a Unicode book: each shows as one U+FFFD, the rest reads on.
+TEST(UnicodeBook, InvalidBytesShowAsReplacementCharacters) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.encoding = BookEncoding::kUnicode;
+    book.chapters[0].title = "Bad \xC3 title";
+    book.chapters[0].text.bytes =
+        "a\xFF"
+        "b\xE2\x82 c\xED\xA0\x80 d\r\n\xF0\x9F\x98\x80";
+    Tmain& w = harness.OpenBook(book);
+    ASSERT_FALSE(w.halted());
+    EXPECT_EQ(Components(w).chapters->title(0), QString::fromUtf8("Bad \xEF\xBF\xBD title"));
+    harness.ClickChapter(0);
+    EXPECT_EQ(Components(w).textbox->toPlainText(),
+              QString::fromUtf8("a\xEF\xBF\xBD"
+                                "b\xEF\xBF\xBD\xEF\xBF\xBD c"
+                                "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD d\n\xF0\x9F\x98\x80"));
+}
+
+}  // namespace
+}  // namespace quire
