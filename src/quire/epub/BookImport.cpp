@@ -160,6 +160,8 @@ private:
     std::map<std::string, std::string> imported_;  // archive path -> manifest path
     std::string pictureTool_;
     bool pictureToolNoted_ = false;
+    bool pictureToolStopped_ = false;  // went over its time limit once
+    Status helperFault_;               // the picture tool failed, not a picture: the import does
     WorkDirectory work_;
     std::vector<ImportedChapter> chapters_;
     std::string coverCandidate_;
@@ -387,6 +389,13 @@ std::string Importer::WritePicture(const std::string& path, const std::string& s
         }
         return {};
     }
+    if (pictureToolStopped_) {
+        report_.Lost(
+            "pictures left out: the picture tool was stopped at its time limit on an "
+            "earlier one and is not run again",
+            what + " (" + path + ")");
+        return {};
+    }
     std::string extension = fs::path(path).extension().string();
     std::string input = work_.WorkFilePath("picture" + extension.substr(0, 5));
     std::string errors;
@@ -401,10 +410,16 @@ std::string Importer::WritePicture(const std::string& path, const std::string& s
             return {};
         }
     }
+    HelperFailure failure;
     Status s = RunProgram(pictureTool_, {"bmp", input, (items_ / name).string()},
-                          kPictureProgramTimeLimit, &errors);
+                          {kPictureProgramTimeLimit, kPictureProgramOutputLimit}, &errors,
+                          kPictureProgramEnvironment, &failure);
     std::remove(input.c_str());
     if (!s.ok()) {
+        std::remove((items_ / name).c_str());
+        helperFault_ = PictureHelperFault(failure, s);
+        // A helper that hangs costs one time limit, not one per picture.
+        pictureToolStopped_ = pictureToolStopped_ || failure == HelperFailure::kOverTime;
         report_.Lost("pictures that cannot be converted left out",
                      what + " (" + path + "): " + s.message());
         return {};
@@ -463,6 +478,7 @@ Status Importer::Run(Manifest* manifest) {
     std::string cover = package_.coverPath.empty() ? coverCandidate_ : package_.coverPath;
     if (!cover.empty()) {
         manifest->background.path = ImportPicture(cover, "cover", "the cover");
+        if (!helperFault_.ok()) return helperFault_;
     }
     if (!musicPath_.empty()) manifest->music.path = ImportSound(musicPath_, "music", "the music");
     manifest->background.name = manifest->background.path;
@@ -493,6 +509,7 @@ Status Importer::Run(Manifest* manifest) {
             entry.picture.path = ImportPicture(chapter.pictures.front(), Numbered("picture", i, ""),
                                                what + "'s picture");
             entry.picture.name = entry.picture.path;
+            if (!helperFault_.ok()) return helperFault_;
             if (chapter.pictures.size() > 1) {
                 report_.Lost("further pictures of a chapter left out (a chapter has one)", what,
                              int(chapter.pictures.size() - 1));
