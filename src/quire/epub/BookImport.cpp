@@ -10,6 +10,8 @@
 
 #include "container/ReplacingFile.h"
 #include "container/ShownChapterSize.h"
+#include "container/SignalCleanup.h"
+#include "container/StagedDirectory.h"
 #include "container/WorkDirectory.h"
 #include "quire/epub/EpubArchive.h"
 #include "quire/epub/EpubEncryption.h"
@@ -572,33 +574,42 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
     if (fs::exists(items, error) && !(fs::is_directory(items) && fs::is_empty(items, error))) {
         return Status::InvalidArgument(items.string() + ": exists and is not an empty directory");
     }
-    fs::create_directories(items, error);
-    if (error) return Status::IoError(items.string() + ": " + error.message());
+    if (items.has_parent_path()) fs::create_directories(items.parent_path(), error);
+    if (error) return Status::IoError(items.parent_path().string() + ": " + error.message());
+    // The items are written into a hidden folder beside their final one, which takes the final
+    // name with the manifest, both at once: a failed or interrupted import leaves neither.
+    StagedDirectory staged(items.string());
+    if (Status s = staged.Open(); !s.ok()) return s;
 
     Manifest manifest;
     std::string prefix = items.filename().string() + "/";
-    Importer importer(archive, package, options, items, prefix);
+    Importer importer(archive, package, options, staged.path(), prefix);
     Status status = importer.Run(&manifest);
     std::vector<std::string> lines = importer.report().Lines();
     if (status.ok()) {
-        std::ofstream out(items / kReportName, std::ios::binary);
+        const fs::path report = fs::path(staged.path()) / kReportName;
+        std::ofstream out(report, std::ios::binary);
         for (const std::string& line : lines) out << line << "\n";
         out.close();
         if (!out) status = Status::IoError((items / kReportName).string() + ": cannot be written");
     }
+    ReplacingFile out(manifestPath);
     if (status.ok()) {
         std::string comment = "Made by quire import from " +
                               fs::path(epubPath).filename().string() +
                               ".\nWhat could not be carried over: " + prefix + kReportName;
-        ReplacingFile out(manifestPath);
         status = out.Open();
         if (status.ok()) status = out.Write(FormatManifest(manifest, comment, "utf-8"));
-        if (status.ok()) status = out.Commit(/*executable=*/false);
     }
-    if (!status.ok()) {
-        fs::remove_all(items, error);
-        return status;
+    if (status.ok()) {
+        const SignalCleanup::Hold hold;  // both in place, or a signal after neither
+        status = staged.Commit();
+        if (status.ok()) {
+            status = out.Commit(/*executable=*/false);
+            if (!status.ok()) fs::remove_all(items, error);
+        }
     }
+    if (!status.ok()) return status;
     for (const std::string& line : lines) messages << "quire import: " << line << "\n";
     return Status::Ok();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -31,13 +32,28 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
-// Runs in a signal handler: kill is async-signal safe.
-void KillGroupOnSignal(const void* process) {
-    const pid_t pid = *static_cast<const pid_t*>(process);
+// Ends the child's process group: SIGTERM first, so that a helper with clean-ups of its own
+// (quire-picture removes its runtime directory) makes them, then, once the child has ended or
+// after a short grace, SIGKILL for whatever is left. The child is not reaped, so its id, and
+// its group's, stay its own. Only system calls: a signal handler calls this.
+void EndGroup(pid_t pid) {
     if (pid <= 0) return;
+    ::kill(-pid, SIGTERM);
+    ::kill(pid, SIGTERM);
+    for (int waited = 0; waited < 40; ++waited) {  // 200 ms
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid == pid) {
+            break;
+        }
+        const struct timespec pause { 0, 5'000'000 };
+        ::nanosleep(&pause, nullptr);
+    }
     ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
 }
+
+void EndGroupOnSignal(const void* process) { EndGroup(*static_cast<const pid_t*>(process)); }
 
 std::string MebibytesText(uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
@@ -148,7 +164,7 @@ Status ChildProcess::Start(const std::string& program, const std::vector<std::st
     }
     ::setpgid(pid, pid);  // as the child does: whichever comes first
     pid_ = pid;
-    cleanup_ = SignalCleanup::Add(KillGroupOnSignal, &pid_);
+    cleanup_ = SignalCleanup::Add(EndGroupOnSignal, &pid_);
     int childErrno = 0;
     ssize_t got;
     while ((got = ::read(execError[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
@@ -170,9 +186,7 @@ Status ChildProcess::Start(const std::string& program, const std::vector<std::st
 }
 
 void ChildProcess::Kill() {
-    if (!running()) return;
-    ::kill(-pid_, SIGKILL);
-    ::kill(pid_, SIGKILL);
+    if (running()) EndGroup(pid_);
 }
 
 void ChildProcess::Reap(int* waitStatus) {

@@ -14,8 +14,9 @@ namespace quire {
 // One program run by quire: started without a shell (the path is not looked up on PATH), its
 // standard streams wired as asked, and never left behind. The child leads a process group of
 // its own, and killing it kills that group, so a helper that is a script takes what it started
-// with it. Destroying a ChildProcess that still runs kills it (SIGKILL) and waits for it; a
-// signal that ends quire (SignalCleanup) kills it too; and the child is killed by the system
+// with it. Killing gives the group SIGTERM and a moment to clean up, then SIGKILL. Destroying
+// a ChildProcess that still runs kills it and waits for it; a signal that ends quire
+// (SignalCleanup) kills it too; and the child is killed by the system
 // when quire dies any other way (PR_SET_PDEATHSIG). So no path out of a command leaves a
 // helper running, or a zombie. The parent's ends of the pipes belong to the caller, who closes
 // them.

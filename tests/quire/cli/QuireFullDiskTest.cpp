@@ -37,5 +37,25 @@ TEST_F(QuireTest, AFullTmpdirIsSaidAsAFullDiskNotAsADamagedBook) {
     }
 }
 
+// Unpack onto a disk that fills up leaves nothing there: the disk is free again, and a second
+// run is refused for the full disk, not for a folder the first one left.
+TEST_F(QuireTest, UnpackOntoAFullDiskLeavesNothing) {
+    BookSource book = SampleBook();
+    while (book.chapters.size() < 3000)
+        book.chapters.push_back(book.chapters[book.chapters.size() % 3]);
+    ASSERT_TRUE(WriteBook(reader_, book, Path("book")).ok());
+    const std::string full = Path("full").string();
+    ASSERT_EQ(::mkdir(full.c_str(), 0700), 0);
+    SmallDisk disk(full, 256);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const ToolRun unpack = Quire({"unpack", "book", full + "/unpacked"});
+        EXPECT_EQ(unpack.exitCode, 1) << unpack.err;
+        EXPECT_NE(unpack.err.find("No space left on device"), std::string::npos) << unpack.err;
+        EXPECT_EQ(Left(full), std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace quire::test
