@@ -2,6 +2,7 @@
 // something that is not a file, or leave work files behind when a signal ends it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -189,6 +190,28 @@ TEST_F(QuireSafetyTest, FindEndedBySignalLeavesNoWorkFiles) {
         EXPECT_EQ(Left(Path("tmp")), std::vector<std::string>{});
         fs::remove_all(Path("tmp"));
     }
+}
+
+// A work folder whose run was killed outright (marked as quire's own, its lock free) is swept
+// by the next run of quire, as by the reader's; one a live run holds stays.
+TEST_F(QuireSafetyTest, QuireSweepsAbandonedWorkFolders) {
+    fs::create_directories(Path("tmp"));
+    for (const char* name : {"quire-Abando", "quire-InUse1"}) {
+        ASSERT_EQ(::mkdir(Path(std::string("tmp/") + name).c_str(), 0700), 0);
+        WriteFile(Path(std::string("tmp/") + name + "/.quire-owner"), "");
+        WriteFile(Path(std::string("tmp/") + name + "/picture.bmp"), BitmapFile(2, 2));
+    }
+    const int held = ::open(Path("tmp/quire-InUse1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QuireChild quire = StartQuire(dir_, {"--version"});
+    char buffer[4096];
+    while (::read(quire.output, buffer, sizeof buffer) > 0) {
+    }
+    ::close(quire.output);
+    EXPECT_EQ(EndingSignal(quire.pid), 0);
+    ::close(held);
+    EXPECT_FALSE(fs::exists(Path("tmp/quire-Abando")));
+    EXPECT_TRUE(fs::exists(Path("tmp/quire-InUse1/picture.bmp")));
 }
 
 // make stopped mid-copy by the file-size limit (SIGXFSZ) leaves no temporary book.
