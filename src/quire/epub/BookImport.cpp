@@ -192,8 +192,16 @@ void Importer::ReadChapters() {
     std::vector<Page> pages;
     bool tocNamesText = false;
     std::string pageBytes;
+    // A page is read once, however often the reading order names it: a few bytes of package
+    // could otherwise make one large page into any number of copies.
+    std::set<std::string> pagesRead;
     for (const std::string& id : package_.spine) {
         const EpubItem& item = package_.items.at(id);
+        if (!pagesRead.insert(item.path).second) {
+            report_.Lost("pages the reading order names again skipped (a page is read once)",
+                         item.path);
+            continue;
+        }
         if (!IsPage(item)) {
             report_.Lost("pages of the reading order that are no XHTML left out",
                          item.path + " (" + item.mediaType + ")");
