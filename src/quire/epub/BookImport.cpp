@@ -100,6 +100,18 @@ std::string SpacesAsOne(std::string_view utf8) {
     return out;
 }
 
+// Whether the text of a page's part alone makes its chapter larger than the reader shows. A
+// part goes whole into one chapter; every character but a heading's (the title may stand for
+// one) becomes at least one byte of the chapter's text.
+bool SurelyTooLarge(const FlatSegment& segment) {
+    int64_t characters = 0;
+    for (const FlatBlock& block : segment.blocks) {
+        if (block.heading) continue;
+        for (const char byte : block.text) characters += (uint8_t(byte) & 0xC0) != 0x80;
+    }
+    return characters > kLargestShownChapter;
+}
+
 std::string Numbered(const char* stem, size_t index, const std::string& extension) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03zu", stem, index + 1);
@@ -168,6 +180,7 @@ private:
     std::vector<ImportedChapter> chapters_;
     std::string coverCandidate_;
     std::string musicPath_;
+    std::string stoppedEarly_;  // the page whose text was too large, when reading stopped there
     ImportReport report_;
 };
 
@@ -230,11 +243,19 @@ void Importer::ReadChapters() {
             }
             continue;
         }
+        bool tooLarge = false;
         for (const FlatSegment& segment : page.segments) {
             tocNamesText = tocNamesText || (!segment.blocks.empty() &&
                                             tocByPlace.count({item.path, segment.anchor}));
+            tooLarge = tooLarge || SurelyTooLarge(segment);
         }
         pages.push_back(std::move(page));
+        if (tooLarge) {
+            // The chapter this part goes into is refused whatever follows (Run says which
+            // chapter): no later page is held for it.
+            stoppedEarly_ = item.path;
+            break;
+        }
     }
 
     for (Page& page : pages) {
@@ -536,6 +557,13 @@ Status Importer::Run(Manifest* manifest) {
         }
         for (const auto& [kind, count] : chapter.lost) report_.Lost(LostKind(kind), what, count);
         manifest->chapters.push_back(std::move(entry));
+    }
+    if (!stoppedEarly_.empty()) {
+        // Reading stopped at a page too large for the reader, so the chapters are not all here.
+        return Status::InvalidArgument(stoppedEarly_ +
+                                       ": its text would make a chapter larger than the reader "
+                                       "shows, " +
+                                       std::to_string(kLargestShownChapter >> 20) + " MiB");
     }
     for (const auto& [id, item] : package_.items) {
         if (IsFont(item))
