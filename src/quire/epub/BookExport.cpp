@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -86,8 +87,8 @@ Status ReadInPieces(const std::string& path, const std::function<Status(std::str
 // "3 hours", "12 days", "142 years": how long a piece plays, for a message.
 std::string PlayingTimeText(double seconds) {
     const double hours = seconds / 3600;
-    if (hours < 48) return std::to_string(int64_t(hours + 0.5)) + " hours";
-    if (hours < 24 * 730) return std::to_string(int64_t(hours / 24 + 0.5)) + " days";
+    if (hours < 48) return std::to_string(std::llround(hours)) + " hours";
+    if (hours < 24 * 730) return std::to_string(std::llround(hours / 24)) + " days";
     return std::to_string(int64_t(hours / (24 * 365.25))) + " years";
 }
 

@@ -102,6 +102,7 @@ Status ChildProcess::Start(const std::string& program, const std::vector<std::st
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> settings = wiring.environment;
@@ -114,6 +115,7 @@ Status ChildProcess::Start(const std::string& program, const std::vector<std::st
         if (!replaced) settings.emplace_back(inherited);
     }
     std::vector<char*> envp;
+    envp.reserve(settings.size() + 1);
     for (std::string& setting : settings) envp.push_back(setting.data());
     envp.push_back(nullptr);
     const int childEnds[3] = {input[1], output[1], errors[1]};

@@ -76,7 +76,7 @@ TEST(MidiLength, PlayingTimeFollowsTempoDivisionAndFormat) {
         {"in a RIFF RMID wrapper", riff, 0.5},
         {"the 44 bytes of a century", CenturyMidi(), 4503599359.0},
         {"no MIDI", "RIFF....WAVEfmt ", std::nullopt},
-        {"a header too short", "MThd" + Be(2, 4) + "\0\0", std::nullopt},
+        {"a header too short", "MThd" + Be(2, 4) + std::string(2, '\0'), std::nullopt},
         {"a status byte no file holds", Midi(0, 480, {Track(std::string("\x00\xF8", 2))}),
          std::nullopt},
     };
