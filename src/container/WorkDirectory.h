@@ -53,6 +53,12 @@ public:
     // safe variant for signal handlers: RemoveFromSignalHandler().
     void Remove();
     void RemoveFromSignalHandler() const noexcept;
+#ifndef _WIN32
+    // Removes the folder at path with what it holds, without following symbolic links, down to
+    // the depth a work directory's folders reach; only system calls, so a signal handler may
+    // call it. The rule every folder quire makes and fills is removed by.
+    static void RemoveTree(const char* path) noexcept;
+#endif
 
     // The marker file's name; a work file of that name is given another (WorkFilePath).
     static constexpr char kOwnerMarkName[] = ".quire-owner";

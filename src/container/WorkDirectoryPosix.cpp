@@ -174,9 +174,11 @@ int WorkDirectory::RemoveAbandoned(const std::string& parent) {
 }
 
 void WorkDirectory::RemoveFromSignalHandler() const noexcept {
-    if (path_.empty()) return;
+    if (!path_.empty()) RemoveTree(path_.c_str());
+}
+
+void WorkDirectory::RemoveTree(const char* path) noexcept {
     const int savedErrno = errno;
-    const char* path = path_.c_str();
     int dirFd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (dirFd >= 0) {
         // Unlinking while reading may make the kernel skip entries: read again from the start

@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     const bool convert = argc == 4 && (mode == "png" || mode == "bmp");
     const bool judge = argc == 3 && mode == "judge";
     if (!convert && !judge) return Usage();
-    // Metafile text needs fonts, which need a GUI application, but nothing is shown.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Metafile text needs fonts, which need a GUI application, but nothing is shown: always
+    // offscreen, whatever the session names (xcb over ssh or in cron, with no display, would
+    // end the program before its first picture).
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A runtime directory of its own when the session has none: the toolkit's complaint about
     // the missing one would otherwise land in the report of the tool that ran this.
     SignalCleanup::Install();

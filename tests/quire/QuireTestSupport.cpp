@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -132,6 +133,67 @@ std::string MidiFile() {
     bytes += "MTrk";
     PutBe(bytes, uint32_t(events.size()), 4);
     return bytes + events;
+}
+
+QuireChild StartQuire(const fs::path& dir, const std::vector<std::string>& args,
+                      rlim_t fileSizeLimit) {
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    QuireChild child;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::dup2(pipeEnds[1], 1);
+        ::close(pipeEnds[0]);
+        int err = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
+        struct rlimit size {
+            fileSizeLimit, fileSizeLimit
+        };
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::string program = std::string(QUIRE_BIN_DIR) + "/quire";
+        std::vector<char*> argv = {program.data()};
+        std::vector<std::string> copies = args;
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    child.output = pipeEnds[0];
+    return child;
+}
+
+int EndingSignal(pid_t pid) {
+    int status = 0;
+    for (int waited = 0; waited < 3000; ++waited) {  // 30 s
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "quire did not end";
+    return -1;
+}
+
+std::vector<std::string> Left(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        names.push_back(entry.path().lexically_relative(dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ProcessRuns(pid_t pid) {
+    // The state is the field after the command's name in parentheses, which may hold anything.
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+           stat[close + 2] != 'X';
 }
 
 bool PictureToolBuilt() { return fs::exists(fs::path(QUIRE_BIN_DIR) / "quire-picture"); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <optional>
@@ -43,6 +45,23 @@ std::optional<std::string> Epubcheck(const fs::path& epub, int* exitCode);
 // Whether the judge of pictures and sounds (quire-picture) is built beside quire: only with
 // the window layers.
 bool PictureToolBuilt();
+
+// quire started in the background in dir, standard output on a pipe (output, its reading
+// end), standard error in dir/stderr, TMPDIR at dir/tmp, every signal at its default action
+// and its files limited to fileSizeLimit bytes.
+struct QuireChild {
+    pid_t pid = -1;
+    int output = -1;
+};
+QuireChild StartQuire(const fs::path& dir, const std::vector<std::string>& args,
+                      rlim_t fileSizeLimit = RLIM_INFINITY);
+// How the child ended: the signal that ended it, or 0 when it exited; -1 (and a failure) when it
+// still runs after 30 s, and is killed.
+int EndingSignal(pid_t pid);
+// Every path under dir, relative to it, sorted.
+std::vector<std::string> Left(const fs::path& dir);
+// Whether the process runs (a zombie no longer does).
+bool ProcessRuns(pid_t pid);
 
 // A fresh directory per test, removed afterwards, with a small stand-in reader program.
 class QuireTest : public ::testing::Test {

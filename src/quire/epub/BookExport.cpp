@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "quire/epub/EpubDocuments.h"
 #include "quire/epub/EpubText.h"
 #include "quire/epub/SoundKind.h"
+#include "quire/formats/MidiLength.h"
 #include "quire/formats/ZipWriter.h"
 #include "quire/system/ChildProcess.h"
 #include "quire/system/CompanionPrograms.h"
@@ -30,6 +32,14 @@ namespace {
 // FluidSynth renders a MIDI file far faster than it plays (minutes of music in seconds); this
 // lets through any piece a book holds and stops a renderer that never ends.
 constexpr std::chrono::minutes kMidiRenderTimeLimit{5};
+// The longest piece rendered: a book's music and sounds are minutes long, and a few bytes of
+// MIDI can hold one note for years.
+constexpr double kLongestMidiSeconds = 3600;
+// The most bytes a rendering may write: the longest piece as Ogg Vorbis at its highest rate
+// (about 500 kbit/s).
+constexpr uint64_t kRenderedBytesLimit = uint64_t(kLongestMidiSeconds) * 64 * 1024;
+// A MIDI file is read this far to find how long it plays; one larger is judged by its start.
+constexpr uint64_t kMidiReadLimit = uint64_t{16} << 20;
 // Debian's General MIDI fonts, most complete first.
 constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -72,6 +82,14 @@ Status ReadInPieces(const std::string& path, const std::function<Status(std::str
     }
     if (in.bad()) return Status::IoError(path + ": cannot be read");
     return Status::Ok();
+}
+
+// "3 hours", "12 days", "142 years": how long a piece plays, for a message.
+std::string PlayingTimeText(double seconds) {
+    const double hours = seconds / 3600;
+    if (hours < 48) return std::to_string(std::llround(hours)) + " hours";
+    if (hours < 24 * 730) return std::to_string(std::llround(hours / 24)) + " days";
+    return std::to_string(int64_t(hours / (24 * 365.25))) + " years";
 }
 
 std::string CssColour(uint32_t ref) {
@@ -160,6 +178,7 @@ private:
                                  const std::string& what);
     // The MIDI file rendered to Ogg by FluidSynth; the failure says why in a few words.
     Status RenderMidi(const std::string& midiPath, const std::string& oggPath);
+
     // The file at path as the archive entry href (inside the package directory).
     Status AddFile(const std::string& href, const std::string& path, bool stored);
     Status AddChapter(int index, const std::string& title, const ChapterRecord& record);
@@ -179,6 +198,7 @@ private:
     SpoolFile resources_{"the package's list of pictures and sounds"};
     SpoolFile navEntries_{"the table of contents"};
     bool pictureToolNoted_ = false;
+    bool pictureToolStopped_ = false;  // went over its time limit once
 };
 
 std::string InPackage(const std::string& href) {
@@ -209,6 +229,11 @@ Result<bool> Exporter::AddPicture(const ItemEntry& item, const std::string& href
         }
         return false;
     }
+    if (pictureToolStopped_) {
+        Note(what + " left out: " + pictureTool_ +
+             " was stopped at its time limit on an earlier picture, so it is not run again");
+        return false;
+    }
     // Extracted as the reader extracts it: the work file keeps the name's extension, which
     // tells a metafile from a bitmap.
     WorkFile input = book_.ExtractChapterPicture(item);
@@ -218,11 +243,16 @@ Result<bool> Exporter::AddPicture(const ItemEntry& item, const std::string& href
     }
     const std::string output = work_.WorkFilePath("picture.png");
     std::string errors;
-    Status s =
-        RunProgram(pictureTool_, {"png", input.path(), output}, kPictureProgramTimeLimit, &errors);
+    HelperFailure failure;
+    Status s = RunProgram(pictureTool_, {"png", input.path(), output},
+                          {kPictureProgramTimeLimit, kPictureProgramOutputLimit}, &errors,
+                          kPictureProgramEnvironment, &failure);
     input.Delete();
     if (!s.ok()) {
         std::remove(output.c_str());
+        if (Status fault = PictureHelperFault(failure, s); !fault.ok()) return fault;
+        // A helper that hangs costs one time limit, not one per picture.
+        pictureToolStopped_ = pictureToolStopped_ || failure == HelperFailure::kOverTime;
         Note(what + " left out: " + s.message());
         return false;
     }
@@ -240,10 +270,21 @@ Status Exporter::RenderMidi(const std::string& midiPath, const std::string& oggP
     if (soundFont_.empty() || !IsFile(soundFont_)) {
         return Status::NotFound("no General MIDI sound font is installed");
     }
+    std::string midi;
+    const auto keep = [&midi](std::string_view bytes) {
+        midi.append(bytes);
+        return Status::Ok();
+    };
+    if (Status s = ReadInPieces(midiPath, keep, kMidiReadLimit); !s.ok()) return s;
+    if (const std::optional<double> seconds = MidiPlayingSeconds(midi);
+        seconds && *seconds > kLongestMidiSeconds) {
+        return Status::Unsupported("it plays for " + PlayingTimeText(*seconds) +
+                                   ", and export renders pieces of up to 1 hour");
+    }
     Status s = RunProgram(
         fluidsynth_,
         {"-n", "-i", "-q", "-F", oggPath, "-T", "oga", "-r", "44100", soundFont_, midiPath},
-        kMidiRenderTimeLimit);
+        {kMidiRenderTimeLimit, kRenderedBytesLimit});
     if (s.ok() && FileSize(oggPath) <= 0) s = Status::IoError("FluidSynth wrote nothing");
     return s;
 }

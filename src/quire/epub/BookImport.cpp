@@ -10,6 +10,8 @@
 
 #include "container/ReplacingFile.h"
 #include "container/ShownChapterSize.h"
+#include "container/SignalCleanup.h"
+#include "container/StagedDirectory.h"
 #include "container/WorkDirectory.h"
 #include "quire/epub/EpubArchive.h"
 #include "quire/epub/EpubEncryption.h"
@@ -98,6 +100,18 @@ std::string SpacesAsOne(std::string_view utf8) {
     return out;
 }
 
+// Whether the text of a page's part alone makes its chapter larger than the reader shows. A
+// part goes whole into one chapter; every character but a heading's (the title may stand for
+// one) becomes at least one byte of the chapter's text.
+bool SurelyTooLarge(const FlatSegment& segment) {
+    int64_t characters = 0;
+    for (const FlatBlock& block : segment.blocks) {
+        if (block.heading) continue;
+        for (const char byte : block.text) characters += (uint8_t(byte) & 0xC0) != 0x80;
+    }
+    return characters > kLargestShownChapter;
+}
+
 std::string Numbered(const char* stem, size_t index, const std::string& extension) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03zu", stem, index + 1);
@@ -163,10 +177,13 @@ private:
     std::map<std::string, std::string> imported_;  // archive path -> manifest path
     std::string pictureTool_;
     bool pictureToolNoted_ = false;
+    bool pictureToolStopped_ = false;  // went over its time limit once
+    Status helperFault_;               // the picture tool failed, not a picture: the import does
     WorkDirectory work_;
     std::vector<ImportedChapter> chapters_;
     std::string coverCandidate_;
     std::string musicPath_;
+    std::string stoppedEarly_;  // the page whose text was too large, when reading stopped there
     ImportReport report_;
 };
 
@@ -191,8 +208,16 @@ void Importer::ReadChapters() {
     std::vector<Page> pages;
     bool tocNamesText = false;
     std::string pageBytes;
+    // A page is read once, however often the reading order names it: a few bytes of package
+    // could otherwise make one large page into any number of copies.
+    std::set<std::string> pagesRead;
     for (const std::string& id : package_.spine) {
         const EpubItem& item = package_.items.at(id);
+        if (!pagesRead.insert(item.path).second) {
+            report_.Lost("pages the reading order names again skipped (a page is read once)",
+                         item.path);
+            continue;
+        }
         if (!IsPage(item)) {
             report_.Lost("pages of the reading order that are no XHTML left out",
                          item.path + " (" + item.mediaType + ")");
@@ -221,11 +246,19 @@ void Importer::ReadChapters() {
             }
             continue;
         }
+        bool tooLarge = false;
         for (const FlatSegment& segment : page.segments) {
             tocNamesText = tocNamesText || (!segment.blocks.empty() &&
                                             tocByPlace.count({item.path, segment.anchor}));
+            tooLarge = tooLarge || SurelyTooLarge(segment);
         }
         pages.push_back(std::move(page));
+        if (tooLarge) {
+            // The chapter this part goes into is refused whatever follows (Run says which
+            // chapter): no later page is held for it.
+            stoppedEarly_ = item.path;
+            break;
+        }
     }
 
     for (Page& page : pages) {
@@ -390,6 +423,13 @@ std::string Importer::WritePicture(const std::string& path, const std::string& s
         }
         return {};
     }
+    if (pictureToolStopped_) {
+        report_.Lost(
+            "pictures left out: the picture tool was stopped at its time limit on an "
+            "earlier one and is not run again",
+            what + " (" + path + ")");
+        return {};
+    }
     std::string extension = fs::path(path).extension().string();
     std::string input = work_.WorkFilePath("picture" + extension.substr(0, 5));
     std::string errors;
@@ -404,10 +444,16 @@ std::string Importer::WritePicture(const std::string& path, const std::string& s
             return {};
         }
     }
+    HelperFailure failure;
     Status s = RunProgram(pictureTool_, {"bmp", input, (items_ / name).string()},
-                          kPictureProgramTimeLimit, &errors);
+                          {kPictureProgramTimeLimit, kPictureProgramOutputLimit}, &errors,
+                          kPictureProgramEnvironment, &failure);
     std::remove(input.c_str());
     if (!s.ok()) {
+        std::remove((items_ / name).c_str());
+        helperFault_ = PictureHelperFault(failure, s);
+        // A helper that hangs costs one time limit, not one per picture.
+        pictureToolStopped_ = pictureToolStopped_ || failure == HelperFailure::kOverTime;
         report_.Lost("pictures that cannot be converted left out",
                      what + " (" + path + "): " + s.message());
         return {};
@@ -499,6 +545,7 @@ Status Importer::Run(Manifest* manifest) {
     std::string cover = package_.coverPath.empty() ? coverCandidate_ : package_.coverPath;
     if (!cover.empty()) {
         manifest->background.path = ImportPicture(cover, "cover", "the cover");
+        if (!helperFault_.ok()) return helperFault_;
     }
     if (!musicPath_.empty()) manifest->music.path = ImportSound(musicPath_, "music", "the music");
     manifest->background.name = manifest->background.path;
@@ -529,6 +576,7 @@ Status Importer::Run(Manifest* manifest) {
             entry.picture.path = ImportPicture(chapter.pictures.front(), Numbered("picture", i, ""),
                                                what + "'s picture");
             entry.picture.name = entry.picture.path;
+            if (!helperFault_.ok()) return helperFault_;
             if (chapter.pictures.size() > 1) {
                 report_.Lost("further pictures of a chapter left out (a chapter has one)", what,
                              int(chapter.pictures.size() - 1));
@@ -545,6 +593,13 @@ Status Importer::Run(Manifest* manifest) {
         }
         for (const auto& [kind, count] : chapter.lost) report_.Lost(LostKind(kind), what, count);
         manifest->chapters.push_back(std::move(entry));
+    }
+    if (!stoppedEarly_.empty()) {
+        // Reading stopped at a page too large for the reader, so the chapters are not all here.
+        return Status::InvalidArgument(stoppedEarly_ +
+                                       ": its text would make a chapter larger than the reader "
+                                       "shows, " +
+                                       std::to_string(kLargestShownChapter >> 20) + " MiB");
     }
     for (const auto& [id, item] : package_.items) {
         if (IsFont(item))
@@ -591,33 +646,42 @@ Status ImportEpub(const std::string& epubPath, const std::string& manifestPath,
     if (fs::exists(items, error) && !(fs::is_directory(items) && fs::is_empty(items, error))) {
         return Status::InvalidArgument(items.string() + ": exists and is not an empty directory");
     }
-    fs::create_directories(items, error);
-    if (error) return Status::IoError(items.string() + ": " + error.message());
+    if (items.has_parent_path()) fs::create_directories(items.parent_path(), error);
+    if (error) return Status::IoError(items.parent_path().string() + ": " + error.message());
+    // The items are written into a hidden folder beside their final one, which takes the final
+    // name with the manifest, both at once: a failed or interrupted import leaves neither.
+    StagedDirectory staged(items.string());
+    if (Status s = staged.Open(); !s.ok()) return s;
 
     Manifest manifest;
     std::string prefix = items.filename().string() + "/";
-    Importer importer(archive, package, options, items, prefix);
+    Importer importer(archive, package, options, staged.path(), prefix);
     Status status = importer.Run(&manifest);
     std::vector<std::string> lines = importer.report().Lines();
     if (status.ok()) {
-        std::ofstream out(items / kReportName, std::ios::binary);
+        const fs::path report = fs::path(staged.path()) / kReportName;
+        std::ofstream out(report, std::ios::binary);
         for (const std::string& line : lines) out << line << "\n";
         out.close();
         if (!out) status = Status::IoError((items / kReportName).string() + ": cannot be written");
     }
+    ReplacingFile out(manifestPath);
     if (status.ok()) {
         std::string comment = "Made by quire import from " +
                               fs::path(epubPath).filename().string() +
                               ".\nWhat could not be carried over: " + prefix + kReportName;
-        ReplacingFile out(manifestPath);
         status = out.Open();
         if (status.ok()) status = out.Write(FormatManifest(manifest, comment, "utf-8"));
-        if (status.ok()) status = out.Commit(/*executable=*/false);
     }
-    if (!status.ok()) {
-        fs::remove_all(items, error);
-        return status;
+    if (status.ok()) {
+        const SignalCleanup::Hold hold;  // both in place, or a signal after neither
+        status = staged.Commit();
+        if (status.ok()) {
+            status = out.Commit(/*executable=*/false);
+            if (!status.ok()) fs::remove_all(items, error);
+        }
     }
+    if (!status.ok()) return status;
     for (const std::string& line : lines) messages << "quire import: " << line << "\n";
     return Status::Ok();
 }

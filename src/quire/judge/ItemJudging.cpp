@@ -112,6 +112,7 @@ Status ItemJudge::Start() {
     wiring.output = ChildProcess::Stream::kPipe;
     wiring.errors = ChildProcess::Stream::kPipe;
     wiring.nonBlocking = true;
+    wiring.environment = kPictureProgramEnvironment;
     ChildProcess::Ends ends;
     if (Status s = child_.Start(program_, {"judge", bookPath_}, wiring, &ends); !s.ok()) return s;
     requestFd_ = ends.input;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,14 @@
 namespace quire {
 
 // One program run by quire: started without a shell (the path is not looked up on PATH), its
-// standard streams wired as asked, and never left behind: destroying a ChildProcess that still
-// runs kills it (SIGKILL) and waits for it, so no path out of a command leaves a child running
-// or a zombie. The parent's ends of the pipes belong to the caller, who closes them.
+// standard streams wired as asked, and never left behind. The child leads a process group of
+// its own, and killing it kills that group, so a helper that is a script takes what it started
+// with it. Killing gives the group SIGTERM and a moment to clean up, then SIGKILL. Destroying
+// a ChildProcess that still runs kills it and waits for it; a signal that ends quire
+// (SignalCleanup) kills it too; and the child is killed by the system
+// when quire dies any other way (PR_SET_PDEATHSIG). So no path out of a command leaves a
+// helper running, or a zombie. The parent's ends of the pipes belong to the caller, who closes
+// them.
 class ChildProcess {
 public:
     // Where a standard stream of the child goes. kNull: /dev/null. kPipe: a pipe whose other
@@ -25,6 +31,11 @@ public:
         Stream output = Stream::kNull;
         Stream errors = Stream::kPipe;
         bool nonBlocking = false;  // the caller's ends, for a poll loop
+        // The largest file the child may write, in bytes (RLIMIT_FSIZE): a write past it ends
+        // the child by SIGXFSZ. 0: no limit beyond quire's own.
+        uint64_t fileSizeLimit = 0;
+        // "NAME=value" entries set in the child's environment over what quire's holds.
+        std::vector<std::string> environment;
     };
     // The caller's ends of the pipes asked for; -1 for the others.
     struct Ends {
@@ -52,19 +63,45 @@ public:
     static std::string EndText(int waitStatus);
 
 private:
+    // The child has ended (waitid saw it, not yet reaped): its group goes, then it is reaped.
+    // Reaping last keeps its id, and so its group's, from being given to another process.
+    void Reap(int* waitStatus);
+
     std::string program_;
     pid_t pid_ = -1;
+    int cleanup_ = -1;  // SignalCleanup handle while the child runs
+};
+
+// What a helper run may take: its time, and the size of any file it writes (0: no limit).
+struct HelperLimits {
+    std::chrono::milliseconds time;
+    uint64_t fileBytes = 0;
 };
 
 // "30 s", "1.5 s": a time limit as messages give it.
 std::string SecondsText(std::chrono::milliseconds time);
 
-// Runs program with args and waits for it, at most timeLimit: a child that has not ended by
-// then is killed and the run fails, saying so. Its standard input and output are /dev/null;
-// its standard error is collected (the first 64 KiB) into *errorOutput when given. Ok only when
-// it ran and exited with status 0; otherwise the message names the program and the exit status,
-// signal or time limit, with what it wrote to standard error.
+// How a RunProgram failed: the helper could not be started, or ended by a signal quire did not
+// send (the helper's own fault, whatever it was given); it went over its time or its output
+// limit (the input's fault: one that takes too long or makes too much); or it failed otherwise
+// (a message and a non-zero exit: the input, most likely).
+enum class HelperFailure { kNone, kNotStarted, kAbnormalEnd, kOverTime, kOverSize, kFailed };
+
+// The failure of a picture helper as the command's own error when it was the helper's fault
+// (it could not start, or ended abnormally: no picture will fare better), naming the helper;
+// Ok when it was the item's, which is then left out.
+Status PictureHelperFault(HelperFailure failure, const Status& status);
+
+// Runs program with args and waits for it within limits: a child still running at the time
+// limit is killed, one that writes a file past the size limit is ended by the system, and the
+// run fails saying which limit it met. Its standard input and output are /dev/null; its
+// standard error is collected (the first 64 KiB) into *errorOutput when given; environment
+// entries ("NAME=value") are set for it. Ok only when it ran and exited with status 0;
+// otherwise the message names the program and the exit status, signal or limit, with what it
+// wrote to standard error, and *failure (when given) says which kind of failure it was.
 Status RunProgram(const std::string& program, const std::vector<std::string>& args,
-                  std::chrono::milliseconds timeLimit, std::string* errorOutput = nullptr);
+                  const HelperLimits& limits, std::string* errorOutput = nullptr,
+                  const std::vector<std::string>& environment = {},
+                  HelperFailure* failure = nullptr);
 
 }  // namespace quire

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quire {
 
@@ -19,6 +21,12 @@ inline constexpr char kEpubProgram[] = "quire-epub";
 // what any item the reader can show takes (the slowest known, a metafile at its work budget,
 // takes well under a second), and short enough that a command run by hand is seen to go on.
 inline constexpr std::chrono::milliseconds kPictureProgramTimeLimit{30000};
+// The largest picture file quire-picture may write, in bytes: the reader loads none larger.
+inline constexpr uint64_t kPictureProgramOutputLimit = uint64_t{256} << 20;
+// The environment quire-picture runs in: it shows nothing, so it never needs a display, and
+// one named for the session (QT_QPA_PLATFORM=xcb over ssh or in cron, where there is none)
+// would stop it before it reads anything.
+inline const std::vector<std::string> kPictureProgramEnvironment = {"QT_QPA_PLATFORM=offscreen"};
 
 // The quire program the user ran: this process's own file, unless SetToolProgram named another
 // (in quire-epub, the quire that handed the command line over). Companion programs are looked

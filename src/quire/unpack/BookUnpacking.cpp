@@ -9,6 +9,7 @@
 #include "container/BookSession.h"
 #include "container/ColourNames.h"
 #include "container/ReplacingFile.h"
+#include "container/StagedDirectory.h"
 #include "quire/inspect/ContentsCheck.h"
 #include "quire/inspect/RepeatedProblemLimit.h"
 #include "quire/manifest/Manifest.h"
@@ -50,7 +51,8 @@ Status CopyRange(UntypedFile& book, const ItemRange& range, const std::string& p
     return out.Commit(/*executable=*/false);
 }
 
-Status PrepareDirectory(const std::string& directory) {
+// The directory must be empty or not yet exist; the folders it goes in are made.
+Status CheckDirectory(const std::string& directory) {
     std::error_code error;
     if (fs::exists(directory, error)) {
         if (!fs::is_directory(directory, error)) {
@@ -63,7 +65,8 @@ Status PrepareDirectory(const std::string& directory) {
         }
         return Status::Ok();
     }
-    if (!fs::create_directories(directory, error)) {
+    const fs::path parent = fs::path(directory).parent_path();
+    if (!parent.empty() && !fs::exists(parent, error) && !fs::create_directories(parent, error)) {
         return Status::IoError(directory + ": cannot create: " + error.message());
     }
     return Status::Ok();
@@ -258,12 +261,16 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
     if (Status s = CheckContents(bookPath, survey, &verdict); !s.ok()) return s;
     if (survey.blocked())
         return Status::Corrupt(BlockingProblemsMessage(bookPath, survey.blocking()));
-    if (Status s = PrepareDirectory(directory); !s.ok()) return s;
+    if (Status s = CheckDirectory(directory); !s.ok()) return s;
+    // Everything is written into a hidden folder beside the directory, which takes its name at
+    // the end: a failed, interrupted or full-disk unpack leaves nothing, and can be run again.
+    StagedDirectory staged(directory);
+    if (Status s = staged.Open(); !s.ok()) return s;
 
     FileContext context;
     UntypedFile book(context);
     if (Status s = OpenBookFile(bookPath, book); !s.ok()) return s;
-    Unpacker unpack(book, directory);
+    Unpacker unpack(book, staged.path());
 
     std::string bookName = fs::path(bookPath).filename().string();
     const char* encoding = survey.encoding() == BookEncoding::kUnicode ? "UTF-8" : "Windows-1252";
@@ -272,13 +279,14 @@ Status UnpackBook(const std::string& bookPath, const std::string& directory,
                           ").\n"
                           "Rebuild: quire make " +
                           std::string(kManifestName) + " -o " + bookName + " --reader READER";
-    ReplacingFile manifestFile(directory + "/" + kManifestName);
+    ReplacingFile manifestFile(staged.path() + "/" + kManifestName);
     if (Status s = manifestFile.Open(); !s.ok()) return s;
     UnpackWriter writer(bookPath, unpack, manifestFile, comment);
     ContentsVerdict again;
     if (Status s = CheckContents(bookPath, writer, &again); !s.ok()) return s;
     if (!writer.status().ok()) return writer.status();
     if (Status s = manifestFile.Commit(/*executable=*/false); !s.ok()) return s;
+    if (Status s = staged.Commit(); !s.ok()) return s;
 
     if (!verdict.laidOutAsWritten) {
         warnings << bookPath << ": note: the book is not laid out as `quire make` lays books "

@@ -2,6 +2,7 @@
 // something that is not a file, or leave work files behind when a signal ends it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -184,66 +185,6 @@ TEST_F(QuireSafetyTest, MakeRefusesManifestsAndInputsThatAreNoFiles) {
     }
 }
 
-// Starts quire with stdout on a pipe, TMPDIR in the test directory and every signal at its
-// default action.
-struct Child {
-    pid_t pid = -1;
-    int output = -1;  // the pipe's reading end
-};
-
-Child Start(const fs::path& dir, const std::vector<std::string>& args, rlim_t fileSizeLimit) {
-    int pipeEnds[2];
-    EXPECT_EQ(::pipe(pipeEnds), 0);
-    Child child;
-    child.pid = ::fork();
-    if (child.pid == 0) {
-        ::dup2(pipeEnds[1], 1);
-        ::close(pipeEnds[0]);
-        int err = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(err, 2);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
-        struct rlimit size {
-            fileSizeLimit, fileSizeLimit
-        };
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        std::string program = std::string(QUIRE_BIN_DIR) + "/quire";
-        std::vector<char*> argv = {program.data()};
-        std::vector<std::string> copies = args;
-        for (std::string& arg : copies) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    child.output = pipeEnds[0];
-    return child;
-}
-
-// How the child ended: the signal that ended it, or 0 when it exited.
-int EndingSignal(pid_t pid) {
-    int status = 0;
-    for (int waited = 0; waited < 3000; ++waited) {  // 30 s
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    ADD_FAILURE() << "quire did not end";
-    return -1;
-}
-
-std::vector<std::string> Left(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names.push_back(entry.path().lexically_relative(dir).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // find, stopped by each signal while its output blocks on a full pipe (so it is mid-search,
 // with the book open), leaves nothing in TMPDIR and ends by that signal.
 TEST_F(QuireSafetyTest, FindEndedBySignalLeavesNoWorkFiles) {
@@ -256,7 +197,7 @@ TEST_F(QuireSafetyTest, FindEndedBySignalLeavesNoWorkFiles) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(strsignal(signal));
         fs::create_directories(Path("tmp"));
-        Child child = Start(dir_, {"find", "book", "needle"}, RLIM_INFINITY);
+        QuireChild child = StartQuire(dir_, {"find", "book", "needle"}, RLIM_INFINITY);
         // Wait until the pipe is full: quire is blocked in a write, mid-search.
         int queued = 0;
         for (int waited = 0; waited < 2000 && queued < 65536; ++waited) {
@@ -277,6 +218,28 @@ TEST_F(QuireSafetyTest, FindEndedBySignalLeavesNoWorkFiles) {
     }
 }
 
+// A work folder whose run was killed outright (marked as quire's own, its lock free) is swept
+// by the next run of quire, as by the reader's; one a live run holds stays.
+TEST_F(QuireSafetyTest, QuireSweepsAbandonedWorkFolders) {
+    fs::create_directories(Path("tmp"));
+    for (const char* name : {"quire-Abando", "quire-InUse1"}) {
+        ASSERT_EQ(::mkdir(Path(std::string("tmp/") + name).c_str(), 0700), 0);
+        WriteFile(Path(std::string("tmp/") + name + "/.quire-owner"), "");
+        WriteFile(Path(std::string("tmp/") + name + "/picture.bmp"), BitmapFile(2, 2));
+    }
+    const int held = ::open(Path("tmp/quire-InUse1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QuireChild quire = StartQuire(dir_, {"--version"});
+    char buffer[4096];
+    while (::read(quire.output, buffer, sizeof buffer) > 0) {
+    }
+    ::close(quire.output);
+    EXPECT_EQ(EndingSignal(quire.pid), 0);
+    ::close(held);
+    EXPECT_FALSE(fs::exists(Path("tmp/quire-Abando")));
+    EXPECT_TRUE(fs::exists(Path("tmp/quire-InUse1/picture.bmp")));
+}
+
 // make stopped mid-copy by the file-size limit (SIGXFSZ) leaves no temporary book.
 TEST_F(QuireSafetyTest, MakeEndedBySignalLeavesNoTemporaryBook) {
     WriteFile(Path("text/big.txt"), std::string(1 << 20, 'x'));
@@ -284,8 +247,8 @@ TEST_F(QuireSafetyTest, MakeEndedBySignalLeavesNoTemporaryBook) {
               "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n"
               "text-encoding = \"raw\"\n[[chapter]]\ntitle = \"One\"\ntext = \"text/big.txt\"\n");
     fs::create_directories(Path("out"));
-    Child child =
-        Start(dir_, {"make", "big.toml", "-o", "out/book", "--reader", "reader"}, 256 << 10);
+    QuireChild child =
+        StartQuire(dir_, {"make", "big.toml", "-o", "out/book", "--reader", "reader"}, 256 << 10);
     EXPECT_EQ(EndingSignal(child.pid), SIGXFSZ);
     ::close(child.output);
     EXPECT_EQ(Left(Path("out")), std::vector<std::string>{});

@@ -34,6 +34,7 @@ struct EpubSource {
     std::map<std::string, std::string> files;
     std::string manifestExtra;
     std::string packageExtra;
+    std::string spineExtra = {};  // itemrefs after the pages' own
 };
 
 std::string MediaType(const std::string& name) {
@@ -79,7 +80,8 @@ void WriteEpub(const fs::path& path, const EpubSource& source,
         "<dc:identifier id=\"id\">test</dc:identifier><dc:title>Cases</dc:title>"
         "<dc:language>en</dc:language>" +
         metadataExtra + "</metadata><manifest>" + items + source.manifestExtra +
-        "</manifest><spine>" + spine + "</spine>" + source.packageExtra + "</package>";
+        "</manifest><spine>" + spine + source.spineExtra + "</spine>" + source.packageExtra +
+        "</package>";
     ReplacingFile out(path.string());
     ASSERT_TRUE(out.Open().ok());
     ZipWriter zip(out, 0);
@@ -527,6 +529,24 @@ TEST_F(QuireImportCasesTest, ImportKeepsTheBooksDetails) {
 }
 
 // A book without chapters opens on an empty list: make refuses to make one, check names it.
+// A page the reading order names again is read once, and the report says so: a few bytes of
+// package cannot multiply a page (one of 60 MiB named 16 times took 2.96 GB).
+TEST_F(QuireImportCasesTest, APageTheReadingOrderNamesAgainIsReadOnce) {
+    EpubSource source;
+    source.pages = {{"one.xhtml", "<h1>One</h1><p>Only once.</p>"},
+                    {"two.xhtml", "<h1>Two</h1><p>Second.</p>"}};
+    source.spineExtra = "<itemref idref=\"p0\"/><itemref idref=\"p1\"/><itemref idref=\"p0\"/>";
+    std::string report;
+    const std::vector<MadeChapter> chapters = ImportAndMake(source, &report);
+    ASSERT_EQ(chapters.size(), 2u);
+    EXPECT_EQ(chapters[0].text, "Only once.\r\n");
+    EXPECT_EQ(chapters[1].text, "Second.\r\n");
+    EXPECT_NE(report.find("pages the reading order names again skipped (a page is read once) (3): "
+                          "EPUB/one.xhtml; EPUB/two.xhtml; EPUB/one.xhtml"),
+              std::string::npos)
+        << report;
+}
+
 TEST_F(QuireImportCasesTest, MakeAndCheckRefuseABookWithoutChapters) {
     WriteFile(Path("none.toml"),
               "title = \"Empty\"\nwindow-colour = \"white\"\ntext-colour = \"black\"\n");
