@@ -22,10 +22,6 @@ private:
     HCURSOR before_;
 };
 
-void Place(HWND window, const Rect& rect) {
-    ::MoveWindow(window, rect.left, rect.top, rect.width, rect.height, TRUE);
-}
-
 }  // namespace
 
 void Tmain::SetCaption(const std::string& bookBytes) {
@@ -73,7 +69,8 @@ void Tmain::ShowChapterState(bool withPicture) {
         backimageShown_ = false;
     else
         backimageShown_ = HasBackground;
-    Place(textbox->hwnd(), TextBoxRect(withPicture));
+    textRect_ = TextBoxRect(withPicture);
+    Place(textbox->hwnd(), textRect_);
     ::ShowWindow(textbox->hwnd(), SW_SHOW);
     ::SetFocus(textbox->hwnd());
     for (HWND button : {okbutton, printbutton, findbutton, clipbutton})
