@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "reader-windows/WicDecoder.h"
 #include "runtime/FileSystem.h"
 
 namespace quire {
@@ -47,7 +48,31 @@ bool ShownPicture::Load(const std::string& path) {
         return LoadMetafile(kPlaceableHeader);
     // A metafile without the placeable header: type 1 or 2, header size 9 words.
     if (bytes_.size() >= 18 && Word(bytes_, 0) <= 2 && Word(bytes_, 2) == 9) return LoadMetafile(0);
-    return Refuse("it is neither a Windows bitmap nor a Windows metafile");
+    if (WicFormatOf(bytes_)) return LoadDecoded();
+    return Refuse("it is neither a Windows bitmap, a Windows metafile, PNG, JPEG nor GIF");
+}
+
+// PNG, JPEG and GIF: decoded by the system into 32-bit rows, which are drawn as a bitmap is,
+// behind a header of their own (top row first, no colour table).
+bool ShownPicture::LoadDecoded() {
+    DecodedPicture decoded;
+    std::string why;
+    if (!DecodeWithWic(bytes_, kMaxPixels, &decoded, &why)) return Refuse(why.c_str());
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = decoded.width;
+    header.biHeight = -decoded.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    bytes_.assign(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes_ += decoded.pixels;
+    infoOffset_ = 0;
+    bitsOffset_ = sizeof header;
+    width_ = decoded.width;
+    height_ = decoded.height;
+    kind_ = Kind::kBitmap;
+    return true;
 }
 
 // An OS/2 bitmap (12-byte core header, 3-byte colour entries) rewritten in the form the drawing

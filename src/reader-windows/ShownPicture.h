@@ -9,9 +9,10 @@ namespace quire {
 
 // A picture control's content: a Windows bitmap, drawn by StretchDIBits with COLORONCOLOR
 // (shrinking drops whole rows and columns, as the old fitting did), or a Windows metafile,
-// played into its frame by PlayMetaFile. The kind is told by the content ("BM", the placeable
-// metafile key, a metafile header), not by the name. Every size and offset is checked
-// against the bytes read before the system sees them.
+// played into its frame by PlayMetaFile, or a PNG, JPEG or GIF picture decoded by the Windows
+// Imaging Component and drawn as a bitmap. The kind is told by the content ("BM", the
+// placeable metafile key, a metafile header, the three formats' signatures), not by the name. Every
+// size and offset is checked against the bytes read before the system sees them.
 class ShownPicture {
 public:
     ShownPicture() = default;
@@ -40,6 +41,7 @@ private:
     bool LoadBitmap();
     bool WidenCoreHeader();
     bool LoadMetafile(size_t headerOffset);
+    bool LoadDecoded();
     bool Refuse(const char* why);
 
     Kind kind_ = Kind::kNone;
