@@ -3,6 +3,7 @@
 
 #include "container/ItemName.h"
 #include "container/ShownChapterSize.h"
+#include "reader-windows/AccessibleName.h"
 #include "reader-windows/BookText.h"
 #include "reader-windows/ChapterTextView.h"
 #include "reader-windows/Tmain.h"
@@ -56,6 +57,7 @@ void Tmain::chaptersClick() {
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
     SetCaption(record.title);
+    NameForScreenReaders(textbox->hwnd(), L"Chapter text", BookText(record.title).c_str());
     ::ShowWindow(chapters, SW_HIDE);
     ShowChapterState(record.picture.present());
     textbox->SetText(bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader-windows/AccessibleName.h"
 #include "reader-windows/BookText.h"
 #include "reader-windows/BufferedPaint.h"
 #include "reader-windows/ChapterTextView.h"
@@ -75,6 +76,9 @@ void Tmain::CreateComponents() {
                                      LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
                                  0, 0, 0, 0, window_, reinterpret_cast<HMENU>(intptr_t(kChapters)),
                                  instance_, nullptr);
+    // The buttons are named by their captions; the rest as the Linux reader names them.
+    NameForScreenReaders(chapters, L"Chapters");
+    NameForScreenReaders(textbox->hwnd(), L"Chapter text");
     ::SetFocus(quitbutton);
 }
 
