@@ -138,6 +138,8 @@ win=$(window_named "Windows Book") || fail "the book's window did not map with i
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH x $HEIGHT" = "632 x 453" ] || fail "client area $WIDTH x $HEIGHT, not 632 x 453"
 [ -n "$(ls -A "$temp_dir")" ] || fail "no work directory in %TEMP% while the book is open"
+# The program's icon, which Wine hands to X from the window class.
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
 
 click "$win" $entry_x $first_entry_y
 caption_becomes "$win" "First Chapter" || fail "a click on the first chapter did not open it"
