@@ -49,6 +49,7 @@ private:
     size_t infoOffset_ = 0;  // the BITMAPINFO in bytes_
     size_t bitsOffset_ = 0;  // the pixels in bytes_
     HMETAFILE metafile_ = nullptr;
+    HBITMAP blended_ = nullptr;      // a picture with transparent parts, premultiplied
     int originX_ = 0, originY_ = 0;  // a placeable metafile's frame, in its own units
     int extentX_ = 0, extentY_ = 0;
     int width_ = 0, height_ = 0;

@@ -165,6 +165,26 @@ TEST_F(ShownPictureTest, PngJpegAndGifShowTheBitmapsPixels) {
     }
 }
 
+// Where a picture is transparent the window's own colour shows (white here), and only there.
+TEST_F(ShownPictureTest, TransparentPartsShowWhatIsBehind) {
+    const fs::path shared = QUIRE_SHARED_TESTDATA;
+    const fs::path ours = fs::path(QUIRE_SHARED_TESTDATA).parent_path() / "pictures";
+    ShownPicture bitmap, transparent;
+    ASSERT_TRUE(LoadAndDraw(ReadBytes(shared / "bmp/bmp8.bmp"), bitmap)) << bitmap.reason();
+    ASSERT_TRUE(LoadAndDraw(ReadBytes(ours / "bmp8-transparent.gif"), transparent))
+        << transparent.reason();
+    const std::vector<uint32_t> want = DrawnPixels(bitmap), got = DrawnPixels(transparent);
+    ASSERT_EQ(got.size(), want.size());
+    size_t seeThrough = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (got[i] == want[i]) continue;
+        EXPECT_EQ(got[i], 0xFFFFFFu) << "pixel " << i;
+        ++seeThrough;
+    }
+    EXPECT_GT(seeThrough, 0u);
+    EXPECT_LT(seeThrough, want.size() / 4);
+}
+
 TEST_F(ShownPictureTest, DamagedPngJpegAndGifAreRefusedOrDrawnWithinTheirBytes) {
     const fs::path shared = QUIRE_SHARED_TESTDATA;
     const fs::path ours = fs::path(QUIRE_SHARED_TESTDATA).parent_path() / "pictures";
