@@ -92,13 +92,7 @@ void Tmain::ShowStartupBox(const std::string& problemLine) {
 
 void Tmain::SetBookTitle(const std::string& bookTitle) {
     titleCaption_ = BookText(CutTo(bookTitle));
-    // Centred on the window's outer width, frame included.
-    RECT outer{};
-    ::GetWindowRect(window_, &outer);
-    const int outerWidth = outer.right - outer.left;
-    titleAt_ = {CentredLeft(outerWidth, LabelSize(titleCaption_, titleFont_).cx), kTitleTop};
-    subtitleAt_ = {CentredLeft(outerWidth, LabelSize(subtitleCaption_, subtitleFont_).cx),
-                   kSubtitleTop};
+    PlaceLabels();
     ShowTitles();
 }
 
@@ -133,9 +127,10 @@ void Tmain::ShowBackground(const WorkFile& background) {
 
 void Tmain::LayOutMenu() {
     const MenuLayout layout = MenuLayoutFor(int(titles_.size()));
-    ::MoveWindow(chapters, 88, layout.chaptersTop, 457, layout.chaptersHeight, FALSE);
-    instructAt_ = {CentredLeft(kClientWidth, LabelSize(instructCaption_, windowFont_).cx),
-                   layout.instructTop};
+    chaptersTop_ = layout.chaptersTop;
+    chaptersHeight_ = layout.chaptersHeight;
+    Place(chapters, Rect{88, chaptersTop_, 457, chaptersHeight_});
+    PlaceLabels();
 }
 
 }  // namespace quire

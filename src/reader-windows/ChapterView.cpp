@@ -3,6 +3,7 @@
 
 #include "container/ItemName.h"
 #include "container/ShownChapterSize.h"
+#include "reader-windows/AccessibleName.h"
 #include "reader-windows/BookText.h"
 #include "reader-windows/ChapterTextView.h"
 #include "reader-windows/Tmain.h"
@@ -21,10 +22,6 @@ public:
 private:
     HCURSOR before_;
 };
-
-void Place(HWND window, const Rect& rect) {
-    ::MoveWindow(window, rect.left, rect.top, rect.width, rect.height, TRUE);
-}
 
 }  // namespace
 
@@ -60,6 +57,7 @@ void Tmain::chaptersClick() {
     ChapterStart = record.text.start;
     ChapterEnd = record.text.end;
     SetCaption(record.title);
+    NameForScreenReaders(textbox->hwnd(), L"Chapter text", BookText(record.title).c_str());
     ::ShowWindow(chapters, SW_HIDE);
     ShowChapterState(record.picture.present());
     textbox->SetText(bytes);
@@ -73,7 +71,8 @@ void Tmain::ShowChapterState(bool withPicture) {
         backimageShown_ = false;
     else
         backimageShown_ = HasBackground;
-    Place(textbox->hwnd(), TextBoxRect(withPicture));
+    textRect_ = TextBoxRect(withPicture);
+    Place(textbox->hwnd(), textRect_);
     ::ShowWindow(textbox->hwnd(), SW_SHOW);
     ::SetFocus(textbox->hwnd());
     for (HWND button : {okbutton, printbutton, findbutton, clipbutton})

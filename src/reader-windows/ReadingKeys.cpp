@@ -52,7 +52,7 @@ void Tmain::StepChapter(int step) {
 
 void Tmain::SetTextSize(int pixels) {
     textSize_ = pixels;
-    HFONT font = MakeFont(L"System", pixels, false);
+    HFONT font = MakeFont(L"System", Px(pixels), false);
     textbox->SetFont(font);
     if (textFont_) ::DeleteObject(textFont_);
     textFont_ = font;

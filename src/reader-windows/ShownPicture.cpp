@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "reader-windows/WicDecoder.h"
 #include "runtime/FileSystem.h"
 
 namespace quire {
@@ -33,6 +34,8 @@ bool ShownPicture::Refuse(const char* why) {
 void ShownPicture::Clear() {
     if (metafile_) ::DeleteMetaFile(metafile_);
     metafile_ = nullptr;
+    if (blended_) ::DeleteObject(blended_);
+    blended_ = nullptr;
     kind_ = Kind::kNone;
     bytes_.clear();
     width_ = height_ = 0;
@@ -47,7 +50,49 @@ bool ShownPicture::Load(const std::string& path) {
         return LoadMetafile(kPlaceableHeader);
     // A metafile without the placeable header: type 1 or 2, header size 9 words.
     if (bytes_.size() >= 18 && Word(bytes_, 0) <= 2 && Word(bytes_, 2) == 9) return LoadMetafile(0);
-    return Refuse("it is neither a Windows bitmap nor a Windows metafile");
+    if (WicFormatOf(bytes_)) return LoadDecoded();
+    return Refuse("it is neither a Windows bitmap, a Windows metafile, PNG, JPEG nor GIF");
+}
+
+// PNG, JPEG and GIF: decoded by the system into 32-bit rows, which are drawn as a bitmap is,
+// behind a header of their own (top row first, no colour table).
+bool ShownPicture::LoadDecoded() {
+    DecodedPicture decoded;
+    std::string why;
+    if (!DecodeWithWic(bytes_, kMaxPixels, &decoded, &why)) return Refuse(why.c_str());
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = decoded.width;
+    header.biHeight = -decoded.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    bytes_.assign(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes_ += decoded.pixels;
+    infoOffset_ = 0;
+    bitsOffset_ = sizeof header;
+    width_ = decoded.width;
+    height_ = decoded.height;
+    kind_ = Kind::kBitmap;
+    // Transparent parts show the window behind them, as the Linux reader draws them: such a
+    // picture is kept as a premultiplied bitmap of the system's and blended where it is drawn.
+    bool opaque = true;
+    for (size_t at = 3; at < decoded.pixels.size() && opaque; at += 4)
+        opaque = uint8_t(decoded.pixels[at]) == 0xFF;
+    if (opaque) return true;
+    void* bits = nullptr;
+    blended_ = ::CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(bytes_.data()),
+                                  DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!blended_) return Refuse("there is no memory for the picture");
+    auto* out = static_cast<uint8_t*>(bits);
+    const auto* in = reinterpret_cast<const uint8_t*>(decoded.pixels.data());
+    for (size_t at = 0; at < decoded.pixels.size(); at += 4) {
+        const unsigned alpha = in[at + 3];
+        for (int c = 0; c < 3; ++c) out[at + c] = uint8_t((in[at + c] * alpha + 127) / 255);
+        out[at + 3] = uint8_t(alpha);
+    }
+    bytes_.clear();
+    return true;
 }
 
 // An OS/2 bitmap (12-byte core header, 3-byte colour entries) rewritten in the form the drawing
@@ -183,7 +228,16 @@ void ShownPicture::Draw(HDC dc, const RECT& target) const {
     const int w = target.right - target.left;
     const int h = target.bottom - target.top;
     if (w <= 0 || h <= 0) return;
-    if (kind_ == Kind::kBitmap) {
+    if (blended_) {
+        HDC source = ::CreateCompatibleDC(dc);
+        HGDIOBJ old = ::SelectObject(source, blended_);
+        const int oldMode = ::SetStretchBltMode(dc, COLORONCOLOR);
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ::GdiAlphaBlend(dc, target.left, target.top, w, h, source, 0, 0, width_, height_, blend);
+        ::SetStretchBltMode(dc, oldMode);
+        ::SelectObject(source, old);
+        ::DeleteDC(source);
+    } else if (kind_ == Kind::kBitmap) {
         const int oldMode = ::SetStretchBltMode(dc, COLORONCOLOR);
         const auto* info = reinterpret_cast<const BITMAPINFO*>(bytes_.data() + infoOffset_);
         ::StretchDIBits(dc, target.left, target.top, w, h, 0, 0, width_, height_,

@@ -9,9 +9,10 @@ namespace quire {
 
 // A picture control's content: a Windows bitmap, drawn by StretchDIBits with COLORONCOLOR
 // (shrinking drops whole rows and columns, as the old fitting did), or a Windows metafile,
-// played into its frame by PlayMetaFile. The kind is told by the content ("BM", the placeable
-// metafile key, a metafile header), not by the name. Every size and offset is checked
-// against the bytes read before the system sees them.
+// played into its frame by PlayMetaFile, or a PNG, JPEG or GIF picture decoded by the Windows
+// Imaging Component and drawn as a bitmap. The kind is told by the content ("BM", the
+// placeable metafile key, a metafile header, the three formats' signatures), not by the name. Every
+// size and offset is checked against the bytes read before the system sees them.
 class ShownPicture {
 public:
     ShownPicture() = default;
@@ -40,6 +41,7 @@ private:
     bool LoadBitmap();
     bool WidenCoreHeader();
     bool LoadMetafile(size_t headerOffset);
+    bool LoadDecoded();
     bool Refuse(const char* why);
 
     Kind kind_ = Kind::kNone;
@@ -47,6 +49,7 @@ private:
     size_t infoOffset_ = 0;  // the BITMAPINFO in bytes_
     size_t bitsOffset_ = 0;  // the pixels in bytes_
     HMETAFILE metafile_ = nullptr;
+    HBITMAP blended_ = nullptr;      // a picture with transparent parts, premultiplied
     int originX_ = 0, originY_ = 0;  // a placeable metafile's frame, in its own units
     int extentX_ = 0, extentY_ = 0;
     int width_ = 0, height_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "reader-windows/AccessibleName.h"
 #include "reader-windows/BookText.h"
 #include "reader-windows/BufferedPaint.h"
 #include "reader-windows/ChapterTextView.h"
@@ -12,15 +13,12 @@ namespace quire {
 namespace {
 
 constexpr wchar_t kClassName[] = L"QuireReader";
-// The outer frame: a fixed dialog frame with a caption and the system menu only.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
-HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id, int left,
-                bool shown) {
+// Placed at the monitor's scale by ApplyScale.
+HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id, bool shown) {
     return ::CreateWindowExW(
-        0, L"BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (shown ? WS_VISIBLE : 0),
-        left, 392, 105, 25, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
+        0, L"BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (shown ? WS_VISIBLE : 0), 0,
+        0, 0, 0, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
 }
 
 }  // namespace
@@ -45,16 +43,14 @@ void Tmain::RegisterClasses(HINSTANCE instance) {
 
 Tmain::Tmain(HINSTANCE instance, std::string bookPath, bool bareReader)
     : instance_(instance), session_(std::move(bookPath)), bareReader_(bareReader) {
+    // Made at the design's size, then fitted to the monitor it opens on.
     RECT outer{0, 0, kClientWidth, kClientHeight};
     ::AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    // Centred on the screen by the outer size, a signed division rounding toward zero.
-    const int left = CentredLeft(::GetSystemMetrics(SM_CXSCREEN), width);
-    const int top = CentredLeft(::GetSystemMetrics(SM_CYSCREEN), height);
-    window_ = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, left, top, width, height,
-                                nullptr, nullptr, instance, this);
+    window_ = ::CreateWindowExW(kExStyle, kClassName, L"", kStyle, 0, 0, outer.right - outer.left,
+                                outer.bottom - outer.top, nullptr, nullptr, instance, this);
     findMessage_ = ::RegisterWindowMessageW(FINDMSGSTRINGW);
     CreateComponents();
+    FitToMonitor(0, nullptr);
     FormCreate();
 }
 
@@ -66,29 +62,23 @@ Tmain::~Tmain() {
 }
 
 void Tmain::CreateComponents() {
-    windowFont_ = MakeFont(L"MS Sans Serif", 11, false);
-    titleFont_ = MakeFont(L"Times New Roman", 28, true);
-    subtitleFont_ = MakeFont(L"Times New Roman", 16, true);
-    listFont_ = MakeFont(L"Times New Roman", 19, true);
-    textFont_ = MakeFont(L"System", textSize_, false);
     // Created in the design's tab order, which is the order Tab walks.
-    clipbutton = MakeButton(window_, instance_, L"To Clipboard", kClip, 263, false);
-    quitbutton = MakeButton(window_, instance_, L"Quit", kQuit, 487, true);
-    findbutton = MakeButton(window_, instance_, L"Find", kFind, 151, false);
+    clipbutton = MakeButton(window_, instance_, L"To Clipboard", kClip, false);
+    quitbutton = MakeButton(window_, instance_, L"Quit", kQuit, true);
+    findbutton = MakeButton(window_, instance_, L"Find", kFind, false);
     textbox = ChapterTextView::Create(window_, kText, instance_);
-    okbutton = MakeButton(window_, instance_, L"Return To Menu", kOk, 39, false);
-    printbutton = MakeButton(window_, instance_, L"Print", kPrint, 375, false);
+    okbutton = MakeButton(window_, instance_, L"Return To Menu", kOk, false);
+    printbutton = MakeButton(window_, instance_, L"Print", kPrint, false);
     // A list with no data of its own: it knows only how many entries there are and asks us to
     // draw the ones in view, so a million chapters cost nothing to list.
     chapters = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                                  WS_CHILD | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NODATA |
                                      LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
-                                 88, 104, 457, 153, window_,
-                                 reinterpret_cast<HMENU>(intptr_t(kChapters)), instance_, nullptr);
-    for (HWND button : {clipbutton, quitbutton, findbutton, okbutton, printbutton})
-        ::SendMessageW(button, WM_SETFONT, WPARAM(windowFont_), FALSE);
-    ::SendMessageW(chapters, WM_SETFONT, WPARAM(listFont_), FALSE);
-    textbox->SetFont(textFont_);
+                                 0, 0, 0, 0, window_, reinterpret_cast<HMENU>(intptr_t(kChapters)),
+                                 instance_, nullptr);
+    // The buttons are named by their captions; the rest as the Linux reader names them.
+    NameForScreenReaders(chapters, L"Chapters");
+    NameForScreenReaders(textbox->hwnd(), L"Chapter text");
     ::SetFocus(quitbutton);
 }
 
@@ -147,6 +137,9 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
             return TRUE;
         case WM_CONTEXTMENU:
             OfferAbout(short(LOWORD(l)), short(HIWORD(l)));
+            return 0;
+        case WM_DPICHANGED:
+            FitToMonitor(HIWORD(w), reinterpret_cast<const RECT*>(l));
             return 0;
         case WM_ERASEBKGND:
             return 1;
@@ -224,17 +217,13 @@ void Tmain::Paint(HDC dc) {
     RECT client{};
     ::GetClientRect(window_, &client);
     ::FillRect(dc, &client, backBrush_ ? backBrush_ : ::GetSysColorBrush(COLOR_WINDOW));
+    if (imageShown_) Image.Draw(dc, DeviceRectOf(imageRect_));
     if (imageShown_) {
-        const RECT r{imageRect_.left, imageRect_.top, imageRect_.left + imageRect_.width,
-                     imageRect_.top + imageRect_.height};
-        Image.Draw(dc, r);
-    }
-    if (imageShown_) {
-        RECT frame{bevelRect_.left, bevelRect_.top, bevelRect_.left + bevelRect_.width,
-                   bevelRect_.top + bevelRect_.height};
+        RECT frame = DeviceRectOf(bevelRect_);
         ::DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
     }
-    if (backimageShown_) backimage.Draw(dc, client);
+    // The whole design's area, even where a small screen shows only a part of it.
+    if (backimageShown_) backimage.Draw(dc, DeviceRectOf(Rect{0, 0, kClientWidth, kClientHeight}));
     if (titlesShown_) {
         DrawLabel(dc, subtitleCaption_, subtitleFont_, subtitleAt_);
         DrawLabel(dc, titleCaption_, titleFont_, titleAt_);

@@ -42,6 +42,10 @@ public:
         kText,
     };
 
+    // The outer frame: a fixed dialog frame with a caption and the system menu only.
+    static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    static constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+
     // bookPath: the file that carries the book (UTF-8); bareReader: a reader started without
     // one, which only says so.
     Tmain(HINSTANCE instance, std::string bookPath, bool bareReader);
@@ -72,6 +76,16 @@ private:
     void DrawChapterEntry(const DRAWITEMSTRUCT& item);
     void OfferAbout(int x, int y);
     void Invalidate();
+
+    // The design laid out at the monitor's scale (WindowScale.cpp). Every position and size of
+    // the design is in logical pixels (96 a inch); the window, its children and its drawing
+    // are in device pixels, scale_ device pixels to a logical one.
+    void FitToMonitor(UINT dpi, const RECT* suggested);
+    void ApplyScale();
+    void PlaceLabels();
+    void Place(HWND child, const Rect& logical) const;
+    int Px(int logical) const { return DevicePixels(logical, scale_); }
+    RECT DeviceRectOf(const Rect& logical) const;
 
     // Book opening (BookOpening.cpp).
     void FormCreate();
@@ -137,6 +151,10 @@ private:
     POINT titleAt_{}, subtitleAt_{}, instructAt_{};
     bool titlesShown_ = false;
     bool instructShown_ = false;
+
+    double scale_ = 1.0;
+    Rect textRect_ = TextBoxRect(false);  // the text box's place in the design
+    int chaptersTop_ = 104, chaptersHeight_ = 153;
 
     HFONT windowFont_ = nullptr;
     HFONT titleFont_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "reader-windows/WinApi.h"
 // After windows.h, which it needs.
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "container/BookSession.h"
@@ -62,6 +63,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     quire::SignalCleanup::Install();
     quire::WorkDirectory::RemoveAbandoned();
     quire::Tmain::RegisterClasses(instance);
+    // COM for the window's thread: the picture decoders and the screen readers' annotations.
+    const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 
     std::string book = quire::ProgramPath();
     bool bareReader = false;
@@ -74,8 +77,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
             bareReader = true;
         if (arguments) ::LocalFree(arguments);
     }
-    quire::Tmain window(instance, book, bareReader);
-    if (window.halted()) return 0;
-    window.Show();
-    return RunMessageLoop(window);
+    int code = 0;
+    {
+        quire::Tmain window(instance, book, bareReader);
+        if (!window.halted()) {
+            window.Show();
+            code = RunMessageLoop(window);
+        }
+    }
+    if (com) ::CoUninitialize();
+    return code;
 }

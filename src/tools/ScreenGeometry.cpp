@@ -10,14 +10,22 @@ PictureFrame ChapterPictureFrame(int imageWidth, int clientWidth) {
     return {image, Rect{image.left - 3, image.top - 3, image.width + 6, image.height + 6}};
 }
 
+int DevicePixels(int logical, double scale) { return int(std::ceil(logical * scale)); }
+
+Rect DeviceRect(const Rect& logical, double scale) {
+    const int left = DevicePixels(logical.left, scale), top = DevicePixels(logical.top, scale);
+    return {left, top, DevicePixels(logical.left + logical.width, scale) - left,
+            DevicePixels(logical.top + logical.height, scale) - top};
+}
+
 namespace {
 
 // Whole device pixels: a window that needs a fraction of a pixel more than the screen has
 // does not fit.
 bool Fits(DeviceSize available, FrameExtents frame, double scale, int clientWidth,
           int clientHeight) {
-    return std::ceil(clientWidth * scale) + frame.left + frame.right <= available.width &&
-           std::ceil(clientHeight * scale) + frame.top + frame.bottom <= available.height;
+    return DevicePixels(clientWidth, scale) + frame.left + frame.right <= available.width &&
+           DevicePixels(clientHeight, scale) + frame.top + frame.bottom <= available.height;
 }
 
 // The largest scale, to 1/1024, at which the window fits; a floor of 1/1024 where none does.
@@ -46,8 +54,8 @@ ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scal
     // The most logical pixels whose whole device pixels fit the room, counted as Fits does.
     const auto shown = [scale](int room, int client) {
         int pixels = std::clamp(int(std::floor(room / scale)), 0, client);
-        while (pixels < client && std::ceil((pixels + 1) * scale) <= room) ++pixels;
-        while (pixels > 0 && std::ceil(pixels * scale) > room) --pixels;
+        while (pixels < client && DevicePixels(pixels + 1, scale) <= room) ++pixels;
+        while (pixels > 0 && DevicePixels(pixels, scale) > room) --pixels;
         return pixels;
     };
     return {shown(available.width - frame.left - frame.right, clientWidth),

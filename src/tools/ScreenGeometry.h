@@ -80,4 +80,10 @@ struct ClientSize {
 ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scale,
                            int clientWidth = kClientWidth, int clientHeight = kClientHeight);
 
+// Device pixels of a length or an edge of `logical` pixels at `scale`: a part of a pixel takes
+// the whole pixel, as the fitting above counts it. A reader that lays out its components itself
+// maps their edges, not their sizes, so neighbouring components stay neighbours at any scale.
+int DevicePixels(int logical, double scale);
+Rect DeviceRect(const Rect& logical, double scale);
+
 }  // namespace quire

@@ -6,6 +6,7 @@
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
+# At 144 DPI the window lays out the design at 150 %.
 # The reader itself needs no DLL but those every Windows has.
 # Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
 # a prefix made ready by `wineboot --init` (scripts/test makes one a run).
@@ -28,7 +29,8 @@ temp_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -iname temp 
 for dll in $(x86_64-w64-mingw32-objdump -p "$bin/quire-reader.exe" | sed -n 's/.*DLL Name: //p' \
                | tr 'A-Z' 'a-z'); do
   case $dll in
-    kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | winmm.dll | shell32.dll | msvcrt.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | winmm.dll | shell32.dll | msvcrt.dll \
+      | ole32.dll) ;;
     *) fail "the reader needs $dll, which not every Windows has" ;;
   esac
 done
@@ -136,6 +138,8 @@ win=$(window_named "Windows Book") || fail "the book's window did not map with i
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH x $HEIGHT" = "632 x 453" ] || fail "client area $WIDTH x $HEIGHT, not 632 x 453"
 [ -n "$(ls -A "$temp_dir")" ] || fail "no work directory in %TEMP% while the book is open"
+# The program's icon, which Wine hands to X from the window class.
+xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window has no 32 x 32 icon"
 
 click "$win" $entry_x $first_entry_y
 caption_becomes "$win" "First Chapter" || fail "a click on the first chapter did not open it"
@@ -223,4 +227,18 @@ printf 'Old first chapter text.\nIts second line.\n' > "$work/old-one.txt"
 clipboard_becomes "$work/old-one.txt" || fail "the rehosted chapter was not copied exactly"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the rehosted book, after Quit,"
+# At 144 DPI (150 %), as a monitor of that density has it: the reader declares itself aware of
+# each monitor's DPI, so Windows hands it device pixels, and it lays out the design at 1.5
+# device pixels a logical one: a 948 x 680 client area, and a chapter entry where the design
+# puts it, scaled. (Wine takes the DPI from the prefix's setting at a program's start.)
+"$wine64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+"$wine64" "$work/book.exe" & reader=$!
+win=$(window_named "Windows Book") || fail "the book's window did not map at 144 DPI"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH x $HEIGHT" = "948 x 680" ] || fail "client area at 144 DPI $WIDTH x $HEIGHT, not 948 x 680"
+click "$win" $((entry_x * 3 / 2)) $((first_entry_y * 3 / 2))
+caption_becomes "$win" "First Chapter" || fail "a click on the first chapter at 144 DPI did not open it"
+click "$win" $((quit_x * 3 / 2)) $((button_y * 3 / 2))
+ends_cleanly $reader "the book at 144 DPI, after Quit,"
+"$wine64" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
 echo "windows book: all checks passed"

@@ -1,4 +1,5 @@
-// The Windows reader's pictures: the shared bitmaps and metafiles load at their own sizes, and
+// The Windows reader's pictures: the shared bitmaps and metafiles load at their own sizes, PNG,
+// JPEG and GIF through the system's decoders show the same pixels, and
 // damaged ones (cut anywhere, sizes and offsets changed) are refused with a reason or drawn
 // within their bytes, never a crash.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "reader-windows/ShownPicture.h"
 #include "runtime/FileSystem.h"
@@ -96,6 +98,131 @@ TEST_F(ShownPictureTest, DamagedPicturesAreRefusedOrDrawnWithinTheirBytes) {
             }
         }
     }
+}
+
+// The pixels of a picture drawn at its own size onto white, as 0x00RRGGBB, top row first.
+std::vector<uint32_t> DrawnPixels(const ShownPicture& picture) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width();
+    info.bmiHeader.biHeight = -picture.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP target = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, target);
+    const RECT all{0, 0, picture.width(), picture.height()};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    picture.Draw(dc, all);
+    ::GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(first, first + size_t(picture.width()) * picture.height());
+    ::SelectObject(dc, old);
+    ::DeleteObject(target);
+    ::DeleteDC(dc);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+// CRC-32 of PNG chunks, for pictures whose header the test changes.
+uint32_t Crc32(const std::string& bytes, size_t from, size_t to) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = from; i < to; ++i) {
+        crc ^= uint8_t(bytes[i]);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+// PNG, JPEG and GIF written by other programs decode through the system to the pixels of the
+// same picture as a bitmap (JPEG within its loss).
+TEST_F(ShownPictureTest, PngJpegAndGifShowTheBitmapsPixels) {
+    const fs::path shared = QUIRE_SHARED_TESTDATA;
+    const fs::path ours = fs::path(QUIRE_SHARED_TESTDATA).parent_path() / "pictures";
+    struct Case {
+        fs::path bitmap, other;
+        int tolerance;  // the largest mean difference of a channel, of 255
+    };
+    for (const Case& c : {Case{shared / "bmp/rgb24.bmp", shared / "bmp/rgb24.ref.png", 0},
+                          Case{shared / "bmp/bmp8.bmp", shared / "bmp/bmp8.ref.png", 0},
+                          Case{shared / "bmp/bmp4.bmp", shared / "bmp/bmp4.ref.png", 0},
+                          Case{shared / "bmp/bmp8.bmp", ours / "bmp8.gif", 0},
+                          Case{shared / "bmp/rgb24.bmp", shared / "jpeg/rgb24.jpg", 8}}) {
+        SCOPED_TRACE(c.other.filename().string());
+        ShownPicture bitmap, other;
+        ASSERT_TRUE(LoadAndDraw(ReadBytes(c.bitmap), bitmap)) << bitmap.reason();
+        ASSERT_TRUE(LoadAndDraw(ReadBytes(c.other), other)) << other.reason();
+        ASSERT_EQ(other.width(), bitmap.width());
+        ASSERT_EQ(other.height(), bitmap.height());
+        EXPECT_FALSE(other.metafile());
+        const std::vector<uint32_t> want = DrawnPixels(bitmap), got = DrawnPixels(other);
+        uint64_t difference = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            for (int shift : {0, 8, 16})
+                difference += std::abs(int(want[i] >> shift & 0xFF) - int(got[i] >> shift & 0xFF));
+        EXPECT_LE(difference, uint64_t(c.tolerance) * want.size() * 3);
+    }
+}
+
+// Where a picture is transparent the window's own colour shows (white here), and only there.
+TEST_F(ShownPictureTest, TransparentPartsShowWhatIsBehind) {
+    const fs::path shared = QUIRE_SHARED_TESTDATA;
+    const fs::path ours = fs::path(QUIRE_SHARED_TESTDATA).parent_path() / "pictures";
+    ShownPicture bitmap, transparent;
+    ASSERT_TRUE(LoadAndDraw(ReadBytes(shared / "bmp/bmp8.bmp"), bitmap)) << bitmap.reason();
+    ASSERT_TRUE(LoadAndDraw(ReadBytes(ours / "bmp8-transparent.gif"), transparent))
+        << transparent.reason();
+    const std::vector<uint32_t> want = DrawnPixels(bitmap), got = DrawnPixels(transparent);
+    ASSERT_EQ(got.size(), want.size());
+    size_t seeThrough = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (got[i] == want[i]) continue;
+        EXPECT_EQ(got[i], 0xFFFFFFu) << "pixel " << i;
+        ++seeThrough;
+    }
+    EXPECT_GT(seeThrough, 0u);
+    EXPECT_LT(seeThrough, want.size() / 4);
+}
+
+TEST_F(ShownPictureTest, DamagedPngJpegAndGifAreRefusedOrDrawnWithinTheirBytes) {
+    const fs::path shared = QUIRE_SHARED_TESTDATA;
+    const fs::path ours = fs::path(QUIRE_SHARED_TESTDATA).parent_path() / "pictures";
+    for (const fs::path& path :
+         {shared / "bmp/rgb24.ref.png", shared / "jpeg/rgb24.jpg", ours / "bmp8.gif"}) {
+        const std::string good = ReadBytes(path);
+        SCOPED_TRACE(path.filename().string());
+        for (size_t cut = 0; cut < good.size(); cut += cut < 64 ? 1 : 61) {
+            ShownPicture picture;
+            if (!LoadAndDraw(good.substr(0, cut), picture)) {
+                EXPECT_FALSE(picture.reason().empty());
+            }
+        }
+        for (size_t at = 6; at < 40; ++at) {
+            std::string bad = good;
+            bad[at] = char(~bad[at]);
+            ShownPicture picture;
+            if (!LoadAndDraw(bad, picture)) {
+                EXPECT_FALSE(picture.reason().empty());
+            }
+        }
+    }
+    // A picture whose header claims more pixels than a picture may have is refused (the
+    // header's checksum made right, so only the size is wrong): by its size before its pixels
+    // are decoded where the decoder reads the header alone, as Windows' does; Wine's decodes
+    // the pixels at once and fails on the missing rows.
+    std::string huge = ReadBytes(shared / "bmp/rgb24.ref.png");
+    for (size_t at : {16, 20}) {
+        const char big[4] = {0, 0, char(0x40), 0};  // 16384
+        huge.replace(at, 4, big, 4);
+    }
+    const uint32_t crc = Crc32(huge, 12, 29);
+    for (int k = 0; k < 4; ++k) huge[29 + k] = char(crc >> (24 - 8 * k));
+    ShownPicture picture;
+    EXPECT_FALSE(LoadAndDraw(huge, picture));
+    EXPECT_TRUE(picture.reason() == "the picture is too large" ||
+                picture.reason() == "the PNG data cannot be decoded")
+        << picture.reason();
 }
 
 TEST_F(ShownPictureTest, OtherFilesAreRefusedWithAReason) {

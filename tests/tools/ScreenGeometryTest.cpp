@@ -82,5 +82,27 @@ TEST(ScreenGeometry, FittingScaleIsTheLargestThatFitsDownToTheSmallestScreen) {
     }
 }
 
+// A reader laying out the design at a scale: the client area at 150 % is 948 x 680 (a part of
+// a pixel takes the whole pixel, as the fitting counts it), and components that touch in the
+// design touch at every scale, whatever the rounding of each one's size.
+TEST(ScreenGeometry, DeviceRectsKeepNeighboursTouching) {
+    EXPECT_EQ(DevicePixels(kClientWidth, 1.5), 948);
+    EXPECT_EQ(DevicePixels(kClientHeight, 1.5), 680);
+    EXPECT_EQ(DevicePixels(kClientHeight, 1.0), 453);
+    EXPECT_EQ(DeviceRect(TextBoxRect(false), 1.5), (Rect{48, 30, 830, 534}));
+    EXPECT_EQ(DeviceRect(Rect{-3, 12, 205, 156}, 1.0), (Rect{-3, 12, 205, 156}));
+    for (const double scale : {0.6572265625, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+        SCOPED_TRACE(scale);
+        const Rect a = DeviceRect(Rect{39, 392, 105, 25}, scale);
+        const Rect b = DeviceRect(Rect{144, 392, 105, 25}, scale);  // right after a
+        EXPECT_EQ(a.left + a.width, b.left);
+        EXPECT_EQ(a.top, b.top);
+        EXPECT_EQ(a.height, b.height);
+        const Rect whole = DeviceRect(Rect{0, 0, kClientWidth, kClientHeight}, scale);
+        EXPECT_EQ(whole.width, DevicePixels(kClientWidth, scale));
+        EXPECT_EQ(whole.height, DevicePixels(kClientHeight, scale));
+    }
+}
+
 }  // namespace
 }  // namespace quire
