@@ -26,6 +26,7 @@
 #include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
 #include "reader/PrintJobGuard.h"
+#include "reader/StartupSteps.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"
@@ -61,6 +62,7 @@ Tmain::Tmain(StartupBook book, QWidget* parent)
     CreateComponents();
     SetTabOrder();
     BindKeys();
+    StartupSteps::Mark("components");
     Guarded([this] { FormCreate(); });
 }
 
