@@ -8,7 +8,7 @@ if(TARGET quire_window)
     quire_link_like_the_portable_reader(reader_startup_probe)
   endif()
   # The reader's own entry with a timed mark at each start-up step (startup_steps.py).
-  add_executable(reader_steps_probe ReaderStepsProbe.cpp ${QUIRE_READER_RESOURCES})
+  add_executable(reader_steps_probe ReaderStepsProbe.cpp)
   target_link_libraries(reader_steps_probe PRIVATE quire_window)
   add_executable(minimal_window_probe MinimalWindowProbe.cpp)
   target_link_libraries(minimal_window_probe PRIVATE Qt6::Widgets)

@@ -5,7 +5,9 @@ interleaved. Each probe prints a mark per step (bench/StepClock.h): wall time is
 the moment this script started the process, processor time from the process's own clock (the
 machine is shared, so processor time shows what a loaded machine hides in wall time). Prints a
 Markdown table of median step times and the ratios of the totals to the bare window's.
-Usage: bench/startup_steps.py BUILD_DIR [RUNS]"""
+Usage: bench/startup_steps.py BUILD_DIR [RUNS] [EARLIER_PROBE]
+EARLIER_PROBE: a reader_steps_probe built from earlier sources, timed in the same runs, so a
+change is shown before and after on one machine state."""
 import os
 import statistics
 import subprocess
@@ -15,6 +17,7 @@ import time
 
 build = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+earlier = sys.argv[3] if len(sys.argv) > 3 else None
 bins = os.path.join(build, "bin")
 env = dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
 BARE = "bare window (15 widgets)"
@@ -34,8 +37,9 @@ def run(cmd):
         if words and words[0] == "step":
             wall, cpu = int(words[-2]) / 1e9, int(words[-1]) / 1e6
             steps.append((" ".join(words[1:-2]), (wall - start) * 1000, cpu))
-        elif words and words[0] == "painted":  # QuitAfterPaint's mark, without processor time
-            steps.append(("painted", (int(words[1]) / 1e9 - start) * 1000, None))
+        elif words and words[0] == "painted":  # QuitAfterPaint's mark
+            cpu = int(words[2]) / 1e6 if len(words) > 2 else None
+            steps.append(("painted", (int(words[1]) / 1e9 - start) * 1000, cpu))
     return steps, (usage.ru_utime + usage.ru_stime) * 1000
 
 
@@ -48,6 +52,10 @@ with tempfile.TemporaryDirectory() as books:
         "reader, 100,000 chapters": [os.path.join(bins, "reader_steps_probe"),
                                      os.path.join(books, "many.book")],
     }
+    if earlier:
+        cases["earlier reader, 10 chapters + bitmap background"] = [
+            earlier, os.path.join(books, "ten.book")]
+        cases["earlier reader, 100,000 chapters"] = [earlier, os.path.join(books, "many.book")]
     samples = {name: [] for name in cases}
     for cmd in cases.values():
         run(cmd)  # warm the file cache
@@ -76,7 +84,10 @@ def medians(name):
 
 
 base_rows, base_painted, _, base_exit_cpu = medians(BARE)
-goals = {"reader, 10 chapters + bitmap background": 1.1, "reader, 100,000 chapters": 1.5}
+goals = {}
+for name in cases:
+    if name != BARE:
+        goals[name] = 1.5 if "100,000" in name else 1.1
 print(f"{runs} interleaved runs, medians; wall ms of each step (from the previous mark; the")
 print("first from process start), processor ms beside it.\n")
 for name in cases:

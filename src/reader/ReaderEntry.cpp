@@ -1,12 +1,12 @@
 #include "reader/ReaderEntry.h"
 
-#include <QIcon>
 #include <string>
 #include <vector>
 
 #include "container/RuntimeDirectory.h"
 #include "container/WorkDirectory.h"
 #include "reader/AboutEntry.h"
+#include "reader/BookIcon.h"
 #include "reader/ReaderApplication.h"
 #include "reader/SessionBus.h"
 #include "reader/ShutdownSignals.h"
@@ -27,14 +27,14 @@ int RunReader(int argc, char** argv) {
     KeepSessionBusFromStarting();
     StartupSteps::Mark("work folders");
     ReaderApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
+    app.setWindowIcon(BookIcon::Get());
     LetShutdownSignalsThrough();
     StartupSteps::Mark("application");
     // The application has taken its own options out of argv; what is left is ours.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const StartupBook book = ChooseStartupBook(
-        ReaderApplication::BookFile(), ReaderApplication::applicationFilePath().toStdString(),
-        arguments);
+    const StartupBook book =
+        ChooseStartupBook(ReaderApplication::BookFile(),
+                          ReaderApplication::applicationFilePath().toStdString(), arguments);
     StartupSteps::Mark("book chosen");
     auto* window = new Tmain(book);
     // A book whose details are damaged opens all the same, with no book part in its About box.

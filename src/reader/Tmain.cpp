@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -19,6 +18,7 @@
 #include "platform/sound/MediaPlayer.h"
 #include "reader/Announcer.h"
 #include "reader/AutoScroller.h"
+#include "reader/BookIcon.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
 #include "reader/ChapterTextBox.h"
@@ -75,7 +75,7 @@ void Tmain::CreateComponents() {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFonts::Window());
-    setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
+    setWindowIcon(BookIcon::Get());
     // The window's colour as designed is the system's window colour, the one the list box and
     // the text box keep (Qt's own window colour is the grey of dialogs).
     QPalette designed = palette();

@@ -288,5 +288,33 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
     EXPECT_EQ(context.TakePending(), 0);
 }
 
+// Line ends packed closer than a word apart, so that several CRs (and the one to stop at) share
+// the eight bytes tested at once; every step size from 1 to 17 and the contents' own 9 and 10.
+TEST(TextFile, SkipLinesStopsAtTheRightCrAmongCloseOnes) {
+    test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 30000; ++i) {
+        static const char* const kEnds[] = {"\r", "\r\n", "\n", "x\r", "\r\r\n", "ab\n\r"};
+        text += kEnds[(i * 7 + i / 5) % 6];
+    }
+    const std::string path = dir.path() + "/close.txt";
+    test::WriteFileBytes(path, text);
+    for (int step = 1; step <= 17; ++step) {
+        FileContext context;
+        TextFile bulk(context), single(context);
+        bulk.Assign(path);
+        single.Assign(path);
+        bulk.Reset();
+        single.Reset();
+        while (!single.Eof()) {
+            bulk.SkipLines(step);
+            for (int i = 0; i < step; ++i) single.SkipLine();
+            ASSERT_EQ(bulk.Position(), single.Position()) << "step " << step;
+        }
+        EXPECT_TRUE(bulk.Eof());
+        EXPECT_EQ(context.TakePending(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace quire
