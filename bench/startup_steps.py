@@ -83,7 +83,7 @@ def medians(name):
     return rows, painted, (statistics.median(cpu_at_paint) if cpu_at_paint else None), exit_cpu
 
 
-base_rows, base_painted, _, base_exit_cpu = medians(BARE)
+base_rows, base_painted, base_cpu_paint, base_exit_cpu = medians(BARE)
 goals = {}
 for name in cases:
     if name != BARE:
@@ -100,11 +100,13 @@ for name in cases:
     print(f"| **to the painted window** | **{painted:.1f}** | "
           f"{'' if cpu_paint is None else f'**{cpu_paint:.1f}**'} |")
     print(f"| whole process, processor | | {exit_cpu:.1f} |\n")
-print("| case | painted, wall ms | ratio | goal | processor ms (whole run) | ratio |")
-print("|---|---:|---:|---:|---:|---:|")
+print("| case | to the painted window: wall ms | ratio | goal | processor ms | ratio | "
+      "processor ms, whole run | ratio |")
+print("|---|---:|---:|---|---:|---:|---:|---:|")
 for name in cases:
-    _, painted, _, exit_cpu = medians(name)
+    _, painted, cpu_paint, exit_cpu = medians(name)
     goal = goals.get(name)
     verdict = "" if goal is None else (" met" if painted / base_painted <= goal else " NOT MET")
-    print(f"| {name} | {painted:.1f} | {painted / base_painted:.2f} | "
-          f"{goal or ''}{verdict} | {exit_cpu:.1f} | {exit_cpu / base_exit_cpu:.2f} |")
+    print(f"| {name} | {painted:.1f} | {painted / base_painted:.2f} | {goal or ''}{verdict} | "
+          f"{cpu_paint:.1f} | {cpu_paint / base_cpu_paint:.2f} | {exit_cpu:.1f} | "
+          f"{exit_cpu / base_exit_cpu:.2f} |")

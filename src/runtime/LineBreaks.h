@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quire {
 
@@ -33,11 +36,28 @@ inline std::size_t FindLineEnd(const char* window, std::size_t from, std::size_t
 // *found is how many CRs were counted (n when the n-th is there). An LF never is a CR, so the
 // n-th CR is where skipping n lines ends, whatever LFs follow the CRs before it. Eight bytes
 // are tested at a time: the lines of a contents block are a few bytes long, and one memchr
-// per line costs more in calls than in bytes.
+// per line costs more in calls than in bytes. Where the processor compares sixteen bytes in
+// one instruction, sixteen are, and the last few words go eight at a time.
 inline std::size_t FindNthLineEnd(const char* window, std::size_t from, std::size_t textEnd, int n,
                                   int* found) {
     int seen = 0;
     std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i crs16 = _mm_set1_epi8(kCarriageReturn);
+    for (; i + 16 <= textEnd; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + i));
+        // Bit k is set when byte k of the sixteen is a CR.
+        unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs16)));
+        const int here = std::popcount(crs);
+        if (seen + here < n) {
+            seen += here;
+            continue;
+        }
+        for (; seen + 1 < n; ++seen) crs &= crs - 1;  // the earlier CRs of these sixteen
+        *found = n;
+        return i + std::size_t(std::countr_zero(crs));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kEach = 0x0101010101010101ULL;
         constexpr uint64_t kLow7 = 0x7F * kEach;
