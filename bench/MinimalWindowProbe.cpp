@@ -8,9 +8,12 @@
 #include <QWidget>
 
 #include "QuitAfterPaint.h"
+#include "StepClock.h"
 
 int main(int argc, char** argv) {
+    PrintStep("main");
     QApplication app(argc, argv);
+    PrintStep("application");
     QWidget window;
     window.setFixedSize(632, 453);
     for (int i = 0; i < 6; ++i)
@@ -22,8 +25,10 @@ int main(int argc, char** argv) {
     list->setGeometry(88, 104, 457, 153);
     list->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
     (new QPlainTextEdit(&window))->setGeometry(32, 270, 553, 100);
+    PrintStep("components");
     QuitAfterPaint quitter;
     window.installEventFilter(&quitter);
     window.show();
+    PrintStep("shown");
     return app.exec();
 }

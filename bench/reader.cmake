@@ -3,9 +3,13 @@
 if(TARGET quire_window)
   add_executable(reader_startup_probe ReaderStartupProbe.cpp)
   target_link_libraries(reader_startup_probe PRIVATE quire_window)
+  # The reader's own entry with a timed mark at each start-up step (startup_steps.py).
+  add_executable(reader_steps_probe ReaderStepsProbe.cpp)
+  target_link_libraries(reader_steps_probe PRIVATE quire_window)
   if(QUIRE_PORTABLE)
     # Timed for the book's reader, so linked as that is (bench/portable.py).
     quire_link_like_the_portable_reader(reader_startup_probe)
+    quire_link_like_the_portable_reader(reader_steps_probe)
   endif()
   add_executable(minimal_window_probe MinimalWindowProbe.cpp)
   target_link_libraries(minimal_window_probe PRIVATE Qt6::Widgets)

@@ -15,6 +15,7 @@
 #include "reader/ErrorBox.h"
 #include "reader/ItemErrors.h"
 #include "reader/PictureBox.h"
+#include "reader/StartupSteps.h"
 #include "reader/Tmain.h"
 #include "reader/WindowPlacement.h"
 #include "runtime/ShortString.h"
@@ -44,6 +45,7 @@ void Tmain::FormCreate() {
         halted_ = true;
         return;
     }
+    StartupSteps::Mark("contents work file");
     SetShownBookEncoding(session_.encoding());
     find_.SetEncoding(session_.encoding());
     const BookHeader& header = session_.header();
@@ -55,9 +57,12 @@ void Tmain::FormCreate() {
     BackColourName = header.backColourName;
     TextColourName = header.textColourName;
     ApplyColours();
+    StartupSteps::Mark("titles and colours");
 
     ShowBackground(session_.ReadBackground());
+    StartupSteps::Mark("background");
     PlayBackgroundMusic(session_.ReadMusic());
+    StartupSteps::Mark("music");
 
     session_.ReadOptions();
     AllowCopy = header.allowCopy;
@@ -66,13 +71,16 @@ void Tmain::FormCreate() {
     printbutton->setEnabled(AllowPrint);
     clipbutton->setEnabled(AllowCopy);
     textbox->setCopyAllowed(AllowCopy);
+    StartupSteps::Mark("options");
 
     session_.ReadChapterList();
     chapters->setTitles(session_.TakeChapterTitles());
+    StartupSteps::Mark("list");
     LayOutMenu();
     if (HasBackground) backimage->show();
     if (ShowInstruction) instruct->show();
     chapters->show();
+    StartupSteps::Mark("menu laid out");
 }
 
 void Tmain::ShowInvalidBookMessage() {

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -19,6 +18,7 @@
 #include "platform/sound/MediaPlayer.h"
 #include "reader/Announcer.h"
 #include "reader/AutoScroller.h"
+#include "reader/BookIcon.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
 #include "reader/ChapterTextBox.h"
@@ -26,6 +26,7 @@
 #include "reader/FocusStyle.h"
 #include "reader/PictureBox.h"
 #include "reader/PrintJobGuard.h"
+#include "reader/StartupSteps.h"
 #include "reader/WindowAccessibility.h"
 #include "reader/WindowCaption.h"
 #include "reader/WindowFonts.h"
@@ -61,6 +62,7 @@ Tmain::Tmain(StartupBook book, QWidget* parent)
     CreateComponents();
     SetTabOrder();
     BindKeys();
+    StartupSteps::Mark("components");
     Guarded([this] { FormCreate(); });
 }
 
@@ -73,7 +75,7 @@ void Tmain::CreateComponents() {
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFonts::Window());
-    setWindowIcon(QIcon(QStringLiteral(":/quire/book.xpm")));
+    setWindowIcon(BookIcon::Get());
     // The window's colour as designed is the system's window colour, the one the list box and
     // the text box keep (Qt's own window colour is the grey of dialogs).
     QPalette designed = palette();

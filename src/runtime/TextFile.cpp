@@ -91,20 +91,22 @@ public:
     }
 
     // Skips `count` lines as `count` TakeLine calls without a line would, with the per-line
-    // work cut to one memchr: a contents block may hold a million lines.
+    // work cut to counting CRs: a contents block may hold a million lines. The LF behind each
+    // CR but the last needs no taking, since the next CR is looked for past it all the same.
     void SkipLines(FileContext& context, int count) {
         while (count > 0) {
             if (next_ == filled_ && !Fill(context)) return;
             const size_t limit = std::min(filled_, ctrlZ_);
-            const size_t cr = FindLineEnd(buffer_.get(), next_, limit);
+            int found = 0;
+            const size_t cr = FindNthLineEnd(buffer_.get(), next_, limit, count, &found);
             next_ = cr;
+            count -= found;
             if (cr == limit) {
                 if (limit < filled_) return;  // a Ctrl-Z ends the text
-                continue;                     // the line goes on in the next window
+                continue;                     // the lines go on in the next window
             }
             ++next_;  // the CR
-            --count;
-            if (Peek(context) == kLineFeed) Take();
+            if (count == 0 && Peek(context) == kLineFeed) Take();
         }
     }
 

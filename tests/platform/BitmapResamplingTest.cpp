@@ -93,6 +93,10 @@ TEST(BitmapResamplingTest, SourceRectangleAndOtherFormats) {
     EXPECT_EQ(wide.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(wide.pixel(1, 0), qRgb(255, 0, 0));
     EXPECT_EQ(wide.pixel(3, 0), qRgb(0, 0, 255));
+    // So does one kept at its own size.
+    const QImage same = ResampleNearest(indexed, indexed.rect(), 2, 1);
+    EXPECT_EQ(same.format(), QImage::Format_RGB32);
+    EXPECT_EQ(same.pixel(1, 0), qRgb(0, 0, 255));
     // Alpha is kept.
     QImage translucent(1, 1, QImage::Format_ARGB32);
     translucent.setPixel(0, 0, qRgba(10, 20, 30, 40));

@@ -259,6 +259,20 @@ TEST(TextFile, ResetOpensAgainFromTheStart) {
 namespace quire {
 namespace {
 
+// Two readers of one file from its start, sharing one context: one skips lines in bulk, the
+// other one line at a time.
+struct BulkAndSingle {
+    explicit BulkAndSingle(const std::string& path) {
+        for (TextFile* file : {&bulk, &single}) {
+            file->Assign(path);
+            file->Reset();
+        }
+    }
+    FileContext context;
+    TextFile bulk{context};
+    TextFile single{context};
+};
+
 // Skipping many lines at once must leave reading exactly where as many single skips would,
 // across buffer windows, CR LF pairs split between windows, lone CRs and LFs, and a Ctrl-Z.
 TEST(TextFile, SkipLinesMatchesSingleSkips) {
@@ -273,12 +287,10 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
         "after\r\n";
     const std::string path = dir.path() + "/lines.txt";
     test::WriteFileBytes(path, text);
-    FileContext context;
-    TextFile bulk(context), single(context);
-    bulk.Assign(path);
-    single.Assign(path);
-    bulk.Reset();
-    single.Reset();
+    BulkAndSingle files(path);
+    TextFile& bulk = files.bulk;
+    TextFile& single = files.single;
+    FileContext& context = files.context;
     for (int step : {1, 13, 999, 4096, 20000, 50000}) {
         bulk.SkipLines(step);
         for (int i = 0; i < step; ++i) single.SkipLine();
@@ -286,6 +298,31 @@ TEST(TextFile, SkipLinesMatchesSingleSkips) {
         EXPECT_EQ(bulk.Eof(), single.Eof()) << step;
     }
     EXPECT_EQ(context.TakePending(), 0);
+}
+
+// Line ends packed closer than a word apart, so that several CRs (and the one to stop at) share
+// the bytes tested at once; every step size from 1 to 17, the contents' own 9 and 10 among them.
+TEST(TextFile, SkipLinesStopsAtTheRightCrAmongCloseOnes) {
+    test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 30000; ++i) {
+        static const char* const kEnds[] = {"\r", "\r\n", "\n", "x\r", "\r\r\n", "ab\n\r"};
+        text += kEnds[(i * 7 + i / 5) % 6];
+    }
+    const std::string path = dir.path() + "/close.txt";
+    test::WriteFileBytes(path, text);
+    for (int step = 1; step <= 17; ++step) {
+        BulkAndSingle files(path);
+        TextFile& bulk = files.bulk;
+        TextFile& single = files.single;
+        while (!single.Eof()) {
+            bulk.SkipLines(step);
+            for (int i = 0; i < step; ++i) single.SkipLine();
+            ASSERT_EQ(bulk.Position(), single.Position()) << "step " << step;
+        }
+        EXPECT_TRUE(bulk.Eof());
+        EXPECT_EQ(files.context.TakePending(), 0);
+    }
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ QImage ResampleNearest(const QImage& source, const QRect& sourceRect, int width,
         format != QImage::Format_ARGB32_Premultiplied)
         pixels = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                  : QImage::Format_RGB32);
+    // The whole bitmap at its own size maps every pixel onto itself (a background made for the
+    // window, the usual case at start-up): the same pixels, shared until either is changed.
+    if (rect == pixels.rect() && width == rect.width() && height == rect.height()) return pixels;
     QImage result(width, height, pixels.format());
     if (result.isNull()) return QImage();  // no memory for the target size
 
