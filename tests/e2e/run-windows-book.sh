@@ -6,7 +6,8 @@
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
-# At 144 DPI the window lays out the design at 150 %.
+# At 144 DPI the window lays out the design at 150 %. `quire open` shows the same book in the
+# Linux reader.
 # The reader itself needs no DLL but those every Windows has.
 # Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
 # a prefix made ready by `wineboot --init` (scripts/test makes one a run).
@@ -241,4 +242,20 @@ caption_becomes "$win" "First Chapter" || fail "a click on the first chapter at 
 click "$win" $((quit_x * 3 / 2)) $((button_y * 3 / 2))
 ends_cleanly $reader "the book at 144 DPI, after Quit,"
 "$wine64" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+
+# The same Windows book read on Linux: `quire open` shows its contents in the Linux reader, in
+# place, whatever program stands in front of them.
+linux_tmp=$work/linux-tmp
+mkdir -p "$linux_tmp"
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR=$linux_tmp "$bin/quire" open "$work/book.exe" &
+reader=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Windows Book$' | head -n 1) ||
+  fail "quire open did not show the Windows book in the Linux reader"
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool key Escape
+timeout 20 tail --pid=$reader -f /dev/null || fail "quire open of the Windows book did not end"
+wait $reader && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "quire open of the Windows book ended with exit code $code"
+[ -z "$(ls -A "$linux_tmp")" ] || fail "quire open of the Windows book left work files"
 echo "windows book: all checks passed"
