@@ -10,9 +10,7 @@
 # the fuzzer found slow, kept so that every build replays them (wide-pen-polygon-far-outside:
 # a wide stroke over the whole 16-bit range, 1.5 s to draw before strokes were cut to view).
 file(GLOB quire_fuzz_bitmap_sources CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/src/platform/pictures/ByteReader.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/pictures/Dib*.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/pictures/Rle*.cpp
+     ${PROJECT_SOURCE_DIR}/src/bitmap/*.cpp
      ${PROJECT_SOURCE_DIR}/src/platform/pictures/BitmapDecoder.cpp)
 file(GLOB quire_fuzz_wmf_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/pictures/metafile/Wmf*.cpp)
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
+#include <span>
 
+#include "bitmap/DibDecoder.h"
 #include "reader-windows/WicDecoder.h"
 #include "runtime/FileSystem.h"
 
@@ -18,7 +19,6 @@ uint32_t Dword(const std::string& b, size_t at) {
 }
 int16_t Short(const std::string& b, size_t at) { return int16_t(Word(b, at)); }
 
-constexpr size_t kFileHeader = 14;       // BITMAPFILEHEADER
 constexpr size_t kPlaceableHeader = 22;  // the placeable metafile header before the metafile
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
@@ -54,133 +54,67 @@ bool ShownPicture::Load(const std::string& path) {
     return Refuse("it is neither a Windows bitmap, a Windows metafile, PNG, JPEG nor GIF");
 }
 
-// PNG, JPEG and GIF: decoded by the system into 32-bit rows, which are drawn as a bitmap is,
-// behind a header of their own (top row first, no colour table).
+// PNG, JPEG and GIF: decoded by the system into 32-bit rows.
 bool ShownPicture::LoadDecoded() {
     DecodedPicture decoded;
     std::string why;
     if (!DecodeWithWic(bytes_, kMaxPixels, &decoded, &why)) return Refuse(why.c_str());
+    const std::string pixels = std::move(decoded.pixels);
+    return ShowPixels(decoded.width, decoded.height,
+                      reinterpret_cast<const uint8_t*>(pixels.data()), true);
+}
+
+// Windows bitmaps through our own decoder, the one the Linux reader draws from: every header
+// form, palette, depth and RLE it reads, with its checks, and the same pixels on both systems.
+bool ShownPicture::LoadBitmap() {
+    const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes_.data()),
+                                        bytes_.size());
+    DibDecodeResult decoded = DibDecoder::DecodeFile(file);
+    if (!decoded.status.ok()) {
+        const std::string why = decoded.status.message();
+        return Refuse(why.c_str());
+    }
+    const PixelBuffer& pixels = decoded.pixels;
+    return ShowPixels(pixels.width(), pixels.height(),
+                      reinterpret_cast<const uint8_t*>(pixels.pixels().data()), pixels.hasAlpha());
+}
+
+// Rows of 32-bit pixels (blue, green, red, alpha), top row first, drawn as a bitmap behind a
+// header of their own (no colour table). Transparent parts show the window behind them, as the
+// Linux reader draws them: such a picture is kept as a premultiplied bitmap of the system's and
+// blended where it is drawn.
+bool ShownPicture::ShowPixels(int width, int height, const uint8_t* bgra, bool mayBeTransparent) {
+    const size_t count = size_t(width) * size_t(height) * 4;
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
-    header.biWidth = decoded.width;
-    header.biHeight = -decoded.height;
+    header.biWidth = width;
+    header.biHeight = -height;
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
-    bytes_.assign(reinterpret_cast<const char*>(&header), sizeof header);
-    bytes_ += decoded.pixels;
+    std::string shown(reinterpret_cast<const char*>(&header), sizeof header);
+    shown.append(reinterpret_cast<const char*>(bgra), count);
+    bytes_ = std::move(shown);
     infoOffset_ = 0;
     bitsOffset_ = sizeof header;
-    width_ = decoded.width;
-    height_ = decoded.height;
+    width_ = width;
+    height_ = height;
     kind_ = Kind::kBitmap;
-    // Transparent parts show the window behind them, as the Linux reader draws them: such a
-    // picture is kept as a premultiplied bitmap of the system's and blended where it is drawn.
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(bytes_.data() + bitsOffset_);
     bool opaque = true;
-    for (size_t at = 3; at < decoded.pixels.size() && opaque; at += 4)
-        opaque = uint8_t(decoded.pixels[at]) == 0xFF;
+    for (size_t at = 3; mayBeTransparent && at < count && opaque; at += 4) opaque = in[at] == 0xFF;
     if (opaque) return true;
     void* bits = nullptr;
     blended_ = ::CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(bytes_.data()),
                                   DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!blended_) return Refuse("there is no memory for the picture");
     auto* out = static_cast<uint8_t*>(bits);
-    const auto* in = reinterpret_cast<const uint8_t*>(decoded.pixels.data());
-    for (size_t at = 0; at < decoded.pixels.size(); at += 4) {
+    for (size_t at = 0; at < count; at += 4) {
         const unsigned alpha = in[at + 3];
         for (int c = 0; c < 3; ++c) out[at + c] = uint8_t((in[at + c] * alpha + 127) / 255);
         out[at + 3] = uint8_t(alpha);
     }
     bytes_.clear();
-    return true;
-}
-
-// An OS/2 bitmap (12-byte core header, 3-byte colour entries) rewritten in the form the drawing
-// call takes (40-byte header, 4-byte entries), pixels unchanged. False when it is cut short.
-bool ShownPicture::WidenCoreHeader() {
-    const size_t size = bytes_.size();
-    if (size < kFileHeader + 12) return false;
-    const int32_t w = Word(bytes_, kFileHeader + 4);
-    const int32_t h = Short(bytes_, kFileHeader + 6);
-    const uint16_t bitCount = Word(bytes_, kFileHeader + 10);
-    const size_t table = kFileHeader + 12;
-    size_t bits = Dword(bytes_, 10);
-    uint32_t colours = bitCount <= 8 ? 1u << bitCount : 0;
-    // Fewer entries when the pixels start sooner (the table is as long as it is written).
-    if (bits >= table && bits <= size)
-        colours = std::min<uint32_t>(colours, uint32_t((bits - table) / 3));
-    else
-        bits = table + size_t(colours) * 3;
-    if (table + size_t(colours) * 3 > size || bits > size) return false;
-    std::string widened(kFileHeader + 40, '\0');
-    const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&widened[at], &v, 4); };
-    const auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&widened[at], &v, 2); };
-    widened[0] = 'B';
-    widened[1] = 'M';
-    put32(kFileHeader, 40);
-    put32(kFileHeader + 4, uint32_t(w));
-    put32(kFileHeader + 8, uint32_t(h));
-    put16(kFileHeader + 12, 1);
-    put16(kFileHeader + 14, bitCount);
-    put32(kFileHeader + 32, colours);
-    for (uint32_t i = 0; i < colours; ++i) {
-        widened.append(bytes_, table + size_t(i) * 3, 3);
-        widened.push_back('\0');
-    }
-    put32(10, uint32_t(widened.size()));
-    widened.append(bytes_, bits, std::string::npos);
-    bytes_ = std::move(widened);
-    return true;
-}
-
-bool ShownPicture::LoadBitmap() {
-    if (bytes_.size() >= kFileHeader + 4 && Dword(bytes_, kFileHeader) == 12 && !WidenCoreHeader())
-        return Refuse("the bitmap is cut short");
-    const size_t size = bytes_.size();
-    if (size < kFileHeader + 40) return Refuse("the bitmap is cut short");
-    const uint32_t headerSize = Dword(bytes_, kFileHeader);
-    if (headerSize < 40 || headerSize > size - kFileHeader)
-        return Refuse("the bitmap's header is damaged or of an unknown kind");
-    const int32_t w = int32_t(Dword(bytes_, kFileHeader + 4));
-    const int32_t h = int32_t(Dword(bytes_, kFileHeader + 8));
-    const uint16_t bitCount = Word(bytes_, kFileHeader + 14);
-    const uint32_t compression = Dword(bytes_, kFileHeader + 16);
-    uint32_t colours = Dword(bytes_, kFileHeader + 32);
-    if (w <= 0 || h == 0 || h == std::numeric_limits<int32_t>::min())
-        return Refuse("the bitmap has no size");
-    const uint64_t rows = uint64_t(h < 0 ? -int64_t(h) : h);
-    if (uint64_t(w) * rows > kMaxPixels) return Refuse("the bitmap is too large");
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
-        bitCount != 32)
-        return Refuse("the bitmap's colour depth is not one Windows draws");
-    if (compression > 3) return Refuse("the bitmap's compression is not one Windows draws");
-    if (colours == 0 && bitCount <= 8) colours = 1u << bitCount;
-    if (colours > 256 && bitCount <= 8) return Refuse("the bitmap's colour table is damaged");
-    // Bit fields follow a 40-byte header as three masks.
-    const uint64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
-    const uint64_t tableEnd = kFileHeader + uint64_t(headerSize) + masks + uint64_t(colours) * 4;
-    if (tableEnd > size) return Refuse("the bitmap's colour table is cut short");
-    uint64_t bits = Dword(bytes_, 10);
-    if (bits < tableEnd || bits >= size) bits = tableEnd;  // a wrong offset: right behind the table
-    const uint64_t stride = ((uint64_t(w) * bitCount + 31) / 32) * 4;
-    const bool rle = compression == 1 || compression == 2;
-    if (!rle && bits + stride * rows > size) {
-        // Some writers leave out the last row's padding; fewer bytes than that is a cut file.
-        if (bits + stride * rows - stride + (uint64_t(w) * bitCount + 7) / 8 > size)
-            return Refuse("the bitmap's pixels are cut short");
-        bytes_.resize(size_t(bits + stride * rows), '\0');
-    }
-    if (rle) {
-        // The drawing call reads compressed pixels up to the size the header gives: the bytes
-        // that are there.
-        const uint32_t held = uint32_t(size - bits);
-        std::memcpy(&bytes_[kFileHeader + 20], &held, 4);
-    }
-    infoOffset_ = kFileHeader;
-    bitsOffset_ = size_t(bits);
-    width_ = w;
-    height_ = int(rows);
-    kind_ = Kind::kBitmap;
     return true;
 }
 

@@ -7,8 +7,9 @@
 
 namespace quire {
 
-// A picture control's content: a Windows bitmap, drawn by StretchDIBits with COLORONCOLOR
-// (shrinking drops whole rows and columns, as the old fitting did), or a Windows metafile,
+// A picture control's content: a Windows bitmap, decoded by our own decoder (DibDecoder, as
+// on Linux) and drawn as 32-bit rows by StretchDIBits with COLORONCOLOR (shrinking drops whole
+// rows and columns, as the old fitting did), or a Windows metafile,
 // played into its frame by PlayMetaFile, or a PNG, JPEG or GIF picture decoded by the Windows
 // Imaging Component and drawn as a bitmap. The kind is told by the content ("BM", the
 // placeable metafile key, a metafile header, the three formats' signatures), not by the name. Every
@@ -39,9 +40,9 @@ public:
 private:
     enum class Kind { kNone, kBitmap, kMetafile };
     bool LoadBitmap();
-    bool WidenCoreHeader();
     bool LoadMetafile(size_t headerOffset);
     bool LoadDecoded();
+    bool ShowPixels(int width, int height, const uint8_t* bgra, bool mayBeTransparent);
     bool Refuse(const char* why);
 
     Kind kind_ = Kind::kNone;

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <vector>
 
+#include "bitmap/DibDecoder.h"
 #include "reader-windows/ShownPicture.h"
 #include "runtime/FileSystem.h"
 
@@ -163,6 +165,39 @@ TEST_F(ShownPictureTest, PngJpegAndGifShowTheBitmapsPixels) {
                 difference += std::abs(int(want[i] >> shift & 0xFF) - int(got[i] >> shift & 0xFF));
         EXPECT_LE(difference, uint64_t(c.tolerance) * want.size() * 3);
     }
+}
+
+// Every shared bitmap (paletted, 24-bit, RLE, OS/2 headers) is drawn with exactly the pixels
+// the Linux reader shows: those of its reference picture, which the Linux decoder tests hold
+// it to, here decoded by the system's PNG decoder; and the drawing adds nothing of its own to
+// what the shared decoder gave.
+TEST_F(ShownPictureTest, SharedBitmapsDrawTheLinuxDecodersPixels) {
+    const fs::path shared = fs::path(QUIRE_SHARED_TESTDATA) / "bmp";
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(shared)) {
+        if (entry.path().extension() != ".bmp") continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadBytes(entry.path());
+        ShownPicture bitmap, reference;
+        ASSERT_TRUE(LoadAndDraw(bytes, bitmap)) << bitmap.reason();
+        fs::path referencePath = entry.path();
+        referencePath.replace_extension(".ref.png");
+        ASSERT_TRUE(LoadAndDraw(ReadBytes(referencePath), reference)) << reference.reason();
+        ASSERT_EQ(bitmap.width(), reference.width());
+        ASSERT_EQ(bitmap.height(), reference.height());
+        const std::vector<uint32_t> drawn = DrawnPixels(bitmap);
+        EXPECT_EQ(drawn, DrawnPixels(reference));
+
+        const DibDecodeResult decoded = DibDecoder::DecodeFile(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(decoded.status.ok()) << decoded.status.message();
+        std::vector<uint32_t> ours = decoded.pixels.pixels();
+        for (uint32_t& p : ours) p &= 0xFFFFFF;
+        EXPECT_EQ(drawn, ours);
+        ++compared;
+    }
+    EXPECT_GE(compared, 9);
 }
 
 // Where a picture is transparent the window's own colour shows (white here), and only there.

@@ -1,112 +1,46 @@
 #include "platform/pictures/BitmapDecoder.h"
 
-#include <algorithm>
-#include <string>
-
-#include "platform/pictures/ByteReader.h"
-#include "platform/pictures/DibPixelDecoder.h"
-#include "platform/pictures/RleDecoder.h"
+#include <utility>
 
 namespace quire {
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
+// QRgb and the bitmap layer's Argb are the same word, so a palette passes through as it is.
+static_assert(sizeof(QRgb) == sizeof(Argb));
 
-std::string SizeText(const DibHeader& header) {
-    return std::to_string(header.width) + " x " + std::to_string(header.height);
-}
-
-BitmapDecodeResult Failure(Status status) {
+BitmapDecodeResult FromDib(DibDecodeResult&& decoded) {
     BitmapDecodeResult result;
-    result.status = std::move(status);
+    result.status = std::move(decoded.status);
+    result.partial = decoded.partial;
+    result.topDown = decoded.topDown;
+    result.image = BitmapDecoder::ToImage(std::move(decoded.pixels));
     return result;
 }
 
 }  // namespace
 
-bool BitmapDecoder::LooksLikeBitmapFile(std::span<const uint8_t> bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+QImage BitmapDecoder::ToImage(PixelBuffer&& pixels) {
+    if (pixels.empty()) return QImage();
+    const QImage::Format format = pixels.hasAlpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    // The image keeps the buffer alive and frees it with itself (or with its last copy).
+    auto* owned = new PixelBuffer(std::move(pixels));
+    return QImage(
+        reinterpret_cast<uchar*>(owned->pixels().data()), owned->width(), owned->height(),
+        qsizetype(owned->width()) * 4, format,
+        [](void* buffer) { delete static_cast<PixelBuffer*>(buffer); }, owned);
 }
 
 BitmapDecodeResult BitmapDecoder::DecodeFile(std::span<const uint8_t> bytes) {
-    if (!LooksLikeBitmapFile(bytes))
-        return Failure(Status::Corrupt("not a Windows bitmap file (no \"BM\" signature)"));
-    ByteReader reader(bytes);
-    reader.seek(10);
-    const uint32_t pixelOffset = reader.u32();
-    const uint32_t headerSize = reader.u32();
-    if (!reader.ok()) return Failure(Status::Corrupt("the bitmap file header is cut off"));
-    reader.seek(kFileHeaderSize);
-
-    // The pixel offset bounds the colour table only when it lies past the info header;
-    // writers that leave it 0 or wrong get the table the header names.
-    const bool offsetPlausible = pixelOffset >= kFileHeaderSize + uint64_t{headerSize};
-    DibHeader header;
-    Status status =
-        DibHeader::Parse(reader, DibColourUse::kRgb, {}, offsetPlausible ? pixelOffset : 0, header);
-    if (!status.ok()) return Failure(std::move(status));
-
-    size_t pixelStart = reader.position();
-    if (offsetPlausible && pixelOffset >= pixelStart) {
-        if (pixelOffset >= bytes.size())
-            return Failure(Status::Corrupt("the pixel data offset " + std::to_string(pixelOffset) +
-                                           " lies past the end of the file"));
-        pixelStart = pixelOffset;
-    }
-    return DecodePixels(header, reader.sub(pixelStart, bytes.size() - pixelStart), kMaxPixels);
+    return FromDib(DibDecoder::DecodeFile(bytes));
 }
 
 BitmapDecodeResult BitmapDecoder::DecodePackedDib(std::span<const uint8_t> bytes,
                                                   DibColourUse colourUse,
                                                   std::span<const QRgb> logicalPalette,
                                                   uint64_t maxPixels) {
-    ByteReader reader(bytes);
-    DibHeader header;
-    Status status = DibHeader::Parse(reader, colourUse, logicalPalette, 0, header);
-    if (!status.ok()) return Failure(std::move(status));
-    return DecodePixels(header, reader.sub(reader.position(), reader.remaining()),
-                        std::min(maxPixels, kMaxPixels));
-}
-
-BitmapDecodeResult BitmapDecoder::DecodePixels(const DibHeader& header, ByteReader pixels,
-                                               uint64_t maxPixels) {
-    const uint64_t pixelCount = uint64_t(header.width) * uint64_t(header.height);
-    if (pixelCount > maxPixels)
-        return Failure(Status::Unsupported("a bitmap of " + SizeText(header) +
-                                           " pixels is larger than this program accepts"));
-    const bool rle =
-        header.compression == DibCompression::kRle8 || header.compression == DibCompression::kRle4;
-    if (rle) {
-        // The header's image size, when it fits, says where the RLE data ends.
-        if (header.imageSize != 0 && header.imageSize < pixels.size())
-            pixels = pixels.sub(0, header.imageSize);
-        const uint64_t budget = std::max(kRleFloorPixels, kRlePixelsPerByte * pixels.size());
-        if (pixelCount > budget)
-            return Failure(Status::Corrupt("an RLE bitmap of " + SizeText(header) +
-                                           " pixels cannot come from " +
-                                           std::to_string(pixels.size()) + " bytes of data"));
-    } else {
-        const uint64_t needed = header.stride() * uint64_t(header.height);
-        if (pixels.size() < needed && needed - pixels.size() >= header.stride())
-            return Failure(Status::Corrupt("the file ends inside the pixel data (" +
-                                           std::to_string(pixels.size()) + " of " +
-                                           std::to_string(needed) + " bytes present)"));
-    }
-    if (pixels.size() == 0) return Failure(Status::Corrupt("the bitmap has no pixel data"));
-
-    const bool alpha = header.compression == DibCompression::kBitfields && header.masks[3] != 0;
-    BitmapDecodeResult result;
-    result.topDown = header.topDown;
-    result.image =
-        QImage(header.width, header.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.image.isNull())
-        return Failure(
-            Status::IoError("not enough memory for a bitmap of " + SizeText(header) + " pixels"));
-    if (rle)
-        result.partial = !RleDecoder::Decode(header, pixels, result.image);
-    else
-        DibPixelDecoder::Decode(header, pixels, result.image);
-    return result;
+    const std::span<const Argb> palette(reinterpret_cast<const Argb*>(logicalPalette.data()),
+                                        logicalPalette.size());
+    return FromDib(DibDecoder::DecodePackedDib(bytes, colourUse, palette, maxPixels));
 }
 
 }  // namespace quire

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pictures/ByteReader.h"
+#include "bitmap/ByteReader.h"
 #include "platform/pictures/metafile/WmfFunction.h"
 #include "platform/pictures/metafile/WmfMapping.h"
 #include "platform/pictures/metafile/WmfPlayer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "bitmap/ByteReader.h"
 #include "platform/pictures/BitmapDecoder.h"
-#include "platform/pictures/ByteReader.h"
 #include "platform/pictures/metafile/WmfTextCodec.h"
 
 namespace quire {

@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "bitmap/ByteReader.h"
 #include "platform/pictures/BitmapDecoder.h"
-#include "platform/pictures/ByteReader.h"
 #include "platform/pictures/metafile/WmfBitmapRenderer.h"
 #include "platform/pictures/metafile/WmfDocument.h"
 #include "platform/pictures/metafile/WmfFunction.h"

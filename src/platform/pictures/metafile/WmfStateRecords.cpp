@@ -1,6 +1,6 @@
 #include "platform/pictures/metafile/WmfStateRecords.h"
 
-#include "platform/pictures/ByteReader.h"
+#include "bitmap/ByteReader.h"
 #include "platform/pictures/metafile/WmfDeviceContext.h"
 #include "platform/pictures/metafile/WmfFunction.h"
 

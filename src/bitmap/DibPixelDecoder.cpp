@@ -1,13 +1,13 @@
-#include "platform/pictures/DibPixelDecoder.h"
+#include "bitmap/DibPixelDecoder.h"
 
-#include <QImage>
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
-#include "platform/pictures/ByteReader.h"
-#include "platform/pictures/DibHeader.h"
+#include "bitmap/ByteReader.h"
+#include "bitmap/DibHeader.h"
+#include "bitmap/PixelBuffer.h"
 
 namespace quire {
 namespace {
@@ -32,9 +32,9 @@ struct Channel {
     }
 };
 
-void DecodeIndexedRow(const DibHeader& header, std::span<const uint8_t> row, QRgb* out) {
+void DecodeIndexedRow(const DibHeader& header, std::span<const uint8_t> row, Argb* out) {
     const int bits = header.bitCount;
-    const QRgb* colours = header.colours.data();
+    const Argb* colours = header.colours.data();
     if (bits == 8) {
         for (int x = 0; x < header.width; ++x) out[x] = colours[row[x]];
         return;
@@ -48,7 +48,7 @@ void DecodeIndexedRow(const DibHeader& header, std::span<const uint8_t> row, QRg
     }
 }
 
-void DecodeMaskedRow(const DibHeader& header, std::span<const uint8_t> row, QRgb* out) {
+void DecodeMaskedRow(const DibHeader& header, std::span<const uint8_t> row, Argb* out) {
     const Channel red(header.masks[0]), green(header.masks[1]), blue(header.masks[2]),
         alpha(header.masks[3]);
     const bool wide = header.bitCount == 32;
@@ -63,42 +63,39 @@ void DecodeMaskedRow(const DibHeader& header, std::span<const uint8_t> row, QRgb
             pixel = uint32_t{row[at]} | (uint32_t{row[at + 1]} << 8);
         }
         const uint32_t a = alpha.mask != 0 ? alpha(pixel) : 255;
-        out[x] = qRgba(red(pixel), green(pixel), blue(pixel), a);
+        out[x] = ArgbOf(red(pixel), green(pixel), blue(pixel), a);
     }
 }
 
-void DecodeStandard32Row(int width, std::span<const uint8_t> row, QRgb* out) {
+void DecodeStandard32Row(int width, std::span<const uint8_t> row, Argb* out) {
     for (int x = 0; x < width; ++x) {
         const size_t at = size_t(x) * 4;
-        out[x] = qRgb(row[at + 2], row[at + 1], row[at]);
+        out[x] = ArgbOf(row[at + 2], row[at + 1], row[at]);
     }
 }
 
-void DecodeBgrRow(int width, std::span<const uint8_t> row, QRgb* out) {
+void DecodeBgrRow(int width, std::span<const uint8_t> row, Argb* out) {
     for (int x = 0; x < width; ++x) {
         const size_t at = size_t(x) * 3;
-        out[x] = qRgb(row[at + 2], row[at + 1], row[at]);
+        out[x] = ArgbOf(row[at + 2], row[at + 1], row[at]);
     }
 }
 
 // A 32-bit bitmap whose alpha channel is zero everywhere was written by a program that did
 // not fill it in; it is shown opaque rather than invisible.
-void MakeOpaqueIfAlphaUnused(QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 0) return;
+void MarkAlphaUnlessUnused(PixelBuffer& image) {
+    std::vector<Argb>& pixels = image.pixels();
+    if (std::all_of(pixels.begin(), pixels.end(), [](Argb p) { return AlphaOf(p) == 0; })) {
+        for (Argb& p : pixels) p |= 0xFF000000u;
+        image.setHasAlpha(false);
+    } else {
+        image.setHasAlpha(true);
     }
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
-    }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
 
-void DibPixelDecoder::Decode(const DibHeader& header, ByteReader pixels, QImage& image) {
+void DibPixelDecoder::Decode(const DibHeader& header, ByteReader pixels, PixelBuffer& image) {
     const size_t stride = static_cast<size_t>(header.stride());
     const size_t used = (size_t(header.width) * size_t(header.bitCount) + 7) / 8;
     const bool standard32 = header.bitCount == 32 && header.masks[0] == 0xFF0000 &&
@@ -114,7 +111,7 @@ void DibPixelDecoder::Decode(const DibHeader& header, ByteReader pixels, QImage&
             row = shortRow;
         }
         const int y = header.topDown ? stored : header.height - 1 - stored;
-        QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        Argb* out = image.row(y);
         if (header.paletted())
             DecodeIndexedRow(header, row, out);
         else if (header.bitCount == 24)
@@ -124,7 +121,7 @@ void DibPixelDecoder::Decode(const DibHeader& header, ByteReader pixels, QImage&
         else
             DecodeMaskedRow(header, row, out);
     }
-    if (header.masks[3] != 0) MakeOpaqueIfAlphaUnused(image);
+    if (header.masks[3] != 0) MarkAlphaUnlessUnused(image);
 }
 
 }  // namespace quire

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QRgb>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "bitmap/PixelBuffer.h"
 #include "runtime/Status.h"
 
 namespace quire {
@@ -30,7 +30,7 @@ public:
     // some writers store fewer entries than the header names. 0 means no limit.
     // Nothing is allocated for pixels here; every size is checked against the format.
     static Status Parse(ByteReader& reader, DibColourUse colourUse,
-                        std::span<const QRgb> logicalPalette, size_t colourTableEnd,
+                        std::span<const Argb> logicalPalette, size_t colourTableEnd,
                         DibHeader& header);
 
     int width = 0;
@@ -43,9 +43,9 @@ public:
     std::array<uint32_t, 4> masks{};
     // 256 colours for indices of paletted pixels: the colour table, padded with opaque black
     // for indices the table does not reach. Empty for direct-colour bitmaps.
-    std::vector<QRgb> colours;
+    std::vector<Argb> colours;
     // The colour of pixels an RLE bitmap skips: the first table entry, black without a table.
-    QRgb firstColour = qRgb(0, 0, 0);
+    Argb firstColour = ArgbOf(0, 0, 0);
 
     bool paletted() const { return bitCount <= 8; }
     // Bytes in one stored row of uncompressed pixels (rows are padded to 4 bytes).

@@ -1,13 +1,12 @@
 #pragma once
 
-class QImage;
-
 namespace quire {
 
 class ByteReader;
 class DibHeader;
+class PixelBuffer;
 
-// Expands RLE8 or RLE4 pixel data into an RGB32 image of the header's size that the caller
+// Expands RLE8 or RLE4 pixel data into a picture of the header's size that the caller
 // has allocated. Every pixel the stream does not set (skipped by a delta, left by an early
 // end of line or of bitmap, or never reached because the data stops) is the colour table's
 // first entry, so the result is the same on every run. Runs that pass the right edge are cut
@@ -16,7 +15,7 @@ class RleDecoder {
 public:
     // Returns false when the data stopped before an end-of-bitmap code, so the picture may
     // lack pixels the writer meant to set.
-    static bool Decode(const DibHeader& header, ByteReader data, QImage& image);
+    static bool Decode(const DibHeader& header, ByteReader data, PixelBuffer& image);
 };
 
 }  // namespace quire

@@ -1,4 +1,4 @@
-#include "platform/pictures/ByteReader.h"
+#include "bitmap/ByteReader.h"
 
 namespace quire {
 

@@ -1,10 +1,10 @@
-#include "platform/pictures/RleDecoder.h"
+#include "bitmap/RleDecoder.h"
 
-#include <QImage>
 #include <algorithm>
 
-#include "platform/pictures/ByteReader.h"
-#include "platform/pictures/DibHeader.h"
+#include "bitmap/ByteReader.h"
+#include "bitmap/DibHeader.h"
+#include "bitmap/PixelBuffer.h"
 
 namespace quire {
 namespace {
@@ -18,7 +18,7 @@ constexpr uint8_t kDelta = 2;
 // (the stream asked for more) but is held at it, so it can never overflow.
 class RowWriter {
 public:
-    RowWriter(const DibHeader& header, QImage& image) : header_(header), image_(image) {
+    RowWriter(const DibHeader& header, PixelBuffer& image) : header_(header), image_(image) {
         selectRow();
     }
     bool done() const { return row_ >= header_.height; }
@@ -42,19 +42,19 @@ private:
     void selectRow() {
         if (done()) return;
         const int y = header_.topDown ? row_ : header_.height - 1 - row_;
-        line_ = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        line_ = image_.row(y);
     }
     const DibHeader& header_;
-    QImage& image_;
-    QRgb* line_ = nullptr;
+    PixelBuffer& image_;
+    Argb* line_ = nullptr;
     int x_ = 0;
     int row_ = 0;  // stored row, 0 = first in the data
 };
 
 }  // namespace
 
-bool RleDecoder::Decode(const DibHeader& header, ByteReader data, QImage& image) {
-    image.fill(header.firstColour);
+bool RleDecoder::Decode(const DibHeader& header, ByteReader data, PixelBuffer& image) {
+    std::fill(image.pixels().begin(), image.pixels().end(), header.firstColour);
     const bool fourBit = header.compression == DibCompression::kRle4;
     RowWriter writer(header, image);
     while (!writer.done()) {

@@ -1,9 +1,9 @@
-#include "platform/pictures/DibHeader.h"
+#include "bitmap/DibHeader.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/pictures/ByteReader.h"
+#include "bitmap/ByteReader.h"
 
 namespace quire {
 namespace {
@@ -64,23 +64,23 @@ Status CheckCompression(uint32_t code, int bitCount, bool os2, DibCompression& c
                            std::to_string(bitCount) + "-bit pixels");
 }
 
-QRgb ReadTableEntry(ByteReader& reader, size_t entrySize, DibColourUse colourUse,
-                    std::span<const QRgb> logicalPalette) {
+Argb ReadTableEntry(ByteReader& reader, size_t entrySize, DibColourUse colourUse,
+                    std::span<const Argb> logicalPalette) {
     if (colourUse == DibColourUse::kPaletteIndices) {
         const uint16_t index = reader.u16();
-        return index < logicalPalette.size() ? logicalPalette[index] : qRgb(0, 0, 0);
+        return index < logicalPalette.size() ? logicalPalette[index] : ArgbOf(0, 0, 0);
     }
     const uint8_t blue = reader.u8();
     const uint8_t green = reader.u8();
     const uint8_t red = reader.u8();
     if (entrySize == 4) reader.u8();  // reserved byte of an RGBQUAD
-    return qRgb(red, green, blue);
+    return ArgbOf(red, green, blue);
 }
 
 }  // namespace
 
 Status DibHeader::Parse(ByteReader& reader, DibColourUse colourUse,
-                        std::span<const QRgb> logicalPalette, size_t colourTableEnd,
+                        std::span<const Argb> logicalPalette, size_t colourTableEnd,
                         DibHeader& header) {
     header = DibHeader();
     const size_t start = reader.position();
@@ -180,7 +180,7 @@ Status DibHeader::Parse(ByteReader& reader, DibColourUse colourUse,
     if (entries > reader.remaining() / entrySize)
         return Status::Corrupt("the file ends inside the colour table");
     if (header.paletted()) {
-        header.colours.assign(256, qRgb(0, 0, 0));
+        header.colours.assign(256, ArgbOf(0, 0, 0));
         for (uint64_t i = 0; i < entries; ++i)
             header.colours[i] = ReadTableEntry(reader, entrySize, colourUse, logicalPalette);
         if (entries > 0) header.firstColour = header.colours[0];
