@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (utf8 && line.size() < 300) Check(Columns(line) <= 82);
             if (!utf8) Check(line.size() <= 81);
         }
+        if (at + 1 == text.size() && text[at] == ' ') ++at;  // a break at the last byte
         Check(at == text.size());
     }
     return 0;
