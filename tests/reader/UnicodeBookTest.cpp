@@ -240,5 +240,34 @@ TEST(UnicodeBook, PrintedLinesCountColumns) {
     EXPECT_EQ(*printed, expected);
 }
 
+// A book made on a Cyrillic system (Windows-1251 bytes in the old layout) rehosted with
+// --code-page 1251 reads right in the window: caption, list and text.
+TEST(UnicodeBook, OldCyrillicBookRehostedReadsRight) {
+    ReaderHarness harness;
+    BookSource old = ThreeChapterBook();
+    old.title = "\xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0";  // Война и мир
+    old.chapters[0].title = "\xC3\xEB\xE0\xE2\xE0 \xEF\xE5\xF0\xE2\xE0\xFF";  // Глава первая
+    old.chapters[0].text.bytes =
+        "\xC6\xE8\xEB\xE8-\xE1\xFB\xEB\xE8 \xE4\xE5\xE4 \xE8 "
+        "\xE1\xE0\xE1\xE0.\r\n\xA8\xEB\xEA\xE0.";
+    const std::string oldPath = harness.WriteBookFile(old, "old.bin");
+    const std::string newPath = harness.dir() + "/new-book";
+    QByteArray output;
+    ASSERT_EQ(RunProgram(
+                  QUIRE_BIN_DIR "/quire",
+                  {"rehost", QString::fromStdString(oldPath), "-o", QString::fromStdString(newPath),
+                   "--reader", QUIRE_BIN_DIR "/quire-reader", "--code-page", "1251"},
+                  &output),
+              0)
+        << output.toStdString();
+    Tmain& w = harness.Open(newPath);
+    ASSERT_FALSE(w.halted());
+    EXPECT_EQ(Components(w).title->caption(), QString::fromUtf8("Война и мир"));
+    EXPECT_EQ(Components(w).chapters->title(0), QString::fromUtf8("Глава первая"));
+    harness.ClickChapter(0);
+    EXPECT_EQ(Components(w).textbox->toPlainText(),
+              QString::fromUtf8("Жили-были дед и баба.\nЁлка."));
+}
+
 }  // namespace
 }  // namespace quire
