@@ -252,13 +252,14 @@ TEST(UnicodeBook, OldCyrillicBookRehostedReadsRight) {
         "\xE1\xE0\xE1\xE0.\r\n\xA8\xEB\xEA\xE0.";
     const std::string oldPath = harness.WriteBookFile(old, "old.bin");
     const std::string newPath = harness.dir() + "/new-book";
+    const QString reader = QUIRE_BIN_DIR "/quire-reader";
     QByteArray output;
-    ASSERT_EQ(RunProgram(
-                  QUIRE_BIN_DIR "/quire",
-                  {"rehost", QString::fromStdString(oldPath), "-o", QString::fromStdString(newPath),
-                   "--reader", QUIRE_BIN_DIR "/quire-reader", "--code-page", "1251"},
-                  &output),
-              0)
+    ASSERT_EQ(
+        RunProgram(QUIRE_BIN_DIR "/quire",
+                   {"rehost", QString::fromStdString(oldPath), "-o",
+                    QString::fromStdString(newPath), "--reader", reader, "--code-page", "1251"},
+                   &output),
+        0)
         << output.toStdString();
     Tmain& w = harness.Open(newPath);
     ASSERT_FALSE(w.halted());
