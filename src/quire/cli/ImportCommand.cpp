@@ -15,11 +15,11 @@ table of contents; pages that are pictures as chapters of their own; text as par
 a blank line between them; a chapter's first picture and first sound; the cover as the
 background. Text that Windows-1252 cannot hold (Arabic, Japanese, any other script) makes a
 Unicode book (encoding = "unicode" in the manifest), said on one line of the report; other
-books stay Windows-1252. PNG, JPEG and GIF pictures are kept as they are; other pictures, and all of them
-with --bmp (for books that must open in readers that show only bitmaps), are converted to BMP
-by quire-picture beside quire (or --picture-tool PATH). A report says first what was carried
-over and what was left out, by kind with counts, then each kind with its first places; it goes
-to standard error and to BOOK-items/import-report.txt.
+books stay Windows-1252. PNG, JPEG and GIF pictures are kept as they are; other pictures, and
+all of them with --bmp (for books that must open in readers that show only bitmaps), are
+converted to BMP by quire-picture beside quire (or --picture-tool PATH). A report says first
+what was carried over and what was left out, by kind with counts, then each kind with its
+first places; it goes to standard error and to BOOK-items/import-report.txt.
 )",
             {}};
 }
