@@ -23,8 +23,8 @@ _quire() {
     local options="--help"
     case ${words[1]} in
         make) options+=" --output --reader --for" ;;
-        rehost) options+=" --output --reader --for" ;;
-        list) options+=" --json" ;;
+        rehost) options+=" --output --reader --for --code-page" ;;
+        list) options+=" --json --code-page" ;;
         find) options+=" --json --max-count" ;;
         check) ;;
         unpack) ;;

@@ -3,11 +3,36 @@
 #include <cstring>
 #include <utility>
 
+#include "runtime/Utf8.h"
+#include "tools/EastAsianWidth.h"
+
 namespace quire {
 
 namespace {
 constexpr char kCarriageReturn = 13;
 constexpr unsigned char kFirstPrintable = 32;  // a byte after a CR is kept from here on
+
+// The character at text[at]: its columns, and whether it is wide; a byte that begins no
+// sequence is one narrow character.
+struct Shown {
+    std::size_t length;
+    bool wide;
+};
+
+Shown ShownAt(std::string_view text, std::size_t at) {
+    char32_t code = 0;
+    const int length = DecodeUtf8At(text, at, &code);
+    if (length == 0) return {1, false};
+    return {std::size_t(length), IsEastAsianWide(code)};
+}
+
+// Where the character beginning at text[at] ends: its continuation bytes, up to the next
+// character's first byte, belong to it (so stray continuation bytes add to the one before).
+std::size_t CharacterEnd(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
+}
 }  // namespace
 
 PrintLineBuilder::PrintLineBuilder(LineSink sink) : sink_(std::move(sink)) {}
@@ -20,11 +45,12 @@ void PrintLineBuilder::Feed(std::string_view bytes) {
             if (static_cast<unsigned char>(byte) >= kFirstPrintable) {
                 line_[length_++] = byte;
                 characters_ = 1;
+                lastStart_ = columnsBefore_ = 0;
             }
             continue;
         }
         if (byte == kCarriageReturn) {
-            if (characters_ > kLineLimit) BreakLongLine();
+            if (utf8_ ? Columns() > kLineLimit : characters_ > kLineLimit) BreakLongLine();
             Emit(length_);
             length_ = characters_ = 0;
             afterCarriageReturn_ = true;
@@ -35,7 +61,7 @@ void PrintLineBuilder::Feed(std::string_view bytes) {
 }
 
 void PrintLineBuilder::Finish() {
-    if (characters_ > kLineLimit) BreakLongLine();
+    if (utf8_ ? Columns() > kLineLimit : characters_ > kLineLimit) BreakLongLine();
     if (length_ > 0) Emit(length_);
     length_ = characters_ = 0;
     afterCarriageReturn_ = false;
@@ -45,19 +71,81 @@ bool PrintLineBuilder::StartsCharacter(char byte) const {
     return !utf8_ || (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
-// A line is broken once its 81st character is whole: in bytes at once, in UTF-8 when the next
-// character begins (or the line ends), so the break never parts a character's bytes. A stray
-// continuation byte at a line's start counts as a character of its own.
+// Outside UTF-8 a line is broken as soon as it holds 81 bytes.
 void PrintLineBuilder::Append(char byte) {
-    const bool starts = StartsCharacter(byte) || characters_ == 0;
-    if (starts && characters_ > kLineLimit) BreakLongLine();
-    if (length_ == line_.size()) BreakLongLine();  // continuation bytes without end
+    if (utf8_) return AppendUtf8(byte);
+    if (length_ == line_.size()) BreakLongLine();
     line_[length_++] = byte;
-    if (StartsCharacter(byte) || characters_ == 0) ++characters_;
-    if (!utf8_ && characters_ > kLineLimit) BreakLongLine();
+    ++characters_;
+    if (characters_ > kLineLimit) BreakLongLine();
+}
+
+// In UTF-8 a line is broken when the next character begins (or the line ends), so the break
+// never parts a character's bytes. A stray continuation byte at a line's start counts as a
+// character of its own.
+void PrintLineBuilder::AppendUtf8(char byte) {
+    if (length_ == 0 || StartsCharacter(byte)) {
+        if (length_ > 0 && Columns() > kLineLimit) BreakLongLine();
+        if (length_ > 0) {
+            columnsBefore_ = Columns();
+            lastStart_ = length_;
+        } else {
+            lastStart_ = columnsBefore_ = 0;
+        }
+    } else if (length_ == line_.size()) {
+        BreakLongLine();  // continuation bytes without end
+    }
+    line_[length_++] = byte;
+}
+
+std::size_t PrintLineBuilder::Columns() const {
+    if (length_ == 0) return 0;
+    const std::string_view line(line_.data(), length_);
+    return columnsBefore_ + (ShownAt(line, lastStart_).wide ? 2 : 1);
+}
+
+void PrintLineBuilder::Recount() {
+    const std::string_view line(line_.data(), length_);
+    lastStart_ = columnsBefore_ = 0;
+    for (std::size_t at = 0; at < length_;) {
+        const std::size_t end = CharacterEnd(line, at);
+        if (end >= length_) break;
+        columnsBefore_ += ShownAt(line, at).wide ? 2 : 1;
+        at = lastStart_ = end;
+    }
+}
+
+void PrintLineBuilder::BreakLongUtf8Line() {
+    const std::string_view line(line_.data(), length_);
+    std::size_t space = 0;    // 1-based byte position of the last space, 0 when there is none
+    std::size_t between = 0;  // the last place between two wide characters, 0 when none fits
+    std::size_t columns = 0;
+    bool wideBefore = false;
+    for (std::size_t at = 0; at < length_;) {
+        const Shown shown = ShownAt(line, at);
+        if (line_[at] == ' ') space = at + 1;
+        if (shown.wide && wideBefore && columns <= kLineLimit) between = at;
+        columns += shown.wide ? 2 : 1;
+        wideBefore = shown.wide;
+        at = CharacterEnd(line, at);
+    }
+    if (space >= 2 && space > between) {
+        Emit(space - 1);
+        length_ -= space;
+        std::memmove(line_.data(), line_.data() + space, length_);
+    } else if (between > 0) {
+        Emit(between);
+        length_ -= between;
+        std::memmove(line_.data(), line_.data() + between, length_);
+    } else {
+        Emit(length_);
+        length_ = 0;
+    }
+    Recount();
 }
 
 void PrintLineBuilder::BreakLongLine() {
+    if (utf8_) return BreakLongUtf8Line();
     std::size_t space = length_;  // 1-based position of the last space, 0 when there is none
     while (space > 0 && line_[space - 1] != ' ') --space;
     if (space >= 2) {

@@ -23,9 +23,13 @@ namespace quire {
 //    printed line holds at most 81 bytes, a line broken at a space at most 80.
 //  - Finish() prints what is left, when anything is.
 //
-// In a Unicode book (SetUtf8) the same rules count characters, not bytes: a UTF-8 continuation
-// byte (80 to BF) adds to the character in front of it, so no printed line ends inside a
-// character. (Every East Asian wide character counts as one column here.)
+// In a Unicode book (SetUtf8) the same rules count columns, not bytes: a character takes one
+// column, an East Asian wide or full-width one (IsEastAsianWide) two; a UTF-8 continuation byte
+// (80 to BF) adds to the character in front of it, so no printed line ends inside a character.
+// A line is broken once it holds more than 80 columns and the next character begins (or the
+// line ends), at its last break: a space as above, or the place between two wide characters
+// (Chinese and Japanese have no spaces) where the part before holds at most 80 columns, the
+// later of the two; nothing is dropped at the latter. With no break the whole line is printed.
 //
 // The sink receives each printed line as bytes still in the book's encoding; the view is valid
 // only during the call.
@@ -46,15 +50,25 @@ public:
 
 private:
     void Append(char byte);
+    void AppendUtf8(char byte);
+    // Breaks a line over the limit; in UTF-8 its last character is whole.
     void BreakLongLine();
+    void BreakLongUtf8Line();
+    // In UTF-8: the columns of the whole line, its last character counted too.
+    std::size_t Columns() const;
+    // In UTF-8: lastStart_ and columnsBefore_ for the line as line_ now holds it.
+    void Recount();
     void Emit(std::size_t length);
     bool StartsCharacter(char byte) const;
 
     LineSink sink_;
-    // A character takes up to four bytes of UTF-8.
-    std::array<char, (kLineLimit + 1) * 4> line_{};
-    std::size_t length_ = 0;      // bytes in line_
-    std::size_t characters_ = 0;  // characters in line_ (its bytes, but in UTF-8)
+    // A character takes up to four bytes of UTF-8; a line holds up to 81 columns and the
+    // character that begins after them.
+    std::array<char, (kLineLimit + 2) * 4> line_{};
+    std::size_t length_ = 0;         // bytes in line_
+    std::size_t characters_ = 0;     // bytes in line_, outside UTF-8
+    std::size_t lastStart_ = 0;      // in UTF-8: where line_'s last character begins
+    std::size_t columnsBefore_ = 0;  // in UTF-8: columns of the characters before it
     bool utf8_ = false;
     bool afterCarriageReturn_ = false;  // the next byte is the one that follows a CR
 };

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +210,36 @@ void ReaderHarness::ClickChapter(int index) {
     ASSERT_LT(index, list->count());
     const QRect rect = list->rowRect(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+std::optional<QStringList> PrintOpenChapter(ReaderHarness& harness, int* pages) {
+    Tmain& w = harness.window();
+    const QString pdf = QString::fromStdString(harness.dir() + "/chapter.pdf");
+    w.Printer().setOutputFormat(QPrinter::PdfFormat);
+    w.Printer().setOutputFileName(pdf);
+    harness.boxes().setAcceptDialogs(true);
+    Components(w).printbutton->setEnabled(
+        true);  // so a book that forbids printing still gets the click
+    QTest::mouseClick(Components(w).printbutton, Qt::LeftButton);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
+    if (!QFile::exists(pdf)) return std::nullopt;
+    if (pages) {
+        QByteArray info;
+        RunProgram("pdfinfo", {pdf}, &info);
+        for (const QByteArray& line : info.split('\n'))
+            if (line.startsWith("Pages:")) *pages = line.mid(6).trimmed().toInt();
+    }
+    QByteArray out;
+    EXPECT_EQ(RunProgram("pdftotext", {"-layout", pdf, "-"}, &out), 0);
+    QStringList lines;
+    for (QString line : QString::fromUtf8(out).split('\n')) {
+        line.replace(QChar(u'\f'), QString());
+        while (line.endsWith(' ')) line.chop(1);
+        lines.append(line);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 }  // namespace quire

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "container/BookWriter.h"
@@ -120,5 +121,11 @@ private:
 };
 
 BookSource ThreeChapterBook();
+
+// Prints the chapter open in the harness's window to a real PDF through the print button and
+// its dialog; returns the PDF's text as `pdftotext -layout` reads it, a line each, trailing
+// blanks and trailing empty lines removed, with its page count in *pages when asked; nothing
+// when no PDF was written.
+std::optional<QStringList> PrintOpenChapter(ReaderHarness& harness, int* pages = nullptr);
 
 }  // namespace quire

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,73 @@ TEST(UnicodeBook, InvalidBytesShowAsReplacementCharacters) {
               QString::fromUtf8("a\xEF\xBF\xBD"
                                 "b\xEF\xBF\xBD\xEF\xBF\xBD c"
                                 "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD d\n\xF0\x9F\x98\x80"));
+}
+
+// Printing a Unicode book: lines of 80 columns where an East Asian wide character takes two,
+// broken at the last space, or between two wide characters in Chinese and Japanese, which
+// have no spaces. The PDF is read back with pdftotext.
+TEST(UnicodeBook, PrintedLinesCountColumns) {
+    auto times = [](const QString& one, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i) text += one;
+        return text;
+    };
+    const QString chinese = times(QString::fromUtf8("满纸荒唐言，一把辛酸泪。"), 8);  // 96 wide
+    const QString japanese = times(QString::fromUtf8("吾輩は猫である。名前はまだ無い。"), 6);
+    const QString russian = times(QString::fromUtf8("Жили-были дед и баба. "), 8).trimmed();
+    const QString mixed = QString(70, 'x') + times(QString::fromUtf8("字"), 10);
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.encoding = BookEncoding::kUnicode;
+    book.chapters[0].text.bytes =
+        (chinese + "\r\n" + japanese + "\r\n" + russian + "\r\n" + mixed).toStdString();
+    harness.OpenBook(book);
+    harness.ClickChapter(0);
+    const std::optional<QStringList> printed = PrintOpenChapter(harness);
+    ASSERT_TRUE(printed);
+    // 40 wide characters make 80 columns; the Cyrillic line breaks at spaces, in characters.
+    QStringList expected = {chinese.left(40),  chinese.mid(40, 40),  chinese.mid(80),
+                            japanese.left(40), japanese.mid(40, 40), japanese.mid(80)};
+    QString rest = russian;
+    while (rest.size() > 80) {
+        const int space = rest.lastIndexOf(' ', 80);
+        expected.append(rest.left(space));
+        rest = rest.mid(space + 1);
+    }
+    expected.append(rest);
+    expected +=
+        {QString(70, 'x') + times(QString::fromUtf8("字"), 5), times(QString::fromUtf8("字"), 5)};
+    EXPECT_EQ(*printed, expected);
+}
+
+// A book made on a Cyrillic system (Windows-1251 bytes in the old layout) rehosted with
+// --code-page 1251 reads right in the window: caption, list and text.
+TEST(UnicodeBook, OldCyrillicBookRehostedReadsRight) {
+    ReaderHarness harness;
+    BookSource old = ThreeChapterBook();
+    old.title = "\xC2\xEE\xE9\xED\xE0 \xE8 \xEC\xE8\xF0";  // Война и мир
+    old.chapters[0].title = "\xC3\xEB\xE0\xE2\xE0 \xEF\xE5\xF0\xE2\xE0\xFF";  // Глава первая
+    old.chapters[0].text.bytes =
+        "\xC6\xE8\xEB\xE8-\xE1\xFB\xEB\xE8 \xE4\xE5\xE4 \xE8 "
+        "\xE1\xE0\xE1\xE0.\r\n\xA8\xEB\xEA\xE0.";
+    const std::string oldPath = harness.WriteBookFile(old, "old.bin");
+    const std::string newPath = harness.dir() + "/new-book";
+    const QString reader = QUIRE_BIN_DIR "/quire-reader";
+    QByteArray output;
+    ASSERT_EQ(
+        RunProgram(QUIRE_BIN_DIR "/quire",
+                   {"rehost", QString::fromStdString(oldPath), "-o",
+                    QString::fromStdString(newPath), "--reader", reader, "--code-page", "1251"},
+                   &output),
+        0)
+        << output.toStdString();
+    Tmain& w = harness.Open(newPath);
+    ASSERT_FALSE(w.halted());
+    EXPECT_EQ(Components(w).title->caption(), QString::fromUtf8("Война и мир"));
+    EXPECT_EQ(Components(w).chapters->title(0), QString::fromUtf8("Глава первая"));
+    harness.ClickChapter(0);
+    EXPECT_EQ(Components(w).textbox->toPlainText(),
+              QString::fromUtf8("Жили-были дед и баба.\nЁлка."));
 }
 
 }  // namespace

@@ -79,25 +79,45 @@ TEST(PrintLineBuilderTest, ChunkBoundariesDoNotChangeTheLines) {
 namespace quire {
 namespace {
 
-// In a Unicode book the same rules count characters: a line of 2-, 3- and 4-byte characters
-// breaks where one of single bytes would, never inside a character, at a space when there is
-// one, and whatever the chunks the text comes in.
-TEST(PrintLineBuilderUtf8, CountsCharactersNotBytes) {
-    std::string zhe;  // ж, two bytes
-    for (int i = 0; i < 100; ++i) zhe += "\xD0\xB6";
-    std::string han;  // 字, three bytes
-    for (int i = 0; i < 79; ++i) han += "\xE5\xAD\x97";
-    const std::string smile = "\xF0\x9F\x98\x80";
+// In a Unicode book the same rules count columns: a character of any length in bytes takes
+// one, an East Asian wide one (字, 😀) two. A line breaks where one of single bytes would, never
+// inside a character, at a space when there is one, between two wide characters when that is
+// later (Chinese and Japanese have no spaces), whole when neither is there, and whatever the
+// chunks the text comes in.
+TEST(PrintLineBuilderUtf8, CountsColumnsAndBreaksBetweenWideCharacters) {
+    auto times = [](const std::string& one, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += one;
+        return text;
+    };
+    const std::string zhe = "\xD0\xB6";            // ж, two bytes, narrow
+    const std::string han = "\xE5\xAD\x97";        // 字, three bytes, wide
+    const std::string smile = "\xF0\x9F\x98\x80";  // four bytes, wide
     struct Utf8Case {
+        const char* what;
         std::string text;
         std::vector<std::string> lines;
     };
     const Utf8Case cases[] = {
-        {zhe, {zhe.substr(0, 2 * 81), zhe.substr(2 * 81)}},
-        {han + " " + smile + smile + "\r\n", {han, smile + smile}},
-        // 81 characters print whole, and the CR behind them ends an empty line, as with bytes.
-        {han + smile + smile + "\r\n", {han + smile + smile, ""}},
-        {han + smile + smile + smile, {han + smile + smile, smile}},
+        {"narrow characters as bytes", times(zhe, 100), {times(zhe, 81), times(zhe, 19)}},
+        {"wide characters, no space",
+         times(han, 100),
+         {times(han, 40), times(han, 40), times(han, 20)}},
+        {"emoji are wide", times(smile, 41), {times(smile, 40), smile}},
+        {"a space earlier than the last place between wide characters",
+         "ab " + times(han, 45),
+         {"ab " + times(han, 38), times(han, 7)}},
+        {"a space later than it",
+         times(han, 39) + " " + smile + smile + "\r\n",
+         {times(han, 39), smile + smile}},
+        {"a wide character after narrow ones is no break",
+         std::string(79, 'x') + han + "y",
+         {std::string(79, 'x') + han, "y"}},
+        // 82 columns print whole, and the CR behind them ends an empty line, as with bytes.
+        {"no break at a line end",
+         std::string(80, 'x') + han + "\r\n",
+         {std::string(80, 'x') + han, ""}},
+        {"exactly 80 columns", times(han, 40) + "\r\n" + han, {times(han, 40), han}},
     };
     for (const Utf8Case& c : cases) {
         for (size_t chunk : {size_t(1), size_t(5), c.text.size()}) {
@@ -107,7 +127,7 @@ TEST(PrintLineBuilderUtf8, CountsCharactersNotBytes) {
             for (size_t at = 0; at < c.text.size(); at += chunk)
                 builder.Feed(std::string_view(c.text).substr(at, chunk));
             builder.Finish();
-            EXPECT_EQ(lines, c.lines) << "chunk " << chunk;
+            EXPECT_EQ(lines, c.lines) << c.what << ", chunk " << chunk;
         }
     }
 }

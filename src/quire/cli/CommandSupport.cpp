@@ -8,6 +8,8 @@
 #include "quire/cli/CommandLine.h"
 #include "quire/inspect/ReaderLinkageReport.h"
 #include "quire/system/CompanionPrograms.h"
+#include "quire/text/CodePages.h"
+#include "runtime/IntegerText.h"
 
 namespace quire {
 
@@ -64,6 +66,20 @@ int ResolveReader(const ParsedCommand& parsed, const std::string& command, std::
                 given ? *reader + ": no reader program there (it must be a regular file)"
                       : "no reader program " + *reader +
                             " (it is looked for beside quire; give one with --reader PATH)");
+}
+
+int ResolveCodePage(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
+                    const CodePage** codePage) {
+    *codePage = nullptr;
+    const auto given = parsed.values.find("--code-page");
+    if (given == parsed.values.end()) return kExitOk;
+    if (const std::optional<int32_t> number = ParseInteger(given->second)) {
+        *codePage = FindCodePage(*number);
+    }
+    if (*codePage != nullptr) return kExitOk;
+    return UsageError(
+        err, command,
+        "--code-page takes one of " + CodePageNumbers() + ", not \"" + given->second + "\"");
 }
 
 }  // namespace quire

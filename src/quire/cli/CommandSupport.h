@@ -11,6 +11,8 @@
 
 namespace quire {
 
+struct CodePage;
+
 struct ParsedCommand;
 
 enum ToolExit : int {
@@ -48,5 +50,10 @@ std::string Plural(int64_t count, const std::string& noun);
 // otherwise) and returns the exit status to end with.
 int ResolveReader(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
                   std::string* reader);
+
+// The code page --code-page names (nullptr when it is not given). Returns kExitOk, else says
+// which numbers it takes (UsageError) and returns the exit status to end with.
+int ResolveCodePage(const ParsedCommand& parsed, const std::string& command, std::ostream& err,
+                    const CodePage** codePage);
 
 }  // namespace quire

@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "container/BookEncoding.h"
 #include "container/ReplacingFile.h"
 #include "container/ShownChapterSize.h"
 #include "container/SignalCleanup.h"
@@ -164,7 +165,12 @@ private:
     std::string ImportSound(const std::string& path, const std::string& stem,
                             const std::string& what);
     std::string ChapterText(const ImportedChapter& chapter, size_t index);
+    // The text as the book stores it: as it is in a Unicode book, fitted to Windows-1252
+    // otherwise, what was lost going to the report.
     std::string Fitted(const std::string& text, const std::string& what);
+    // Whether the book must be a Unicode book: some text of it holds a character that
+    // Windows-1252 has neither in itself nor as a stand-in. Noted in the report when so.
+    bool ChooseUnicode();
     // The package's Dublin Core details as the book stores them (UTF-8, nothing fitted); a
     // value the book cannot hold, and elements it has no place for, go to the report.
     BookDetails Details();
@@ -184,6 +190,7 @@ private:
     std::string coverCandidate_;
     std::string musicPath_;
     std::string stoppedEarly_;  // the page whose text was too large, when reading stopped there
+    bool unicode_ = false;      // the book is a Unicode book: texts kept in every script
     ImportReport report_;
 };
 
@@ -357,7 +364,35 @@ void Importer::ReadChapters() {
     }
 }
 
+bool Importer::ChooseUnicode() {
+    char32_t first = 0;
+    std::string where;
+    auto lacks = [&](const std::string& text, const std::string& what) {
+        if (FitsWindows1252(text, &first)) return false;
+        where = what;
+        return true;
+    };
+    bool unicode = lacks(package_.title, "the title") || lacks(package_.subtitle, "the subtitle");
+    for (size_t i = 0; i < chapters_.size() && !unicode; ++i) {
+        const std::string what = "chapter " + std::to_string(i + 1);
+        unicode = lacks(chapters_[i].title, what + " title");
+        for (const FlatBlock& block : chapters_[i].blocks) {
+            if (unicode || (unicode = lacks(block.text, what + " text"))) break;
+        }
+    }
+    if (unicode) {
+        report_.Note(
+            "A Unicode book: its text holds characters that Windows-1252 cannot hold "
+            "(the first, " +
+            DescribeCodePoint(first) + ", in " + where +
+            "), so every script is kept as it is; readers older than Unicode books "
+            "show such a book's text wrong.");
+    }
+    return unicode;
+}
+
 std::string Importer::Fitted(const std::string& text, const std::string& what) {
+    if (unicode_) return BookTextToUtf8(text, BookEncoding::kUnicode);
     std::map<char32_t, int> replaced;
     std::string fitted = FitToWindows1252(text, &replaced);
     if (!replaced.empty()) {
@@ -524,6 +559,8 @@ BookDetails Importer::Details() {
 Status Importer::Run(Manifest* manifest) {
     if (!work_.status().ok()) return work_.status();
     ReadChapters();
+    unicode_ = ChooseUnicode();
+    if (unicode_) manifest->encoding = ManifestEncoding::kUnicode;
     manifest->title = Fitted(package_.title, "the title");
     manifest->subtitle = Fitted(package_.subtitle, "the subtitle");
     manifest->details = Details();
@@ -559,7 +596,11 @@ Status Importer::Run(Manifest* manifest) {
         std::string textName = Numbered("chapter", i, ".txt");
         std::string text = ChapterText(chapter, i);
         // `make` would refuse a chapter the reader does not show: so is the import.
-        if (const std::optional<std::string> made = ChapterTextToWindows1252(text, nullptr)) {
+        EncodingOptions asMade;
+        asMade.unicode = unicode_;
+        EncodingReport madeReport;
+        if (const std::optional<std::string> made =
+                ChapterTextToWindows1252(text, asMade, &madeReport)) {
             if (const std::string reason = ChapterTooLargeReason(int64_t(made->size()));
                 !reason.empty())
                 return Status::InvalidArgument(

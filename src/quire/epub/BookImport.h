@@ -25,7 +25,9 @@ struct ImportOptions {
 // without text is taken as the cover when the package names none. The navigation document
 // and an EPUB 2 guide's contents page are no chapters. Text is flattened to paragraphs with a
 // blank line between them (lines written by `quire export` come back exactly) and written in
-// UTF-8 with only characters Windows-1252 can hold. The first picture of a chapter becomes its
+// UTF-8: with only characters Windows-1252 can hold when every text fits it (typographic
+// stand-ins allowed), otherwise as it is, for a Unicode book (`encoding = "unicode"`, one report
+// line saying so). The first picture of a chapter becomes its
 // picture (PNG, JPEG and GIF as they are, others as BMP), the first sound its sound, the cover
 // the background, the contents page's sound the music. What was carried over and what was
 // not is reported on messages and in import-report.txt in that directory (ImportReport).

@@ -38,6 +38,7 @@ std::vector<std::string> ImportReport::Lines() const {
         summary += ".";
     }
     std::vector<std::string> lines{summary};
+    lines.insert(lines.end(), notes_.begin(), notes_.end());
     for (const Kind& kind : kinds_) {
         std::string line = kind.name + " (" + std::to_string(kind.total) + ")";
         for (size_t i = 0; i < kind.places.size(); ++i) {

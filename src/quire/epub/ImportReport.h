@@ -25,6 +25,9 @@ public:
         sounds_ = sounds;
     }
 
+    // A line of its own after the summary, for what the import decided about the whole book.
+    void Note(const std::string& line) { notes_.push_back(line); }
+
     bool nothingLost() const { return kinds_.empty(); }
     // The summary line, then a line per kind; each line without its line end.
     std::vector<std::string> Lines() const;
@@ -37,6 +40,7 @@ private:
         size_t morePlaces = 0;
     };
     std::vector<Kind> kinds_;
+    std::vector<std::string> notes_;
     std::map<std::string, size_t> byName_;
     int chapters_ = 0;
     int pictures_ = 0;

@@ -7,30 +7,40 @@
 #include "container/BookWriter.h"
 #include "quire/formats/JsonWriter.h"
 #include "quire/inspect/ReaderLinkageReport.h"
+#include "quire/text/CodePages.h"
 
 namespace quire {
 
 namespace {
 
+// A book's text as UTF-8: in the book's encoding, or in codePage when one is given.
+struct TextDecoding {
+    BookEncoding encoding;
+    const CodePage* codePage;
+    std::string operator()(std::string_view bytes) const {
+        return codePage ? CodePageToUtf8(bytes, *codePage) : BookTextToUtf8(bytes, encoding);
+    }
+};
+
 std::string Range(const ItemRange& range) {
     return "[" + std::to_string(range.start) + ", " + std::to_string(range.end) + ")";
 }
 
-std::string ItemLine(const ItemEntry& item, BookEncoding encoding) {
-    std::string line =
-        JsonWriter::Quote(BookTextToUtf8(item.name, encoding)) + " " + Range(item.range);
+std::string ItemLine(const ItemEntry& item, const TextDecoding& decode) {
+    std::string line = JsonWriter::Quote(decode(item.name)) + " " + Range(item.range);
     if (!item.present()) return line + " absent";
     return line + " " + std::to_string(int64_t(item.range.end) - item.range.start) + " bytes";
 }
 
-void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item, BookEncoding encoding) {
+void JsonItem(JsonWriter& json, const char* key, const ItemEntry& item,
+              const TextDecoding& decode) {
     json.Key(key).BeginObject();
     // The name the writer gives an absent item is no name: null. Any other name stays, even
     // of an item the reader takes as absent, since that is what the book holds.
     if (item.name == kAbsentName) {
         json.Key("name").Null();
     } else {
-        json.Key("name").String(BookTextToUtf8(item.name, encoding));
+        json.Key("name").String(decode(item.name));
     }
     json.Key("start").Integer(item.range.start);
     json.Key("end").Integer(item.range.end);
@@ -85,24 +95,24 @@ void JsonDetails(JsonWriter& json, const DetailsReading& reading) {
 
 }  // namespace
 
-void ListText(BookSession& book, std::ostream& out) {
+void ListText(BookSession& book, std::ostream& out, const CodePage* codePage) {
     book.ReadHeader();
     const BookHeader& h = book.header();
     const BookEncoding encoding = book.encoding();
-    auto quoted = [&](std::string_view bytes) {
-        return JsonWriter::Quote(BookTextToUtf8(bytes, encoding));
-    };
+    const TextDecoding decode{encoding, codePage};
+    auto quoted = [&](std::string_view bytes) { return JsonWriter::Quote(decode(bytes)); };
     out << "book:          " << book.path() << "\n"
         << "reader:        " << ReaderLinkageReport(book.path()).Line() << "\n"
         << "contents:      "
         << Range({int32_t(book.contents().start), int32_t(book.contents().end)}) << "\n"
-        << "encoding:      " << EncodingName(encoding) << "\n"
+        << "encoding:      " << EncodingName(encoding)
+        << (codePage ? ", read as code page " + std::to_string(codePage->number) : "") << "\n"
         << "title:         " << quoted(h.title) << "\n"
         << "subtitle:      " << quoted(h.subtitle) << "\n"
         << "window colour: " << quoted(h.backColourName) << "\n"
         << "text colour:   " << quoted(h.textColourName) << "\n"
-        << "background:    " << ItemLine(h.background, encoding) << "\n"
-        << "music:         " << ItemLine(h.music, encoding) << "\n"
+        << "background:    " << ItemLine(h.background, decode) << "\n"
+        << "music:         " << ItemLine(h.music, decode) << "\n"
         << "allow copy:    " << (h.allowCopy ? "yes" : "no") << "\n"
         << "allow print:   " << (h.allowPrint ? "yes" : "no") << "\n"
         << "instruction:   " << (h.showInstruction ? "shown" : "hidden") << "\n"
@@ -115,28 +125,29 @@ void ListText(BookSession& book, std::ostream& out) {
         if (r.title != title) chapter += "  caption:     " + quoted(r.title) + "\n";
         chapter += "  source:      " + quoted(r.source) + "\n  text:        " + Range(r.text) +
                    " " + std::to_string(std::max<int64_t>(0, int64_t(r.text.end) - r.text.start)) +
-                   " bytes\n  picture:     " + ItemLine(r.picture, encoding) +
-                   "\n  sound:       " + ItemLine(r.sound, encoding) + "\n";
+                   " bytes\n  picture:     " + ItemLine(r.picture, decode) +
+                   "\n  sound:       " + ItemLine(r.sound, decode) + "\n";
         out << chapter;
         return true;
     });
 }
 
-void ListJson(BookSession& book, std::ostream& out) {
+void ListJson(BookSession& book, std::ostream& out, const CodePage* codePage) {
     book.ReadHeader();
     const BookHeader& h = book.header();
     const BookEncoding encoding = book.encoding();
-    auto Utf8 = [&](std::string_view bytes) { return BookTextToUtf8(bytes, encoding); };
+    const TextDecoding Utf8{encoding, codePage};
     JsonWriter json;
     json.BeginObject();
     json.Key("format").Integer(kListJsonFormat);
     json.Key("encoding").String(std::string(EncodingName(encoding)));
+    if (codePage) json.Key("code_page").Integer(codePage->number);
     json.Key("title").String(Utf8(h.title));
     json.Key("subtitle").String(Utf8(h.subtitle));
     json.Key("window_colour").String(Utf8(h.backColourName));
     json.Key("text_colour").String(Utf8(h.textColourName));
-    JsonItem(json, "background", h.background, encoding);
-    JsonItem(json, "music", h.music, encoding);
+    JsonItem(json, "background", h.background, Utf8);
+    JsonItem(json, "music", h.music, Utf8);
     json.Key("allow_copy").Boolean(h.allowCopy);
     json.Key("allow_print").Boolean(h.allowPrint);
     json.Key("show_instruction").Boolean(h.showInstruction);
@@ -152,8 +163,8 @@ void ListJson(BookSession& book, std::ostream& out) {
         json.Key("start").Integer(r.text.start);
         json.Key("end").Integer(r.text.end);
         json.EndObject();
-        JsonItem(json, "picture", r.picture, encoding);
-        JsonItem(json, "sound", r.sound, encoding);
+        JsonItem(json, "picture", r.picture, Utf8);
+        JsonItem(json, "sound", r.sound, Utf8);
         json.EndObject();
         json.FlushTo(out);
         return true;

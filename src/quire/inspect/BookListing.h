@@ -5,6 +5,7 @@
 namespace quire {
 
 class BookSession;
+struct CodePage;
 
 // The version of the layout of `quire list --json`: raised when a member changes meaning or
 // goes away, not when one is added.
@@ -21,10 +22,12 @@ inline constexpr int kListJsonFormat = 1;
 //                        "description", "licence"} (UTF-8 as stored; "" where not given),
 //    "chapters": [{"number", "title", "source", "text": {"start", "end"},
 //                  "picture": {"name", "start", "end", "present"}, "sound": {...}}]}
-// Strings are decoded from Windows-1252; numbers are JSON integers; the name of an item the
-// writer marked absent ("[none]") is null. A chapter's title is its entry in the chapter list,
-// its number its 1-based place there.
-void ListText(BookSession& book, std::ostream& out);
-void ListJson(BookSession& book, std::ostream& out);
+// "encoding" is the book's; "code_page" is there only when codePage is given: a Windows-1252
+// book's strings are then decoded from that code page (a book made on another system).
+// Strings are decoded from the book's encoding otherwise; numbers are JSON integers; the name of an
+// item the writer marked absent ("[none]") is null. A chapter's title is its entry in the chapter
+// list, its number its 1-based place there.
+void ListText(BookSession& book, std::ostream& out, const CodePage* codePage = nullptr);
+void ListJson(BookSession& book, std::ostream& out, const CodePage* codePage = nullptr);
 
 }  // namespace quire

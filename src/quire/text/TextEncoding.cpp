@@ -1,5 +1,6 @@
 #include "quire/text/TextEncoding.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
@@ -25,6 +26,25 @@ constexpr char kLatinExtendedA[] =
     "\xDC\xFCUuWwYy?ZzZz??s";
 static_assert(sizeof kLatinExtendedA == 0x80 + 1);
 
+struct Composition {
+    char32_t base;
+    char32_t mark;
+    uint8_t byte;
+};
+
+constexpr Composition kCompositions[] = {
+#include "quire/text/Windows1252Compositions.inc"
+};
+
+bool IsCombiningMark(char32_t code) { return code >= 0x300 && code <= 0x36F; }
+
+// The Windows-1252 byte of an ASCII letter and a combining mark composed ("e" and U+0301: é).
+std::optional<uint8_t> Composed(char base, char32_t mark) {
+    for (const Composition& c : kCompositions)
+        if (c.base == char32_t(uint8_t(base)) && c.mark == mark) return c.byte;
+    return std::nullopt;
+}
+
 std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
                                    const EncodingOptions& options, EncodingReport* report) {
     if (convertLineEnds && utf8.starts_with(kUnicodeMark)) utf8.remove_prefix(kUnicodeMark.size());
@@ -33,11 +53,13 @@ std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
     out.reserve(utf8.size() + utf8.size() / 32);
     int line = 1;
     int column = 1;
+    bool lastWasAsciiLetter = false;
     for (size_t at = 0; at < utf8.size();) {
         char c = utf8[at];
         if (convertLineEnds && (c == '\r' || c == '\n')) {
             at += (c == '\r' && at + 1 < utf8.size() && utf8[at + 1] == '\n') ? 2 : 1;
             out += "\r\n";
+            lastWasAsciiLetter = false;
             ++line;
             column = 1;
             continue;
@@ -52,14 +74,28 @@ std::optional<std::string> Convert(std::string_view utf8, bool convertLineEnds,
             return std::nullopt;
         }
         std::optional<uint8_t> byte;
+        // A mark written after an ASCII letter that Windows-1252 holds composed with it is
+        // that letter, as normalisation to NFC makes it.
+        const bool afterLetter = lastWasAsciiLetter;
+        lastWasAsciiLetter = !options.unicode && length == 1 && std::isalpha(uint8_t(c)) != 0;
         if (options.unicode) {
             out.append(utf8.substr(at, length));
         } else if ((byte = UnicodeToWindows1252(codePoint))) {
             out += char(*byte);
+        } else if (IsCombiningMark(codePoint) && afterLetter &&
+                   (byte = Composed(out.back(), codePoint))) {
+            out.back() = char(*byte);
         } else if (options.unencodable == Unencodable::kReplace) {
             out += options.replacement;
         } else if (options.unencodable == Unencodable::kClosest) {
-            out += ClosestWindows1252(codePoint).value_or('?');
+            if (!IsCombiningMark(codePoint)) {  // a mark alone: the letter before is closest
+                const std::string_view spelled = ClosestSpelling(codePoint);
+                if (!spelled.empty()) {
+                    out += spelled;
+                } else {
+                    out += ClosestWindows1252(codePoint).value_or('?');
+                }
+            }
         } else {
             if (report->unencodable.size() < EncodingReport::kListedMax) {
                 report->unencodable.push_back(EncodingError{
@@ -153,6 +189,50 @@ std::optional<char> ClosestWindows1252(char32_t c) {
             return ' ';
         default:
             return std::nullopt;
+    }
+}
+
+std::string_view ClosestSpelling(char32_t c) {
+    switch (c) {
+        case 0xFB00:
+            return "ff";
+        case 0xFB01:
+            return "fi";
+        case 0xFB02:
+            return "fl";
+        case 0xFB03:
+            return "ffi";
+        case 0xFB04:
+            return "ffl";
+        case 0xFB05:
+        case 0xFB06:
+            return "st";
+        case 0x2192:
+            return "->";
+        case 0x2190:
+            return "<-";
+        case 0x2194:
+            return "<->";
+        case 0x21D2:
+            return "=>";
+        case 0x21D0:
+            return "<=";
+        case 0x2264:
+            return "<=";
+        case 0x2265:
+            return ">=";
+        case 0x2260:
+            return "!=";
+        case 0x2248:
+            return "~";
+        case 0x03C0:
+            return "pi";
+        case 0x03A0:
+            return "Pi";
+        case 0x221E:
+            return "infinity";
+        default:
+            return {};
     }
 }
 

@@ -17,7 +17,10 @@ struct EncodingError {
 
 // What becomes of a character Windows-1252 cannot hold: refused (the default), replaced by
 // one chosen character, or by its closest Windows-1252 form ("Ł" becomes "L", "ő" becomes
-// "ö", "−" becomes "-") where one exists and by "?" where none does.
+// "ö", "−" becomes "-", "ﬁ" becomes "fi", "→" becomes "->", a combining mark it cannot compose
+// is left out) where one exists and by "?" where none does. In every case an ASCII letter and
+// a combining mark written after it that compose to a Windows-1252 letter ("e" and U+0301)
+// become that letter, as normalisation to NFC composes them.
 enum class Unencodable { kRefuse, kReplace, kClosest };
 
 struct EncodingOptions {
@@ -43,6 +46,11 @@ struct EncodingReport {
 // of a Latin letter with a mark Windows-1252 lacks (or the same letter with a mark it has),
 // ASCII for dashes, primes and spaces of other widths.
 std::optional<char> ClosestWindows1252(char32_t codePoint);
+
+// The closest Windows-1252 spelling of a character that takes more than one character: the
+// ligatures (ﬁ: "fi"), arrows ("->"), comparison signs ("<="), π ("pi"); empty for any other.
+// Tried before ClosestWindows1252.
+std::string_view ClosestSpelling(char32_t codePoint);
 
 // A chapter text in UTF-8 as Windows-1252 bytes: a leading byte-order mark is dropped, and
 // every line end (LF, CR LF or a lone CR) becomes CR LF, the line end the reader expects.

@@ -62,4 +62,15 @@ std::string FitToWindows1252(std::string_view utf8, std::map<char32_t, int>* rep
     return out;
 }
 
+bool FitsWindows1252(std::string_view utf8, char32_t* first) {
+    size_t at = 0;
+    while (at < utf8.size()) {
+        const char32_t code = NextCodePoint(utf8, &at);
+        if (code == 0xFFFD || UnicodeToWindows1252(code) || StandIn(code) != '?') continue;
+        if (first != nullptr) *first = code;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace quire

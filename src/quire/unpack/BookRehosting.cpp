@@ -1,11 +1,14 @@
 #include "quire/unpack/BookRehosting.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "container/BookHeader.h"
 #include "container/BookStreamWriter.h"
 #include "quire/inspect/ContentsCheck.h"
+#include "quire/text/CodePages.h"
 #include "quire/unpack/BookUnpacking.h"
+#include "runtime/ReadOnlyFile.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -22,13 +25,34 @@ BookItemSource FromOldBook(const std::string& oldPath, const CheckedItem& item) 
     return source;
 }
 
+// The old book's text of range, read in codePage, as UTF-8 for a Unicode book: in memory, as
+// a chapter the reader shows is. A range past the file's end is clipped as the reader clips it.
+Status RecodedText(const std::string& oldPath, const ItemRange& range, const CodePage& codePage,
+                   BookItemSource* text) {
+    ReadOnlyFile file;
+    if (Status s = file.Open(oldPath); !s.ok()) return s;
+    const int64_t end = std::min<int64_t>(range.end, file.size());
+    std::string bytes(size_t(std::max<int64_t>(0, end - range.start)), '\0');
+    if (!bytes.empty()) {
+        if (Status s = file.ReadAt(range.start, bytes.data(), bytes.size()); !s.ok())
+            return Status::IoError(oldPath + ": " + s.message());
+    }
+    *text = BookItemSource{};
+    text->bytes = CodePageToUtf8(bytes, codePage);
+    return Status::Ok();
+}
+
 // Hands the old book to the writer as its contents name it, the header and then one chapter
 // at a time, every item read by its range from the old file; gathers the first blocking
 // problems for a refusal.
 class RehostPass : public ContentsCheckSink {
 public:
-    RehostPass(std::string oldPath, std::string readerPath, BookStreamWriter& writer)
-        : oldPath_(std::move(oldPath)), readerPath_(std::move(readerPath)), writer_(writer) {}
+    RehostPass(std::string oldPath, std::string readerPath, const CodePage* codePage,
+               BookStreamWriter& writer)
+        : oldPath_(std::move(oldPath)),
+          readerPath_(std::move(readerPath)),
+          codePage_(codePage),
+          writer_(writer) {}
 
     // The details go along as they are; damaged ones (check names them) stay behind.
     void Begin(const ContentsLocation& location) override {
@@ -38,13 +62,20 @@ public:
     void Header(const CheckedHeader& old) override {
         BookSource header;
         if (details_.state == DetailsReading::State::kRead) header.details = details_.details;
-        header.encoding = old.encoding;
-        header.title = old.title;
-        header.subtitle = old.subtitle;
+        if (codePage_ && old.encoding == BookEncoding::kUnicode) {
+            status_ = Status::InvalidArgument(
+                "a Unicode book, whose text is UTF-8 in any code page: --code-page is for "
+                "Windows-1252 books");
+            begun_ = true;
+            return;
+        }
+        header.encoding = codePage_ ? BookEncoding::kUnicode : old.encoding;
+        header.title = Recoded(old.title);
+        header.subtitle = Recoded(old.subtitle);
         header.windowColour = old.windowColour;
         header.textColour = old.textColour;
-        header.background = FromOldBook(oldPath_, old.background);
-        header.music = FromOldBook(oldPath_, old.music);
+        header.background = FromOldBook(old.background);
+        header.music = FromOldBook(old.music);
         header.allowCopy = IsOptionOn(CutTo(old.optionLines[0]));
         header.allowPrint = IsOptionOn(CutTo(old.optionLines[1]));
         header.showInstruction = IsOptionOn(CutTo(old.optionLines[2]));
@@ -55,12 +86,17 @@ public:
     void Chapter(int /*number*/, const CheckedChapter& chapter) override {
         if (!begun_ || !status_.ok()) return;
         BookChapterSource out;
-        out.title = chapter.title;
-        out.sourcePath = chapter.source;
-        out.text = FromOldBook(oldPath_, CheckedItem{".", chapter.text, chapter.line});
+        out.title = Recoded(chapter.title);
+        out.sourcePath = Recoded(chapter.source);
+        if (codePage_) {
+            status_ = RecodedText(oldPath_, chapter.text, *codePage_, &out.text);
+            if (!status_.ok()) return;
+        } else {
+            out.text = FromOldBook(CheckedItem{".", chapter.text, chapter.line});
+        }
         out.text.name.clear();  // a text has no name line
-        out.picture = FromOldBook(oldPath_, chapter.picture);
-        out.sound = FromOldBook(oldPath_, chapter.sound);
+        out.picture = FromOldBook(chapter.picture);
+        out.sound = FromOldBook(chapter.sound);
         status_ = writer_.AddChapter(out);
     }
 
@@ -78,8 +114,19 @@ public:
     }
 
 private:
+    // A line of the old book as the new one holds it: UTF-8 when read in a code page.
+    std::string Recoded(const std::string& line) const {
+        return codePage_ ? CodePageToUtf8(line, *codePage_) : line;
+    }
+    BookItemSource FromOldBook(const CheckedItem& item) const {
+        BookItemSource source = quire::FromOldBook(oldPath_, item);
+        source.name = Recoded(source.name);
+        return source;
+    }
+
     std::string oldPath_;
     std::string readerPath_;
+    const CodePage* codePage_;
     BookStreamWriter& writer_;
     DetailsReading details_;
     Status status_;
@@ -90,11 +137,11 @@ private:
 }  // namespace
 
 Status RehostBook(const std::string& oldPath, const std::string& readerPath,
-                  const std::string& newPath) {
+                  const std::string& newPath, const CodePage* codePage) {
     // Read through once to see that the book is clear and that the new one fits, before a byte
     // of it is written; then again to write it.
     BookStreamWriter measure(newPath, BookStreamWriter::Mode::kMeasure);
-    RehostPass survey(oldPath, readerPath, measure);
+    RehostPass survey(oldPath, readerPath, codePage, measure);
     ContentsVerdict verdict;
     if (Status s = CheckContents(oldPath, survey, &verdict); !s.ok()) return s;
     if (survey.blocked()) {
@@ -105,7 +152,7 @@ Status RehostBook(const std::string& oldPath, const std::string& readerPath,
 
     if (written.ok()) {
         BookStreamWriter write(newPath, BookStreamWriter::Mode::kWrite);
-        RehostPass copy(oldPath, readerPath, write);
+        RehostPass copy(oldPath, readerPath, codePage, write);
         ContentsVerdict again;
         if (Status s = CheckContents(oldPath, copy, &again); !s.ok()) return s;
         if (copy.blocked()) {

@@ -449,8 +449,9 @@ TEST_F(QuireBridgeTest, ImportsEpubsFromAnotherProgram) {
 
 // An EPUB 3 made here with what plain text cannot hold: two chapters inside one page (split
 // at the anchor the navigation points to), HTML's named entities, characters outside
-// Windows-1252, a table, a footnote, a second picture, a video, a font, a navigation entry
-// that points nowhere. Each is carried over or named in the report, never silently dropped.
+// Windows-1252 (which make it a Unicode book), a table, a footnote, a second picture, a video, a
+// font, a navigation entry that points nowhere. Each is carried over or named in the report, never
+// silently dropped.
 TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     const std::string xhtml =
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">"
@@ -510,8 +511,8 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     for (const char* line :
          {"Carried over: 3 chapters, 1 picture, 1 sound. Left out or changed: ",
-          "characters that Windows-1252 cannot hold replaced by \"?\" (2): chapter 1 text: 2 "
-          "(U+03A9",
+          "A Unicode book: its text holds characters that Windows-1252 cannot hold (the first, "
+          "U+03A9 '\xCE\xA9', in chapter 1 text)",
           "further pictures of a chapter left out (a chapter has one) (1): chapter 1",
           "tables flattened to plain lines (1): chapter 1",
           "footnotes kept as plain paragraphs where they stand (1): chapter 2",
@@ -526,7 +527,8 @@ TEST_F(QuireBridgeTest, ImportNamesEverythingItCannotCarryOver) {
     ASSERT_EQ(texts.chapters.size(), 3u);
     EXPECT_EQ(texts.chapters[0].first, "One");
     EXPECT_EQ(texts.chapters[0].second,
-              "First para\xA0\r\nsecond line\r\n\r\n? omega ? arrow\r\n\r\nA B\r\n\r\nC D\r\n");
+              "First para\xC2\xA0\r\nsecond line\r\n\r\n\xCE\xA9 omega \xE2\x86\x92 arrow\r\n\r\nA "
+              "B\r\n\r\nC D\r\n");
     EXPECT_EQ(texts.chapters[1].first, "Two");
     EXPECT_EQ(texts.chapters[1].second, "Second chapter.\r\n\r\nA note.\r\n");
     EXPECT_EQ(texts.chapters[2].first, "Three");

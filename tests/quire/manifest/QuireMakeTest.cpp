@@ -351,6 +351,45 @@ TEST_F(QuireMakeTest, ReplacesUnencodableCharactersWhenAsked) {
     }
 }
 
+// Accents written as combining marks after their letter are the composed letter in a
+// Windows-1252 book (as NFC composes them), whatever replace-unencodable says; the closest form
+// also spells ligatures, arrows and signs with several characters and leaves out a mark no
+// Windows-1252 letter has on that letter.
+TEST_F(QuireMakeTest, ComposesAccentsAndSpellsClosestForms) {
+    // "Cafe" U+0301, "n" U+0303 "o", "A" U+030A: Café ño Å, written decomposed.
+    const std::string decomposed = "Cafe\xCC\x81 n\xCC\x83o A\xCC\x8A";
+    // ﬁne ﬂow → π ≤ x, "x" U+0327 and "q" U+0301 (no Windows-1252 letter), ―
+    const std::string symbols =
+        "\xEF\xAC\x81ne \xEF\xAC\x82ow \xE2\x86\x92 \xCF\x80 \xE2\x89\xA4 x\xCC\xA7 "
+        "q\xCC\x81 \xE2\x80\x95";
+    struct Case {
+        const char* settings;
+        std::string text;
+        std::string stored;  // Windows-1252, as the book holds it
+    };
+    const Case cases[] = {
+        {"", decomposed, "Caf\xE9 \xF1o \xC5\r\n"},
+        {"encoding = \"windows-1252\"\n", decomposed, "Caf\xE9 \xF1o \xC5\r\n"},
+        {"replace-unencodable = \"closest\"\n", decomposed + " " + symbols,
+         "Caf\xE9 \xF1o \xC5 fine flow -> pi <= x q -\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WriteFile(Path("text.txt"), c.text + "\n");
+        WriteFile(Path("book.toml"), std::string("title = \"T\"\n") + c.settings +
+                                         "[[chapter]]\ntitle = \"One\"\ntext = \"text.txt\"\n");
+        ToolRun run = Quire({"make", "book.toml", "-o", "book", "--reader", "reader"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        BookSession book(Path("book"));
+        ASSERT_TRUE(book.Open().ok());
+        EXPECT_EQ(book.encoding(), BookEncoding::kWindows1252);
+        book.ReadBook();
+        std::string text;
+        ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(0).text, &text).ok());
+        EXPECT_EQ(text, c.stored);
+    }
+}
+
 // Without --reader, quire takes quire-reader from its own directory, wherever it was started.
 TEST_F(QuireMakeTest, FindsTheReaderBesideItself) {
     fs::create_directories(Path("tools"));
