@@ -3,9 +3,6 @@
 #   cmake -S . -B build -G Ninja -DQUIRE_BENCH=ON && cmake --build build -j2 --target bench_printing
 #   build/bin/bench_printing --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 if(QUIRE_GUI)
-  # The line builder is compiled in directly: the tools layer joins the window library, which
-  # this benchmark does not need.
-  add_executable(bench_printing ${CMAKE_CURRENT_LIST_DIR}/PrintingBench.cpp
-                 ${PROJECT_SOURCE_DIR}/src/tools/PrintLineBuilder.cpp)
-  target_link_libraries(bench_printing PRIVATE quire_platform benchmark::benchmark)
+  add_executable(bench_printing ${CMAKE_CURRENT_LIST_DIR}/PrintingBench.cpp)
+  target_link_libraries(bench_printing PRIVATE quire_tools quire_platform benchmark::benchmark)
 endif()
