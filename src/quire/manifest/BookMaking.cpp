@@ -17,6 +17,7 @@
 #include "quire/inspect/ReadabilityAdvice.h"
 #include "quire/judge/BookItemChecks.h"
 #include "quire/manifest/Manifest.h"
+#include "quire/text/Nfc.h"
 #include "quire/text/TextEncoding.h"
 #include "runtime/ShortString.h"
 #include "runtime/Utf8.h"
@@ -75,7 +76,7 @@ public:
                  " of the value)");
         }
         unencodableCount_ += report.unencodableCount;
-        *out = bytes.value_or(std::string());
+        *out = Normalised(bytes.value_or(std::string()));
         return Status::Ok();
     }
 
@@ -191,11 +192,18 @@ public:
         for (const EncodingError& error : report.unencodable)
             Note(place(error) + " (" + field + ")");
         unencodableCount_ += report.unencodableCount;
-        out->bytes = bytes.value_or(std::string());
+        out->bytes = Normalised(bytes.value_or(std::string()));
         return Status::Ok();
     }
 
 private:
+    // A Unicode book holds its converted texts in NFC, so that text written decomposed shows,
+    // finds and compares as the same text written composed. A Windows-1252 conversion composes
+    // what that encoding holds itself; texts stored raw are never converted.
+    std::string Normalised(std::string converted) const {
+        return encoding_ == BookEncoding::kUnicode ? ToNfc(converted) : converted;
+    }
+
     void Note(std::string place) {
         if (unencodable_.size() < EncodingReport::kListedMax)
             unencodable_.push_back(std::move(place));
