@@ -211,7 +211,7 @@ TEST_F(QuireUnicodeBookTest, CheckNamesBytesThatAreNotUtf8) {
 
 // make writes a Unicode book's converted texts in NFC, whatever form the manifest and files use:
 // decomposed accents, jamo and out-of-order marks come out composed in the title, the chapter
-// titles, the item names and the text; a text stored raw keeps its bytes.
+// titles, the item names and the text; a text stored raw, and a source path, keep their bytes.
 TEST_F(QuireUnicodeBookTest, MakeWritesConvertedTextsInNfc) {
     const std::string decomposed = "\xD0\x98\xCC\x86 e\xCC\xA3\xCC\x82";  // И + breve, e + marks
     const std::string composed = "\xD0\x99 \xE1\xBB\x87";                 // Й ệ
@@ -221,7 +221,8 @@ TEST_F(QuireUnicodeBookTest, MakeWritesConvertedTextsInNfc) {
     WriteFile(Path("pic.bmp"), BitmapFile(2, 2));
     WriteFile(Path("book.toml"), "title = \"" + decomposed + "\"\nsubtitle = \"" + jamo +
                                      "\"\n\n[[chapter]]\ntitle = \"" + decomposed +
-                                     "\"\ntext = \"text.txt\"\npicture = \"pic.bmp\"\n"
+                                     "\"\ntext = \"text.txt\"\nsource = \"" + decomposed +
+                                     ".txt\"\npicture = \"pic.bmp\"\n"
                                      "picture-name = \"" +
                                      decomposed +
                                      ".bmp\"\n\n"
@@ -244,7 +245,9 @@ TEST_F(QuireUnicodeBookTest, MakeWritesConvertedTextsInNfc) {
     ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(1).text, &text).ok());
     EXPECT_EQ(text, "Cafe\xCC\x81\r\n");
     const std::string bytes = ReadFile(Path("book"));
-    EXPECT_EQ(bytes.find(decomposed), std::string::npos);
+    // The source path names a file as written, and only it keeps the decomposed form.
+    EXPECT_NE(bytes.find(decomposed + ".txt\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find(decomposed), bytes.find(decomposed + ".txt\r\n"));
 }
 
 }  // namespace
