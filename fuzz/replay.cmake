@@ -43,6 +43,8 @@ quire_fuzz_replay(epub EpubFuzzer.cpp LIBS quire_tool_lib
                   INPUTS ${quire_fuzz_dir}/seeds/epub ${quire_fuzz_corpus}/epub)
 quire_fuzz_replay(xhtml XhtmlFuzzer.cpp LIBS quire_tool_lib
                   INPUTS ${quire_fuzz_dir}/seeds/xhtml ${quire_fuzz_corpus}/xhtml)
+# make's NFC normaliser against the properties NFC has by definition.
+quire_fuzz_replay(nfc NfcFuzz.cpp LIBS quire_tool_lib INPUTS ${quire_fuzz_dir}/seeds/nfc)
 quire_fuzz_replay(midi_length MidiLengthFuzz.cpp LIBS quire_tool_lib
                   INPUTS ${quire_fuzz_dir}/seeds/midi_length)
 quire_fuzz_replay(program_linkage ProgramLinkageFuzz.cpp LIBS quire_container

@@ -17,6 +17,7 @@
 #include "quire/inspect/ReadabilityAdvice.h"
 #include "quire/judge/BookItemChecks.h"
 #include "quire/manifest/Manifest.h"
+#include "quire/text/Nfc.h"
 #include "quire/text/TextEncoding.h"
 #include "runtime/ShortString.h"
 #include "runtime/Utf8.h"
@@ -62,7 +63,10 @@ public:
 
     // Bytes that are not UTF-8 fail at once; characters Windows-1252 cannot hold are noted
     // (Unencodable()) and the conversion goes on, so that one run names every one of them.
-    Status Line(const std::string& utf8, const std::string& field, int line, std::string* out) {
+    // A path names a file as the file system spells it, so it is never normalised.
+    enum class Text { kWords, kPath };
+    Status Line(const std::string& utf8, const std::string& field, int line, std::string* out,
+                Text text = Text::kWords) {
         EncodingReport report;
         std::optional<std::string> bytes = LineToWindows1252(utf8, options_, &report);
         if (report.invalid) {
@@ -75,7 +79,8 @@ public:
                  " of the value)");
         }
         unencodableCount_ += report.unencodableCount;
-        *out = bytes.value_or(std::string());
+        *out = text == Text::kPath ? bytes.value_or(std::string())
+                                   : Normalised(bytes.value_or(std::string()));
         return Status::Ok();
     }
 
@@ -191,11 +196,18 @@ public:
         for (const EncodingError& error : report.unencodable)
             Note(place(error) + " (" + field + ")");
         unencodableCount_ += report.unencodableCount;
-        out->bytes = bytes.value_or(std::string());
+        out->bytes = Normalised(bytes.value_or(std::string()));
         return Status::Ok();
     }
 
 private:
+    // A Unicode book holds its converted texts in NFC, so that text written decomposed shows,
+    // finds and compares as the same text written composed. A Windows-1252 conversion composes
+    // what that encoding holds itself; texts stored raw are never converted.
+    std::string Normalised(std::string converted) const {
+        return encoding_ == BookEncoding::kUnicode ? ToNfc(converted) : converted;
+    }
+
     void Note(std::string place) {
         if (unencodable_.size() < EncodingReport::kListedMax)
             unencodable_.push_back(std::move(place));
@@ -281,7 +293,8 @@ Status ConvertBook(const Manifest& manifest, BookEncoding encoding, std::ostream
         BookChapterSource out;
         s = convert.Line(chapter.title, which + "title", chapter.line, &out.title);
         if (s.ok())
-            s = convert.Line(chapter.source, which + "source", chapter.line, &out.sourcePath);
+            s = convert.Line(chapter.source, which + "source", chapter.line, &out.sourcePath,
+                             Converter::Text::kPath);
         if (s.ok()) s = convert.ChapterText(chapter, which + "text", &out.text);
         if (s.ok()) s = ShownChapterCheck(out.text, manifest.path, chapter.text.line, which);
         if (s.ok()) s = convert.Item(chapter.picture, which + "picture", &out.picture);

@@ -209,5 +209,46 @@ TEST_F(QuireUnicodeBookTest, CheckNamesBytesThatAreNotUtf8) {
     EXPECT_EQ(check.out.find("chapter 1"), std::string::npos) << check.out;
 }
 
+// make writes a Unicode book's converted texts in NFC, whatever form the manifest and files use:
+// decomposed accents, jamo and out-of-order marks come out composed in the title, the chapter
+// titles, the item names and the text; a text stored raw, and a source path, keep their bytes.
+TEST_F(QuireUnicodeBookTest, MakeWritesConvertedTextsInNfc) {
+    const std::string decomposed = "\xD0\x98\xCC\x86 e\xCC\xA3\xCC\x82";  // И + breve, e + marks
+    const std::string composed = "\xD0\x99 \xE1\xBB\x87";                 // Й ệ
+    const std::string jamo = "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB";      // ᄒ ᅡ ᆫ
+    WriteFile(Path("text.txt"), "Cafe\xCC\x81 " + jamo + " \xE2\x84\xAB\n");
+    WriteFile(Path("raw.txt"), "Cafe\xCC\x81\r\n");
+    WriteFile(Path("pic.bmp"), BitmapFile(2, 2));
+    WriteFile(Path("book.toml"), "title = \"" + decomposed + "\"\nsubtitle = \"" + jamo +
+                                     "\"\n\n[[chapter]]\ntitle = \"" + decomposed +
+                                     "\"\ntext = \"text.txt\"\nsource = \"" + decomposed +
+                                     ".txt\"\npicture = \"pic.bmp\"\n"
+                                     "picture-name = \"" +
+                                     decomposed +
+                                     ".bmp\"\n\n"
+                                     "[[chapter]]\ntitle = \"raw\"\ntext = \"raw.txt\"\n"
+                                     "text-encoding = \"raw\"\n");
+    ToolRun make = Quire({"make", "book.toml", "-o", "book", "--reader", "reader"});
+    ASSERT_EQ(make.exitCode, 0) << make.err;
+    BookSession book(Path("book"));
+    ASSERT_TRUE(book.Open().ok());
+    EXPECT_EQ(book.encoding(), BookEncoding::kUnicode);
+    book.ReadBook();
+    EXPECT_EQ(book.header().title, composed);
+    EXPECT_EQ(book.header().subtitle, "\xED\x95\x9C");  // 한
+    ASSERT_EQ(book.chapterTitles().size(), 2u);
+    EXPECT_EQ(book.chapterTitles()[0], composed);
+    EXPECT_EQ(book.ReadRecord(0).picture.name, composed + ".bmp");
+    std::string text;
+    ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(0).text, &text).ok());
+    EXPECT_EQ(text, "Caf\xC3\xA9 \xED\x95\x9C \xC3\x85\r\n");  // Café 한 Å
+    ASSERT_TRUE(book.ReadChapterText(book.ReadRecord(1).text, &text).ok());
+    EXPECT_EQ(text, "Cafe\xCC\x81\r\n");
+    const std::string bytes = ReadFile(Path("book"));
+    // The source path names a file as written, and only it keeps the decomposed form.
+    EXPECT_NE(bytes.find(decomposed + ".txt\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find(decomposed), bytes.find(decomposed + ".txt\r\n"));
+}
+
 }  // namespace
 }  // namespace quire::test
