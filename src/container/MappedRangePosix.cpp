@@ -61,10 +61,14 @@ bool MappedRange::Map(NativeFile file, int64_t start, int64_t end) {
 void MappedRange::WillRead(size_t from, size_t length) const {
 #ifdef MADV_POPULATE_READ
     // A kernel without it (before Linux 5.14) refuses, and the pages come in by faults.
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t first = reinterpret_cast<uintptr_t>(data_ + from) & ~(page - 1);
-    const uintptr_t last = reinterpret_cast<uintptr_t>(data_ + std::min(size_, from + length));
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_READ);
+    // Offsets from the mapping's own start, which is page-aligned, so that the advice starts
+    // on a page boundary without turning an address into an integer and back.
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t offset = size_t(data_ - static_cast<const char*>(mapping_));
+    const size_t first = (offset + from) - (offset + from) % page;
+    const size_t last = offset + std::min(size_, from + length);
+    if (last > first)
+        ::madvise(static_cast<char*>(mapping_) + first, last - first, MADV_POPULATE_READ);
 #else
     (void)from;
     (void)length;

@@ -30,6 +30,7 @@ int HandOverToEpubProgram(const std::vector<std::string>& args, std::ostream& er
     std::vector<std::string> words = {program, kHandOverMark, ToolProgram()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());

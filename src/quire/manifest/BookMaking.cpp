@@ -204,7 +204,7 @@ private:
     // A Unicode book holds its converted texts in NFC, so that text written decomposed shows,
     // finds and compares as the same text written composed. A Windows-1252 conversion composes
     // what that encoding holds itself; texts stored raw are never converted.
-    std::string Normalised(std::string converted) const {
+    std::string Normalised(const std::string& converted) const {
         return encoding_ == BookEncoding::kUnicode ? ToNfc(converted) : converted;
     }
 

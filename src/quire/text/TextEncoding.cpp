@@ -216,7 +216,6 @@ std::string_view ClosestSpelling(char32_t c) {
         case 0x21D2:
             return "=>";
         case 0x21D0:
-            return "<=";
         case 0x2264:
             return "<=";
         case 0x2265:
