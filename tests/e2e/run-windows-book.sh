@@ -5,7 +5,8 @@
 # Clipboard puts exactly the chapter text on the X clipboard; Find opens the system's find
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
-# %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
+# %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way,
+# and so does a Unicode book, whose find folds case by Unicode's rule.
 # At 144 DPI the window lays out the design at 150 %. `quire open` shows the same book in the
 # Linux reader.
 # The reader itself needs no DLL but those every Windows has.
@@ -228,6 +229,40 @@ printf 'Old first chapter text.\nIts second line.\n' > "$work/old-one.txt"
 clipboard_becomes "$work/old-one.txt" || fail "the rehosted chapter was not copied exactly"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the rehosted book, after Quit,"
+# A Unicode book (its texts hold what Windows-1252 cannot): the caption is its UTF-8 title, a
+# chapter opens under its title, To Clipboard gives exactly its text, and a lower-case Cyrillic
+# find text selects the upper-case hit, by Unicode case folding.
+mkdir -p "$work/unicode"
+printf 'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь.\n' > "$work/unicode/one.txt"
+cat > "$work/unicode/book.toml" <<'EOF'
+title = "Книга Ελληνικά 日本語"
+allow-copy = true
+
+[[chapter]]
+title = "Глава первая"
+text = "one.txt"
+EOF
+"$bin/quire" make "$work/unicode/book.toml" -o "$work/unicode.exe" --for windows \
+  2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the Unicode book failed"; }
+"$wine64" "$work/unicode.exe" & reader=$!
+win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Книга' | head -n 1) ||
+  fail "the Unicode book's window did not map"
+caption_becomes "$win" "Книга Ελληνικά 日本語" || fail "the Unicode book's caption is not its title"
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "Глава первая" || fail "a click on the Unicode chapter did not open it"
+click "$win" $clip_x $button_y
+clipboard_becomes "$work/unicode/one.txt" || fail "the Unicode chapter was not copied exactly"
+click "$win" $find_x $button_y
+find=$(window_named "Find") || fail "Find did not open in the Unicode book"
+xdotool windowfocus --sync "$find" 2>/dev/null || true
+xdotool type --delay 20 "цель"
+xdotool key Return
+printf 'ЦЕЛЬ' > "$work/hit"
+click "$win" $clip_x $button_y
+clipboard_becomes "$work/hit" || fail "a lower-case Cyrillic find text did not select the hit"
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the Unicode book, after Quit,"
+
 # At 144 DPI (150 %), as a monitor of that density has it: the reader declares itself aware of
 # each monitor's DPI, so Windows hands it device pixels, and it lays out the design at 1.5
 # device pixels a logical one: a 948 x 680 client area, and a chapter entry where the design
