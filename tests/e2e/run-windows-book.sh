@@ -121,6 +121,28 @@ clipboard_becomes() {
   echo "clipboard: $(od -c "$work/clip" | head -n 5)" >&2
   return 1
 }
+# Find in window: the dialog opens, needle is typed (with a fourth argument pasted from the X
+# clipboard, as Wine's keyboard under xdotool takes ASCII only) and found, and the hit is
+# selected: To Clipboard then gives exactly the text hit.
+find_selects() {
+  local window=$1 needle=$2 hit=$3 dialog
+  click "$window" $find_x $button_y
+  dialog=$(window_named "Find") || { echo "Find did not open the find dialog" >&2; return 1; }
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  if [ $# -gt 3 ]; then
+    printf '%s' "$needle" | xclip -selection clipboard -i
+    sleep 0.2
+    xdotool key ctrl+v
+    sleep 0.3
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  else
+    xdotool type --delay 20 "$needle"
+  fi
+  xdotool key Return
+  printf '%s' "$hit" > "$work/hit"
+  click "$window" $clip_x $button_y
+  clipboard_becomes "$work/hit"
+}
 # The program pid ends with exit code 0 and leaves nothing in %TEMP%; what names the run.
 ends_cleanly() {
   local pid=$1 what=$2 code
@@ -149,14 +171,7 @@ click "$win" $clip_x $button_y
 # Wine hands Windows text to X11 with its CR LF line ends as LF.
 clipboard_becomes "$work/one.txt" || fail "To Clipboard did not copy exactly the chapter text"
 
-click "$win" $find_x $button_y
-find=$(window_named "Find") || fail "Find did not open the find dialog"
-xdotool windowfocus --sync "$find" 2>/dev/null || true
-xdotool type --delay 20 "TARGET"
-xdotool key Return
-printf 'target' > "$work/hit"
-click "$win" $clip_x $button_y
-clipboard_becomes "$work/hit" || fail "find-next did not select the hit"
+find_selects "$win" "TARGET" "target" || fail "find-next did not select the hit"
 
 click "$win" $ok_x $button_y
 caption_becomes "$win" "Windows Book" || fail "Return To Menu did not bring the menu back"
@@ -230,10 +245,10 @@ clipboard_becomes "$work/old-one.txt" || fail "the rehosted chapter was not copi
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the rehosted book, after Quit,"
 # A Unicode book (its texts hold what Windows-1252 cannot): the caption is its UTF-8 title, a
-# chapter opens under its title, To Clipboard gives exactly its text, and a lower-case Cyrillic
-# find text selects the upper-case hit, by Unicode case folding.
+# chapter opens under its title, To Clipboard gives exactly its text, and a lower-case find
+# text selects the upper-case hit, by Unicode case folding.
 mkdir -p "$work/unicode"
-printf 'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь.\n' > "$work/unicode/one.txt"
+printf 'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь, DÉJÀ VU.\n' > "$work/unicode/one.txt"
 cat > "$work/unicode/book.toml" <<'EOF'
 title = "Книга Ελληνικά 日本語"
 allow-copy = true
@@ -252,14 +267,11 @@ click "$win" $entry_x $first_entry_y
 caption_becomes "$win" "Глава первая" || fail "a click on the Unicode chapter did not open it"
 click "$win" $clip_x $button_y
 clipboard_becomes "$work/unicode/one.txt" || fail "the Unicode chapter was not copied exactly"
-click "$win" $find_x $button_y
-find=$(window_named "Find") || fail "Find did not open in the Unicode book"
-xdotool windowfocus --sync "$find" 2>/dev/null || true
-xdotool type --delay 20 "цель"
-xdotool key Return
-printf 'ЦЕЛЬ' > "$work/hit"
-click "$win" $clip_x $button_y
-clipboard_becomes "$work/hit" || fail "a lower-case Cyrillic find text did not select the hit"
+# Wine's find dialog hands its text through the ANSI code page (1252 here), so a Cyrillic find
+# text arrives as "????": the find text is Latin, beyond ASCII, which the Windows-1252 rule
+# would not fold.
+find_selects "$win" "déjà" "DÉJÀ" paste ||
+  fail "a lower-case find text beyond ASCII did not select the upper-case hit"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the Unicode book, after Quit,"
 
