@@ -55,6 +55,8 @@ void Tmain::FormCreate() {
         halted_ = true;
         return;
     }
+    shownBookEncoding = session_.encoding();
+    find_.SetEncoding(session_.encoding());
     const BookHeader& header = session_.header();
     session_.ReadTitles();
     subtitleCaption_ = BookText(header.subtitle);
@@ -91,7 +93,9 @@ void Tmain::ShowStartupBox(const std::string& problemLine) {
 }
 
 void Tmain::SetBookTitle(const std::string& bookTitle) {
-    titleCaption_ = BookText(CutTo(bookTitle));
+    titleCaption_ =
+        BookText(shownBookEncoding == BookEncoding::kUnicode ? CutToCharacters(bookTitle)
+                                                             : CutTo(bookTitle));
     PlaceLabels();
     ShowTitles();
 }
@@ -116,8 +120,7 @@ void Tmain::ShowBackground(const WorkFile& background) {
     if (!backimage.Load(background.path())) {
         // A background the system cannot draw is reported, and the book still opens with its
         // chapter list: one bad picture must not make the whole book unreadable.
-        ShowErrorBox("The background picture \"" +
-                     DecodeWindows1252ToUtf8(session_.header().background.name) +
+        ShowErrorBox("The background picture \"" + BookTextUtf8(session_.header().background.name) +
                      "\" cannot be shown: " + backimage.reason() + ".");
         return;
     }

@@ -3,15 +3,29 @@
 #include <string>
 #include <string_view>
 
+#include "container/BookEncoding.h"
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 
-// Text from the book (Windows-1252 bytes) as the wide calls show it: one UTF-16 unit per byte,
-// so a byte offset is a character position.
+// The window shows one book; its encoding is set once the book is open (Windows-1252 until
+// then, as for the start-up boxes).
+inline BookEncoding shownBookEncoding = BookEncoding::kWindows1252;
+
+// Text from the book as the wide calls show it: Windows-1252 one UTF-16 unit per byte (so a
+// byte offset is a character position); a Unicode book's UTF-8 decoded, a byte that begins no
+// well-formed sequence shown as U+FFFD.
 inline std::wstring BookText(std::string_view bytes) {
-    const std::u16string decoded = DecodeWindows1252(bytes);
+    const std::u16string decoded = shownBookEncoding == BookEncoding::kUnicode
+                                       ? DecodeUtf8ToUtf16(bytes)
+                                       : DecodeWindows1252(bytes);
     return std::wstring(decoded.begin(), decoded.end());
+}
+
+// The same text as UTF-8, for the error boxes' messages.
+inline std::string BookTextUtf8(std::string_view bytes) {
+    return BookTextToUtf8(bytes, shownBookEncoding);
 }
 
 }  // namespace quire

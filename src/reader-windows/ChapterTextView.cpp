@@ -4,6 +4,7 @@
 
 #include "reader-windows/BufferedPaint.h"
 #include "runtime/CodePage.h"
+#include "runtime/Utf8.h"
 
 namespace quire {
 namespace {
@@ -47,6 +48,10 @@ LRESULT CALLBACK ChapterTextView::WindowProc(HWND window, UINT message, WPARAM w
     return view->Handle(message, w, l);
 }
 
+ChapterTextView::~ChapterTextView() {
+    if (measureDc_) ::DeleteDC(measureDc_);
+}
+
 void ChapterTextView::SetFont(HFONT font) {
     font_ = font;
     Measure();
@@ -70,11 +75,77 @@ void ChapterTextView::Measure() {
     tabWidth_ = std::max<int>(1, 8 * metrics.tmAveCharWidth);
     ::SelectObject(dc, old);
     ::ReleaseDC(window_, dc);
+    if (!measureDc_) measureDc_ = ::CreateCompatibleDC(nullptr);
+    ::SelectObject(measureDc_, font_);
+    bmpWidths_.assign(0x10000, -1);
+    astralWidths_.clear();
+}
+
+int ChapterTextView::CharacterWidth(char32_t code) const {
+    if (!measureDc_) return 0;  // no font yet: SetFont wraps again
+    if (code < 0x10000 && bmpWidths_[code] >= 0) return bmpWidths_[code];
+    if (code >= 0x10000)
+        for (const auto& [known, width] : astralWidths_)
+            if (known == code) return width;
+    wchar_t units[2];
+    int count = 1;
+    if (code < 0x10000) {
+        units[0] = wchar_t(code);
+    } else {
+        units[0] = wchar_t(0xD800 + ((code - 0x10000) >> 10));
+        units[1] = wchar_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        count = 2;
+    }
+    SIZE size{};
+    ::GetTextExtentPoint32W(measureDc_, units, count, &size);
+    if (code < 0x10000)
+        bmpWidths_[code] = size.cx;
+    else
+        astralWidths_.emplace_back(code, size.cx);
+    return size.cx;
+}
+
+int ChapterTextView::Advance(size_t i, int x, size_t* next) const {
+    const uint8_t b = uint8_t(bytes_[i]);
+    if (b == '\t') {
+        *next = i + 1;
+        return tabWidth_ - x % tabWidth_;
+    }
+    if (!unicode_ || b < 0x80) {
+        *next = i + 1;
+        return unicode_ ? CharacterWidth(b) : widths_[b];
+    }
+    char32_t code = 0;
+    const int length = DecodeUtf8At(bytes_, i, &code);
+    *next = i + size_t(length == 0 ? 1 : length);
+    return CharacterWidth(length == 0 ? kReplacementCharacter : code);
+}
+
+uint32_t ChapterTextView::UnitOf(int64_t position) const {
+    return unicode_ ? unitOf_[size_t(position)] : uint32_t(position);
+}
+
+int64_t ChapterTextView::PreviousCharacter(int64_t position) const {
+    if (position <= 0) return 0;
+    if (!unicode_) return position - 1;
+    // The bytes of one character share its first unit; each stray byte has a unit of its own.
+    int64_t p = position - 1;
+    while (p > 0 && unitOf_[size_t(p - 1)] == unitOf_[size_t(p)]) --p;
+    return p;
+}
+
+int64_t ChapterTextView::NextCharacter(int64_t position) const {
+    const int64_t size = int64_t(bytes_.size());
+    if (position >= size) return size;
+    size_t next = 0;
+    Advance(size_t(position), 0, &next);
+    return int64_t(next);
 }
 
 void ChapterTextView::SetText(std::string_view bytes) {
     bytes_.assign(bytes);
-    const std::u16string decoded = DecodeWindows1252(bytes);
+    const std::u16string decoded =
+        unicode_ ? DecodeUtf8ToUtf16(bytes, &unitOf_) : DecodeWindows1252(bytes);
     text_.assign(decoded.begin(), decoded.end());
     anchor_ = caret_ = 0;
     top_ = 0;
@@ -108,7 +179,8 @@ void ChapterTextView::Wrap() {
         int x = 0;
         while (i < n && !IsLineEnd(bytes_[i])) {
             const uint8_t b = uint8_t(bytes_[i]);
-            const int w = b == '\t' ? tabWidth_ - x % tabWidth_ : widths_[b];
+            size_t next = 0;
+            const int w = Advance(i, x, &next);
             if (x + w > width && i > start) {
                 const size_t end = lastBlank != SIZE_MAX ? lastBlank + 1 : i;
                 lines_.push_back({uint32_t(start), uint32_t(end - start)});
@@ -120,7 +192,7 @@ void ChapterTextView::Wrap() {
             }
             if (b == ' ' || b == '\t') lastBlank = i;
             x += w;
-            ++i;
+            i = next;
         }
         lines_.push_back({uint32_t(start), uint32_t(i - start)});
         if (i >= n) break;
@@ -144,10 +216,7 @@ size_t ChapterTextView::LineOf(int64_t position) const {
 int ChapterTextView::XOf(const Line& line, int64_t position) const {
     int x = 0;
     const int64_t end = std::min<int64_t>(position, int64_t(line.start) + line.length);
-    for (int64_t i = line.start; i < end; ++i) {
-        const uint8_t b = uint8_t(bytes_[size_t(i)]);
-        x += b == '\t' ? tabWidth_ - x % tabWidth_ : widths_[b];
-    }
+    for (size_t i = line.start; int64_t(i) < end;) x += Advance(i, x, &i);
     return x;
 }
 
@@ -163,11 +232,13 @@ int64_t ChapterTextView::PositionInRow(int64_t row, int x) const {
     if (row >= int64_t(lines_.size())) return int64_t(bytes_.size());
     const Line& line = lines_[size_t(row)];
     int at = 0;
-    for (uint32_t k = 0; k < line.length; ++k) {
-        const uint8_t b = uint8_t(bytes_[line.start + k]);
-        const int w = b == '\t' ? tabWidth_ - at % tabWidth_ : widths_[b];
-        if (x < at + w / 2) return line.start + k;
+    const size_t end = size_t(line.start) + line.length;
+    for (size_t i = line.start; i < end;) {
+        size_t next = 0;
+        const int w = Advance(i, at, &next);
+        if (x < at + w / 2) return int64_t(i);
         at += w;
+        i = next;
     }
     return int64_t(line.start) + line.length;
 }
@@ -194,17 +265,18 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
                 const bool s = showSelection && p >= selStart && p < selEnd;
                 const uint8_t b = uint8_t(bytes_[size_t(p)]);
                 if (s != selected || (b == '\t' && end > k)) break;
-                runWidth += b == '\t' ? tabWidth_ - (x + runWidth) % tabWidth_ : widths_[b];
-                ++end;
+                size_t next = 0;
+                runWidth += Advance(size_t(p), x + runWidth, &next);
+                end = uint32_t(next - line.start);
                 if (b == '\t') break;
             }
             ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             ::SetBkColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
             const RECT run{kMargin + x, y, kMargin + x + runWidth, y + lineHeight_};
             const bool tab = bytes_[line.start + k] == '\t';
+            const uint32_t first = UnitOf(at), last = UnitOf(int64_t(line.start) + end);
             ::ExtTextOutW(dc, run.left, y, ETO_OPAQUE | ETO_CLIPPED, &run,
-                          tab ? L"" : text_.data() + line.start + k, tab ? 0 : UINT(end - k),
-                          nullptr);
+                          tab ? L"" : text_.data() + first, tab ? 0 : UINT(last - first), nullptr);
             x += runWidth;
             k = end;
         }
@@ -287,10 +359,10 @@ void ChapterTextView::OnKey(WPARAM key) {
     };
     switch (key) {
         case VK_LEFT:
-            MoveCaret(caret_ - 1, shift);
+            MoveCaret(PreviousCharacter(caret_), shift);
             break;
         case VK_RIGHT:
-            MoveCaret(caret_ + 1, shift);
+            MoveCaret(NextCharacter(caret_), shift);
             break;
         case VK_UP:
             MoveCaret(toRow(int64_t(row) - 1), shift);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader-windows/WinApi.h"
@@ -12,11 +13,13 @@
 namespace quire {
 
 // The read-only chapter text box, drawn by us: the standard multi-line edit control closes its
-// dialog on Escape and lays out a long paragraph in seconds. The text is the chapter's bytes
-// (Windows-1252), one character per byte, so a character position is a byte offset of the
-// chapter. Lines break at CR LF, a lone CR or a lone LF, and wrap at the last blank that fits
-// the width (a word longer than the width is cut). Wrapping measures each byte from a table of
-// the font's 256 widths, so a chapter of megabytes wraps in one pass. The selection is drawn
+// dialog on Escape and lays out a long paragraph in seconds. A position is a byte offset of the
+// chapter's bytes, always on a character boundary: in a Windows-1252 book one character per
+// byte, measured from a table of the font's 256 widths; in a Unicode book (SetUnicode) UTF-8,
+// each character measured by the font on its UTF-16 units (a surrogate pair together) once and
+// remembered. Right-to-left text is laid out left to right. Lines break at CR LF, a lone CR or a
+// lone LF, and wrap at the last blank that fits the width (a word longer than the width is cut), in
+// one pass over a chapter of megabytes; only the lines in view are drawn. The selection is drawn
 // only while the view has the focus, as the old box's was.
 //
 // Keys: arrows, Page Up and Down, Home and End (with Ctrl: the whole text), Shift extends the
@@ -33,6 +36,7 @@ public:
 
     HWND hwnd() const { return window_; }
     void SetFont(HFONT font);
+    void SetUnicode(bool unicode) { unicode_ = unicode; }
     void SetText(std::string_view bytes);
     bool empty() const { return bytes_.empty(); }
 
@@ -51,10 +55,20 @@ private:
     };
 
     explicit ChapterTextView(HWND window) : window_(window) {}
+    ~ChapterTextView();
+    ChapterTextView(const ChapterTextView&) = delete;
+    ChapterTextView& operator=(const ChapterTextView&) = delete;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
 
     void Measure();
+    // The width of the character at byte i drawn at x (a tab reaches the next stop); *next gets
+    // the byte behind it.
+    int Advance(size_t i, int x, size_t* next) const;
+    int CharacterWidth(char32_t code) const;  // a Unicode book's, by the font
+    uint32_t UnitOf(int64_t position) const;  // the UTF-16 position in text_
+    int64_t PreviousCharacter(int64_t position) const;
+    int64_t NextCharacter(int64_t position) const;
     void Wrap();
     int TextWidth() const;
     int VisibleLines() const;
@@ -76,6 +90,11 @@ private:
     std::wstring text_;
     std::vector<Line> lines_;
     std::array<int, 256> widths_{};
+    bool unicode_ = false;
+    std::vector<uint32_t> unitOf_;        // a Unicode book's byte offsets to text_ positions
+    mutable std::vector<int> bmpWidths_;  // by code point, -1 until measured
+    mutable std::vector<std::pair<char32_t, int>> astralWidths_;
+    HDC measureDc_ = nullptr;  // ours, with font_ selected
     int lineHeight_ = 16;
     int tabWidth_ = 64;
     int wrappedWidth_ = -1;

@@ -16,9 +16,11 @@
 namespace quire {
 namespace {
 
-// The find text as the book's bytes, cut to a short string; nothing when it holds a character
-// Windows-1252 has no form for (it can match nothing in a book).
+// The find text as the book's bytes, cut to a short string: UTF-8 in a Unicode book; in a
+// Windows-1252 book nothing when it holds a character Windows-1252 has no form for (it can
+// match nothing in the book).
 std::optional<std::string> ToBookBytes(const wchar_t* text) {
+    if (shownBookEncoding == BookEncoding::kUnicode) return CutToCharacters(NarrowPath(text));
     std::string bytes;
     for (; *text; ++text) {
         const auto byte = UnicodeToWindows1252(char32_t(*text));
@@ -86,7 +88,7 @@ void Tmain::FindDialogFind() {
     if (const std::optional<int64_t> hit = find_.FindNext(work.bytes(), *findText)) {
         // The keys typed next go to the text, not to the dialog, which stays open.
         ::SetFocus(textbox->hwnd());
-        textbox->Select(*hit, int64_t(findText->size()));
+        textbox->Select(*hit, find_.hitLength());
     }
     ::SetCursor(before);
 }
@@ -114,6 +116,7 @@ void Tmain::printbuttonClick() {
                 device.Write(BookText(line));
                 device.EndLine();
             });
+            lines.SetUtf8(shownBookEncoding == BookEncoding::kUnicode);
             lines.Feed(work.bytes());
             lines.Finish();
             device.Close();

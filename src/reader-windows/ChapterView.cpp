@@ -47,7 +47,7 @@ void Tmain::chaptersClick() {
     }
     std::string bytes;
     if (session_.ReadChapterText(record.text, &bytes).code() == Status::kIoError) {
-        ShowErrorBox("The chapter \"" + DecodeWindows1252ToUtf8(record.title) +
+        ShowErrorBox("The chapter \"" + BookTextUtf8(record.title) +
                      "\" could not be copied out whole: is the disk full?");
         return;
     }
@@ -60,6 +60,7 @@ void Tmain::chaptersClick() {
     NameForScreenReaders(textbox->hwnd(), L"Chapter text", BookText(record.title).c_str());
     ::ShowWindow(chapters, SW_HIDE);
     ShowChapterState(record.picture.present());
+    textbox->SetUnicode(shownBookEncoding == BookEncoding::kUnicode);
     textbox->SetText(bytes);
     PlayChapterSound(record.sound);
     if (record.picture.present()) ShowChapterPicture(record);
@@ -91,9 +92,9 @@ void Tmain::ShowChapterPicture(const ChapterRecord& record) {
         // a picture has it; a refused file is reported.
         ShowChapterState(false);
         if (!loaded)
-            ShowErrorBox("The picture \"" + DecodeWindows1252ToUtf8(picture.name) +
-                         "\" of the chapter \"" + DecodeWindows1252ToUtf8(record.title) +
-                         "\" cannot be shown: " + Image.reason() + ".");
+            ShowErrorBox("The picture \"" + BookTextUtf8(picture.name) + "\" of the chapter \"" +
+                         BookTextUtf8(record.title) + "\" cannot be shown: " + Image.reason() +
+                         ".");
         return;
     }
     const PictureFrame frame = ChapterPictureFrame(*imageWidth, kClientWidth);

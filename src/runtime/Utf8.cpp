@@ -71,4 +71,29 @@ size_t FirstInvalidUtf8(std::string_view text) {
     return std::string_view::npos;
 }
 
+std::u16string DecodeUtf8ToUtf16(std::string_view text, std::vector<uint32_t>* unitOf) {
+    std::u16string out;
+    out.reserve(text.size());
+    if (unitOf) unitOf->assign(text.size() + 1, 0);
+    char32_t code = 0;
+    for (size_t at = 0; at < text.size();) {
+        int length = DecodeUtf8At(text, at, &code);
+        if (length == 0) {
+            code = kReplacementCharacter;
+            length = 1;
+        }
+        if (unitOf)
+            for (int k = 0; k < length; ++k) (*unitOf)[at + size_t(k)] = uint32_t(out.size());
+        if (code < 0x10000) {
+            out.push_back(char16_t(code));
+        } else {
+            out.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+            out.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        }
+        at += size_t(length);
+    }
+    if (unitOf) unitOf->back() = uint32_t(out.size());
+    return out;
+}
+
 }  // namespace quire

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quire {
 
@@ -47,6 +49,12 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // byte belongs to exactly one shown character, and a character never hides a valid one behind
 // it.
 int DecodeUtf8At(std::string_view text, size_t at, char32_t* code);
+
+// text as UTF-16, each byte that begins no well-formed sequence as one U+FFFD (DecodeUtf8At's
+// rule), a code point past U+FFFF as its surrogate pair. With unitOf, unitOf[b] is the index of
+// the first UTF-16 unit of the character byte b belongs to (text.size() + 1 entries, the last
+// the length of the result), so a byte offset on a character boundary maps to a UTF-16 position.
+std::u16string DecodeUtf8ToUtf16(std::string_view text, std::vector<uint32_t>* unitOf = nullptr);
 
 // How many bytes of text the first `characters` characters take, counting as DecodeUtf8At
 // does (a byte that begins no sequence is one character): a cut there never falls inside a

@@ -5,7 +5,8 @@
 # Clipboard puts exactly the chapter text on the X clipboard; Find opens the system's find
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
-# %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way.
+# %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way,
+# and so does a Unicode book, whose find folds case by Unicode's rule.
 # At 144 DPI the window lays out the design at 150 %. `quire open` shows the same book in the
 # Linux reader.
 # The reader itself needs no DLL but those every Windows has.
@@ -120,6 +121,28 @@ clipboard_becomes() {
   echo "clipboard: $(od -c "$work/clip" | head -n 5)" >&2
   return 1
 }
+# Find in window: the dialog opens, needle is typed (with a fourth argument pasted from the X
+# clipboard, as Wine's keyboard under xdotool takes ASCII only) and found, and the hit is
+# selected: To Clipboard then gives exactly the text hit.
+find_selects() {
+  local window=$1 needle=$2 hit=$3 dialog
+  click "$window" $find_x $button_y
+  dialog=$(window_named "Find") || { echo "Find did not open the find dialog" >&2; return 1; }
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  if [ $# -gt 3 ]; then
+    printf '%s' "$needle" | xclip -selection clipboard -i
+    sleep 0.2
+    xdotool key ctrl+v
+    sleep 0.3
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  else
+    xdotool type --delay 20 "$needle"
+  fi
+  xdotool key Return
+  printf '%s' "$hit" > "$work/hit"
+  click "$window" $clip_x $button_y
+  clipboard_becomes "$work/hit"
+}
 # The program pid ends with exit code 0 and leaves nothing in %TEMP%; what names the run.
 ends_cleanly() {
   local pid=$1 what=$2 code
@@ -148,14 +171,7 @@ click "$win" $clip_x $button_y
 # Wine hands Windows text to X11 with its CR LF line ends as LF.
 clipboard_becomes "$work/one.txt" || fail "To Clipboard did not copy exactly the chapter text"
 
-click "$win" $find_x $button_y
-find=$(window_named "Find") || fail "Find did not open the find dialog"
-xdotool windowfocus --sync "$find" 2>/dev/null || true
-xdotool type --delay 20 "TARGET"
-xdotool key Return
-printf 'target' > "$work/hit"
-click "$win" $clip_x $button_y
-clipboard_becomes "$work/hit" || fail "find-next did not select the hit"
+find_selects "$win" "TARGET" "target" || fail "find-next did not select the hit"
 
 click "$win" $ok_x $button_y
 caption_becomes "$win" "Windows Book" || fail "Return To Menu did not bring the menu back"
@@ -228,6 +244,37 @@ printf 'Old first chapter text.\nIts second line.\n' > "$work/old-one.txt"
 clipboard_becomes "$work/old-one.txt" || fail "the rehosted chapter was not copied exactly"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the rehosted book, after Quit,"
+# A Unicode book (its texts hold what Windows-1252 cannot): the caption is its UTF-8 title, a
+# chapter opens under its title, To Clipboard gives exactly its text, and a lower-case find
+# text selects the upper-case hit, by Unicode case folding.
+mkdir -p "$work/unicode"
+printf 'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь, DÉJÀ VU.\n' > "$work/unicode/one.txt"
+cat > "$work/unicode/book.toml" <<'EOF'
+title = "Книга Ελληνικά 日本語"
+allow-copy = true
+
+[[chapter]]
+title = "Глава первая"
+text = "one.txt"
+EOF
+"$bin/quire" make "$work/unicode/book.toml" -o "$work/unicode.exe" --for windows \
+  2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the Unicode book failed"; }
+"$wine64" "$work/unicode.exe" & reader=$!
+win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Книга' | head -n 1) ||
+  fail "the Unicode book's window did not map"
+caption_becomes "$win" "Книга Ελληνικά 日本語" || fail "the Unicode book's caption is not its title"
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "Глава первая" || fail "a click on the Unicode chapter did not open it"
+click "$win" $clip_x $button_y
+clipboard_becomes "$work/unicode/one.txt" || fail "the Unicode chapter was not copied exactly"
+# Wine's find dialog hands its text through the ANSI code page (1252 here), so a Cyrillic find
+# text arrives as "????": the find text is Latin, beyond ASCII, which the Windows-1252 rule
+# would not fold.
+find_selects "$win" "déjà" "DÉJÀ" paste ||
+  fail "a lower-case find text beyond ASCII did not select the upper-case hit"
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the Unicode book, after Quit,"
+
 # At 144 DPI (150 %), as a monitor of that density has it: the reader declares itself aware of
 # each monitor's DPI, so Windows hands it device pixels, and it lays out the design at 1.5
 # device pixels a logical one: a 948 x 680 client area, and a chapter entry where the design

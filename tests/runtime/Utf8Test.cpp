@@ -58,3 +58,28 @@ TEST(Utf8, CountsAndCutsByCharacters) {
 
 }  // namespace
 }  // namespace quire
+
+// The wide text the Windows reader draws and the map from byte offsets into it: a stray byte
+// is one U+FFFD with a unit of its own, a code point past U+FFFF a surrogate pair, every byte
+// of a character maps to the character's first unit.
+TEST(Utf8, DecodesToUtf16WithAByteToUnitMap) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+        std::vector<uint32_t> unitOf;
+    };
+    const Case cases[] = {
+        {"", u"", {0}},
+        {"a\xD0\x96", u"a\u0416", {0, 1, 1, 2}},
+        {"\xF0\x9F\x98\x80z", u"\U0001F600z", {0, 0, 0, 0, 2, 3}},
+        {"\x80\xE2\x82", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2, 3}},
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", {0, 1, 2, 3}},
+        {"\xE6\x97\xA5\xFF", u"\u65E5\uFFFD", {0, 0, 0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> unitOf;
+        EXPECT_EQ(quire::DecodeUtf8ToUtf16(c.bytes, &unitOf), c.text) << c.bytes;
+        EXPECT_EQ(unitOf, c.unitOf) << c.bytes;
+        EXPECT_EQ(quire::DecodeUtf8ToUtf16(c.bytes), c.text) << c.bytes;
+    }
+}
