@@ -9,21 +9,14 @@
 #include <random>
 #include <string>
 
+#include "NaiveFoldFind.h"
+
 #include "runtime/CpuFeatures.h"
 
 namespace quire {
 namespace {
 
-int64_t NaiveFind(std::string_view hay, std::string_view needle, size_t from) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-    if (needle.empty()) return -1;
-    for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && fold(hay[i + k]) == fold(needle[k])) ++k;
-        if (k == needle.size()) return int64_t(i);
-    }
-    return -1;
-}
+using test::NaiveFind;
 
 // Every hit from every start, the way `quire find` steps through a block.
 void ExpectAllHitsAgree(const std::string& hay, const std::string& needle) {

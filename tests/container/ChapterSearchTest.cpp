@@ -5,20 +5,12 @@
 #include <random>
 #include <string>
 
+#include "NaiveFoldFind.h"
+
 namespace quire {
 namespace {
 
-// The reference: byte by byte from `from`, a-z folded onto A-Z.
-int64_t NaiveFind(std::string_view hay, std::string_view needle, size_t from) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-    if (needle.empty()) return -1;
-    for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
-        size_t k = 0;
-        while (k < needle.size() && fold(hay[i + k]) == fold(needle[k])) ++k;
-        if (k == needle.size()) return int64_t(i);
-    }
-    return -1;
-}
+using test::NaiveFind;
 
 TEST(ChapterSearch, Cases) {
     const std::string longText = std::string(100, 'x') + "Needle" + std::string(50, 'y');
