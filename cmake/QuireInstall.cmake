@@ -89,7 +89,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The reader opens SDL and its mixer at the first sound (dlopen), which shlibdeps cannot see;
-# fonts and the General MIDI sound font are data it looks for at run time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0")
+# fonts and the General MIDI sound font are data it looks for at run time. The portable reader
+# carries SDL and its mixer inside, and so does every book the package then makes.
+if(NOT QUIRE_PORTABLE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont")
 include(CPack)

@@ -98,6 +98,14 @@ std::optional<QMargins> X11Session::RequestFrameExtents(WId window, int timeoutM
     }
 }
 
+std::optional<QMargins> X11Session::FrameExtents(WId window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window) return std::nullopt;
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    return ReadFrameExtents(connection, xcb_window_t(window), extents);
+}
+
 void X11Session::ClearCaption(WId window) {
     xcb_connection_t* connection = Connection();
     if (!connection || !window) return;

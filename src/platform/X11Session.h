@@ -18,6 +18,10 @@ public:
     // hints). Left, top, right, bottom in device pixels. Waits at most `timeoutMs` for the
     // answer; nothing when there is no window manager or it does not answer.
     static std::optional<QMargins> RequestFrameExtents(WId window, int timeoutMs);
+    // The frame the window manager has put around `window`, as far as it has said so (its
+    // _NET_FRAME_EXTENTS), in device pixels; nothing before then. Qt learns of a frame only
+    // from a window manager that was there when the window was mapped.
+    static std::optional<QMargins> FrameExtents(WId window);
 
     // Writes an empty caption into the window's name properties. Qt never sends an empty
     // caption: it substitutes the program's name, which a book with an empty title must not

@@ -22,7 +22,7 @@ namespace {
 constexpr int kFrameRequestTimeoutMs = 300;
 // Without an answer, the frame is looked for after showing, every kFramePollMs for a while.
 constexpr int kFramePollMs = 50;
-constexpr int kFramePolls = 20;
+constexpr int kFramePolls = 60;
 
 QScreen* ScreenOf(QWidget* window) {
     QScreen* screen = window->screen();
@@ -51,11 +51,7 @@ void WindowPlacement::Place() {
     placedWithRealFrame_ = deviceFrame_.has_value();
     const QMargins deviceFrame = deviceFrame_.value_or(QMargins());
     FitToScreen(deviceFrame);
-    const double ratio = ScreenOf(window_)->devicePixelRatio();
-    Centre(QMargins(int(std::lround(deviceFrame.left() / ratio)),
-                    int(std::lround(deviceFrame.top() / ratio)),
-                    int(std::lround(deviceFrame.right() / ratio)),
-                    int(std::lround(deviceFrame.bottom() / ratio))));
+    Centre(LogicalFrame(deviceFrame));
 }
 
 void WindowPlacement::FitToScreen(const QMargins& deviceFrame) {
@@ -104,6 +100,12 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowPlacement::CentreWithRealFrame(int pollsLeft) {
     if (placedWithRealFrame_ || !window_->isVisible()) return;
+    // The window manager's own word first: Qt never hears of the frame of a window manager
+    // that started after the window was mapped.
+    if (const auto deviceFrame = X11Session::FrameExtents(window_->winId())) {
+        FitAndCentre(*deviceFrame);
+        return;
+    }
     const QRect frame = window_->frameGeometry();
     const QRect client = window_->geometry();
     if (frame == client) {
@@ -117,9 +119,29 @@ void WindowPlacement::CentreWithRealFrame(int pollsLeft) {
 }
 
 void WindowPlacement::FrameKnown(const QMargins& logicalFrame) {
+    const double ratio = ScreenOf(window_)->devicePixelRatio();
+    FitAndCentre(QMargins(int(std::lround(logicalFrame.left() * ratio)),
+                          int(std::lround(logicalFrame.top() * ratio)),
+                          int(std::lround(logicalFrame.right() * ratio)),
+                          int(std::lround(logicalFrame.bottom() * ratio))));
+}
+
+void WindowPlacement::FitAndCentre(const QMargins& deviceFrame) {
     placedWithRealFrame_ = true;
-    Centre(logicalFrame);
+    // A frame learnt only after showing may leave the window and frame too large for a small
+    // screen: the window is fitted again, as it would have been with the frame known before
+    // (nothing changes where it fits already).
+    FitToScreen(deviceFrame);
+    Centre(LogicalFrame(deviceFrame));
     emit frameKnown();
+}
+
+QMargins WindowPlacement::LogicalFrame(const QMargins& deviceFrame) const {
+    const double ratio = ScreenOf(window_)->devicePixelRatio();
+    return QMargins(int(std::lround(deviceFrame.left() / ratio)),
+                    int(std::lround(deviceFrame.top() / ratio)),
+                    int(std::lround(deviceFrame.right() / ratio)),
+                    int(std::lround(deviceFrame.bottom() / ratio)));
 }
 
 int WindowPlacement::OuterWidth() const {

@@ -29,7 +29,8 @@ public:
     // window manager draws around it, as far as it is known (nothing before it is).
     int OuterWidth() const;
     // The real frame, reported after showing where no answer came before: the window is
-    // centred with it, and frameKnown() tells what depends on the outer width.
+    // fitted again where it no longer fits with it, centred with it, and frameKnown() tells
+    // what depends on the outer width.
     void FrameKnown(const QMargins& logicalFrame);
 
 signals:
@@ -41,7 +42,11 @@ protected:
 private:
     void FitToScreen(const QMargins& deviceFrame);
     void Centre(const QMargins& logicalFrame);
+    // A frame in device pixels, as the window manager draws it, in logical pixels at the
+    // screen's present scale.
+    QMargins LogicalFrame(const QMargins& deviceFrame) const;
     void CentreWithRealFrame(int pollsLeft);
+    void FitAndCentre(const QMargins& deviceFrame);
 
     QWidget* window_;
     std::optional<QMargins> deviceFrame_;  // as the window manager reported it

@@ -12,26 +12,31 @@
 # On a screen smaller still (320 x 240) the window keeps the scale it has on 480 x 320 and
 # shows what fits of its client area: the chapter list is drawn at that scale, scroll bars
 # bring the rest into view, and Quit, scrolled to, ends the book.
-# Usage: run-small-screens.sh BIN_DIR SOURCE_DIR [WIDTHxHEIGHT]
+# "600x400-late" starts the window manager only once the window is shown, so that its frame is
+# learnt late: the window is fitted again, and all of the above holds as before.
+# Usage: run-small-screens.sh BIN_DIR SOURCE_DIR [WIDTHxHEIGHT[-late]]
 set -euo pipefail
 bin=$1
 src=$2
 if [ -z "${3:-}" ]; then
-  for size in 600x400 480x320 320x240; do
-    xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$0" "$bin" "$src" "$size"
+  for size in 600x400 480x320 320x240 600x400-late; do
+    xvfb-run -a -s "-screen 0 ${size%-late}x24 -nolisten tcp" "$0" "$bin" "$src" "$size"
   done
-  echo "e2e small screens: 3 passed, 0 failed"
+  echo "e2e small screens: 4 passed, 0 failed"
   exit 0
 fi
-size=$3
+late=no
+[ "${3%-late}" != "$3" ] && late=yes
+size=${3%-late}
 screen_w=${size%x*}
 screen_h=${size#*x}
 work=$(mktemp -d)
 fail() { echo "FAIL ($size): $*" >&2; exit 1; }
 
 . "$src/window-support.sh"
-start_openbox
-trap 'kill $wm 2>/dev/null || true; rm -rf "$work"' EXIT
+wm=""
+[ "$late" = yes ] || start_openbox
+trap '[ -n "$wm" ] && kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 
 # Five chapters: the tall list (top 80).
 cp "$src/chapter.txt" "$work/"
@@ -45,7 +50,18 @@ cp "$src/chapter.txt" "$work/"
 
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
-start "$work/book"
+if [ "$late" = yes ]; then
+  # Shown on a screen without a window manager, which then starts and frames the window.
+  "$work/book" & reader=$!
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --pid "$reader" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  start_openbox
+  find_window "$work/book"
+else
+  start "$work/book"
+fi
 geometry
 [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$screen_w" ] &&
   [ $((fy + fh)) -le "$screen_h" ] || fail "frame at $fx,$fy ${fw}x$fh is off the screen"

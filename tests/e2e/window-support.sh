@@ -14,6 +14,10 @@ start_openbox() {
 # Starts a book; sets $reader and $win (the main window, found by the process).
 start() {
   "$@" & reader=$!
+  find_window "$@"
+}
+# Sets $win to the framed window of the running $reader (started as "$@").
+find_window() {
   win=""
   for _ in $(seq 100); do
     for w in $(xdotool search --onlyvisible --pid "$reader" 2>/dev/null || true); do

@@ -4,14 +4,25 @@
 # with debootstrap and cached; the host's Xvfb screen is bound into it.
 #
 #   tests/portable/run-in-bare-desktop.sh [BIN_DIR]     (default build-portable/bin)
+#   tests/portable/run-in-bare-desktop.sh --book BOOK TITLE
 #
 # Shows: the reader needs only libraries present in that root; the window maps and the menu is
 # painted; a WAV chapter sound reaches SDL's disk driver; Escape exits with 0 and the work
-# directory is gone. Needs root (chroot, bind mounts).
+# directory is gone. With --book it runs a book made elsewhere (scripts/test-deb passes one made
+# by the installed package) whose caption is TITLE: the same checks but the sound. Needs root
+# (chroot, bind mounts).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD
-bin=$(realpath "${1:-build-portable/bin}")
+given_book=
+title="Bare Desktop"
+if [ "${1:-}" = "--book" ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 --book BOOK TITLE" >&2; exit 2; }
+  given_book=$(realpath "$2")
+  title=$3
+else
+  bin=$(realpath "${1:-build-portable/bin}")
+fi
 cache=${QUIRE_PORTABLE_CACHE:-/var/cache/quire-portable}
 bare=$cache/bare-desktop-bookworm
 mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
@@ -37,9 +48,10 @@ for absent in libQt6Core.so.6 libSDL2-2.0.so.0 libSDL2_mixer-2.0.so.0; do
   if grep -qx "$absent" <<<"$root_libraries"; then fail "the bare root has $absent"; fi
 done
 
-# 1. Every library the reader names is in the root.
-echo "== readelf -d quire-reader (NEEDED)"
-needed=$(readelf -d "$bin/quire-reader" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')
+# 1. Every library the reader names is in the root (a book's reader is its own program).
+reader_file=${given_book:-${bin:-}/quire-reader}
+echo "== readelf -d $(basename "$reader_file") (NEEDED)"
+needed=$(readelf -d "$reader_file" | awk '/NEEDED/ {gsub(/[\[\]]/, "", $5); print $5}')
 echo "$needed"
 for lib in $needed; do
   [ "$lib" = ld-linux-x86-64.so.2 ] && [ -e "$bare/lib64/$lib" ] && continue
@@ -71,8 +83,13 @@ title = "The Bell"
 text = "bell.txt"
 sound = "bell.wav"
 EOF
-"$bin/quire" make "$work/book.toml" -o "$work/book" >/dev/null
-"$bin/quire" list "$work/book" | head -3
+if [ -n "$given_book" ]; then
+  cp "$given_book" "$work/book"
+  chmod +x "$work/book"
+else
+  "$bin/quire" make "$work/book.toml" -o "$work/book" >/dev/null
+  "$bin/quire" list "$work/book" | head -3
+fi
 
 # 3. Run it in the root on an Xvfb screen: map, menu painted, chapter sound, Escape.
 display=:$((90 + RANDOM % 9))
@@ -91,7 +108,7 @@ reader=$!
 
 wait_for_window() {
   for _ in $(seq 100); do
-    id=$(DISPLAY=$display xdotool search --name "Bare Desktop" 2>/dev/null | head -1 || true)
+    id=$(DISPLAY=$display xdotool search --name "$title" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -111,12 +128,16 @@ echo "menu painted: $coloured distinct byte values in the window's image"
 [ "${coloured:-0}" -gt 4 ] || fail "the menu was not painted"
 
 # From Quit, Tab moves on until the chapter list has the focus; Down there opens chapter 1.
-for _ in $(seq 8); do
-  DISPLAY=$display xdotool windowfocus --sync "$window" key Tab key Down
-  for _ in $(seq 20); do [ -s "$work/sound.raw" ] && break 2; sleep 0.1; done
-done
-[ -s "$work/sound.raw" ] || { cat "$work/reader.log"; fail "no sound reached SDL's disk driver"; }
-echo "chapter sound: $(stat -c %s "$work/sound.raw") bytes written by SDL's disk driver"
+if [ -z "$given_book" ]; then
+  for _ in $(seq 8); do
+    DISPLAY=$display xdotool windowfocus --sync "$window" key Tab key Down
+    for _ in $(seq 20); do [ -s "$work/sound.raw" ] && break 2; sleep 0.1; done
+  done
+  [ -s "$work/sound.raw" ] || { cat "$work/reader.log"; fail "no sound reached SDL's disk driver"; }
+  echo "chapter sound: $(stat -c %s "$work/sound.raw") bytes written by SDL's disk driver"
+else
+  echo "(a book made elsewhere: its chapters and sounds are not checked here)"
+fi
 
 # The text box keeps Escape; Tab moves to a button, where Escape quits.
 DISPLAY=$display xdotool windowfocus --sync "$window" key Tab key Escape
