@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/Utf8.h"
+#include "tools/CjkLineRules.h"
 #include "tools/EastAsianWidth.h"
 
 namespace quire {
@@ -12,18 +13,19 @@ namespace {
 constexpr char kCarriageReturn = 13;
 constexpr unsigned char kFirstPrintable = 32;  // a byte after a CR is kept from here on
 
-// The character at text[at]: its columns, and whether it is wide; a byte that begins no
-// sequence is one narrow character.
+// The character at text[at]: its length in bytes, whether it is wide, and its code point; a
+// byte that begins no sequence is one narrow U+FFFD.
 struct Shown {
     std::size_t length;
     bool wide;
+    char32_t code;
 };
 
 Shown ShownAt(std::string_view text, std::size_t at) {
     char32_t code = 0;
     const int length = DecodeUtf8At(text, at, &code);
-    if (length == 0) return {1, false};
-    return {std::size_t(length), IsEastAsianWide(code)};
+    if (length == 0) return {1, false, kReplacementCharacter};
+    return {std::size_t(length), IsEastAsianWide(code), code};
 }
 
 // Where the character beginning at text[at] ends: its continuation bytes, up to the next
@@ -119,16 +121,26 @@ void PrintLineBuilder::BreakLongUtf8Line() {
     const std::string_view line(line_.data(), length_);
     std::size_t space = 0;    // 1-based byte position of the last space, 0 when there is none
     std::size_t between = 0;  // the last place between two wide characters, 0 when none fits
+    std::size_t barred = 0;   // the same where the line-start and line-end rules forbid it
     std::size_t columns = 0;
-    bool wideBefore = false;
+    Shown before{0, false, 0};
     for (std::size_t at = 0; at < length_;) {
         const Shown shown = ShownAt(line, at);
         if (line_[at] == ' ') space = at + 1;
-        if (shown.wide && wideBefore && columns <= kLineLimit) between = at;
+        if (shown.wide && before.wide && columns <= kLineLimit) {
+            if (MayNotStartLine(shown.code) || MayNotEndLine(before.code)) {
+                barred = at;
+            } else {
+                between = at;
+            }
+        }
         columns += shown.wide ? 2 : 1;
-        wideBefore = shown.wide;
+        before = shown;
         at = CharacterEnd(line, at);
     }
+    // Text of nothing but such marks has no allowed place: it breaks where it would without
+    // the rules rather than not at all.
+    if (between == 0) between = barred;
     if (space >= 2 && space > between) {
         Emit(space - 1);
         length_ -= space;
