@@ -84,10 +84,14 @@ void PrintLineBuilder::Append(char byte) {
 
 // In UTF-8 a line is broken when the next character begins (or the line ends), so the break
 // never parts a character's bytes. A stray continuation byte at a line's start counts as a
-// character of its own.
+// character of its own. Stray continuation bytes add no columns, so they can fill line_ while
+// the line still fits: a full line_ is broken as one over the limit, before the next byte. And
+// what a break at a space leaves can still be over the limit: the stray bytes behind that space
+// counted with it, and now begin a character of their own, one column more. So it is broken
+// again; every break prints at least one byte.
 void PrintLineBuilder::AppendUtf8(char byte) {
     if (length_ == 0 || StartsCharacter(byte)) {
-        if (length_ > 0 && Columns() > kLineLimit) BreakLongLine();
+        while (length_ > 0 && (Columns() > kLineLimit || length_ == line_.size())) BreakLongLine();
         if (length_ > 0) {
             columnsBefore_ = Columns();
             lastStart_ = length_;

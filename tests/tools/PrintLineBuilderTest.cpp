@@ -118,6 +118,19 @@ TEST(PrintLineBuilderUtf8, CountsColumnsAndBreaksBetweenWideCharacters) {
          std::string(80, 'x') + han + "\r\n",
          {std::string(80, 'x') + han, ""}},
         {"exactly 80 columns", times(han, 40) + "\r\n" + han, {times(han, 40), han}},
+        // Stray continuation bytes belong to the character in front and take no column: the
+        // line's bytes fill up long before its columns do.
+        {"a line of stray continuation bytes",
+         "a" + std::string(327, '\x80') + "b c",
+         {"a" + std::string(327, '\x80'), "b c"}},
+        // One counted with the space before it: once the line breaks there it is a character
+        // of its own, and what is left (81 columns) breaks again before the next character.
+        {"a stray continuation byte behind the space broken at",
+         "a \x80" + std::string(78, 'b') + han + "c d",
+         {"a", "\x80" + std::string(78, 'b') + han, "c d"}},
+        {"stray continuation bytes after a space",
+         "a " + std::string(326, '\x80') + "b",
+         {"a", std::string(326, '\x80') + "b"}},
     };
     for (const Utf8Case& c : cases) {
         for (size_t chunk : {size_t(1), size_t(5), c.text.size()}) {
