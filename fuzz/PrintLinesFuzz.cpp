@@ -57,21 +57,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool utf8 : {false, true}) {
         const std::vector<std::string> lines = Lines(text, piece, utf8);
         Check(lines == Lines(text, text.size() + 1, utf8));
-        size_t at = 0;
+        // Where the text may stand after each line: a break at a space drops that one space, and
+        // in a run of spaces more than one reading can fit, so every reading is followed.
+        std::vector<size_t> ats = {0};
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string& line = lines[i];
-            const std::string_view rest = std::string_view(text).substr(at);
-            // The space a break was made at is dropped.
-            if (i > 0 && !rest.starts_with(line) && rest.starts_with(' ')) ++at;
-            Check(std::string_view(text).substr(at, line.size()) == line);
-            at += line.size();
-            if (i + 1 == lines.size()) break;
-            if (utf8 && at < text.size() && line.size() < 300) Check(!IsContinuation(text[at]));
+            const bool last = i + 1 == lines.size();
+            std::vector<size_t> next;
+            for (size_t at : ats) {
+                for (size_t from : {at, at + 1}) {
+                    if (from != at && (i == 0 || at >= text.size() || text[at] != ' ')) continue;
+                    if (std::string_view(text).substr(from, line.size()) != line) continue;
+                    const size_t end = from + line.size();
+                    if (!last && utf8 && end < text.size() && line.size() < 300 &&
+                        IsContinuation(text[end]))
+                        continue;
+                    next.push_back(end);
+                }
+            }
+            Check(!next.empty());
+            ats = next;
+            if (last) break;
             if (utf8 && line.size() < 300) Check(Columns(line) <= 82);
             if (!utf8) Check(line.size() <= 81);
         }
-        if (at + 1 == text.size() && text[at] == ' ') ++at;  // a break at the last byte
-        Check(at == text.size());
+        bool whole = false;  // a break at the last byte drops it too
+        for (size_t at : ats)
+            whole = whole || at == text.size() || (at + 1 == text.size() && text[at] == ' ');
+        Check(whole);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "reader/ChapterList.h"
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 
 #include "reader/BookText.h"
 
@@ -20,10 +21,12 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || size_t(index.row()) >= titles_.size()) return {};
-        // A right-to-left title (which only a Unicode book holds) stands at the right.
+        // A right-to-left title (which only a Unicode book holds) stands at the right, whatever
+        // the direction it is laid out in (EntryDelegate).
         if (role == Qt::TextAlignmentRole && ShownBookEncoding() == BookEncoding::kUnicode &&
             BookText(titles_[size_t(index.row())]).isRightToLeft())
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            return QVariant::fromValue(
+                Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter));
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
         return BookText(titles_[size_t(index.row())]);
     }
@@ -32,8 +35,25 @@ private:
     ChapterTitles titles_;
 };
 
+// Lays each entry out in the direction of its own first strong character, as the captions and
+// the chapter text are: a title that begins with Arabic or Hebrew runs right to left, so the
+// numbers and punctuation around its words stand where that script puts them. Every other
+// entry (all of a Windows-1252 book's) keeps the list's own direction.
+class ChapterList::EntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (ShownBookEncoding() == BookEncoding::kUnicode && option->text.isRightToLeft())
+            option->direction = Qt::RightToLeft;
+    }
+};
+
 ChapterList::ChapterList(QWidget* parent) : QListView(parent), model_(new TitleModel(this)) {
     setModel(model_);
+    setItemDelegate(new EntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);

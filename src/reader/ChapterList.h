@@ -47,6 +47,7 @@ private:
     void DropCurrent();
 
     class TitleModel;
+    class EntryDelegate;
     TitleModel* model_;
     bool pressChangedSelection_ = false;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runtime/Utf8.h"
+#include "tools/CjkLineRules.h"
 #include "tools/EastAsianWidth.h"
 
 namespace quire {
@@ -12,18 +13,19 @@ namespace {
 constexpr char kCarriageReturn = 13;
 constexpr unsigned char kFirstPrintable = 32;  // a byte after a CR is kept from here on
 
-// The character at text[at]: its columns, and whether it is wide; a byte that begins no
-// sequence is one narrow character.
+// The character at text[at]: its length in bytes, whether it is wide, and its code point; a
+// byte that begins no sequence is one narrow U+FFFD.
 struct Shown {
     std::size_t length;
     bool wide;
+    char32_t code;
 };
 
 Shown ShownAt(std::string_view text, std::size_t at) {
     char32_t code = 0;
     const int length = DecodeUtf8At(text, at, &code);
-    if (length == 0) return {1, false};
-    return {std::size_t(length), IsEastAsianWide(code)};
+    if (length == 0) return {1, false, kReplacementCharacter};
+    return {std::size_t(length), IsEastAsianWide(code), code};
 }
 
 // Where the character beginning at text[at] ends: its continuation bytes, up to the next
@@ -82,10 +84,14 @@ void PrintLineBuilder::Append(char byte) {
 
 // In UTF-8 a line is broken when the next character begins (or the line ends), so the break
 // never parts a character's bytes. A stray continuation byte at a line's start counts as a
-// character of its own.
+// character of its own. Stray continuation bytes add no columns, so they can fill line_ while
+// the line still fits: a full line_ is broken as one over the limit, before the next byte. And
+// what a break at a space leaves can still be over the limit: the stray bytes behind that space
+// counted with it, and now begin a character of their own, one column more. So it is broken
+// again; every break prints at least one byte.
 void PrintLineBuilder::AppendUtf8(char byte) {
     if (length_ == 0 || StartsCharacter(byte)) {
-        if (length_ > 0 && Columns() > kLineLimit) BreakLongLine();
+        while (length_ > 0 && (Columns() > kLineLimit || length_ == line_.size())) BreakLongLine();
         if (length_ > 0) {
             columnsBefore_ = Columns();
             lastStart_ = length_;
@@ -119,16 +125,26 @@ void PrintLineBuilder::BreakLongUtf8Line() {
     const std::string_view line(line_.data(), length_);
     std::size_t space = 0;    // 1-based byte position of the last space, 0 when there is none
     std::size_t between = 0;  // the last place between two wide characters, 0 when none fits
+    std::size_t barred = 0;   // the same where the line-start and line-end rules forbid it
     std::size_t columns = 0;
-    bool wideBefore = false;
+    Shown before{0, false, 0};
     for (std::size_t at = 0; at < length_;) {
         const Shown shown = ShownAt(line, at);
         if (line_[at] == ' ') space = at + 1;
-        if (shown.wide && wideBefore && columns <= kLineLimit) between = at;
+        if (shown.wide && before.wide && columns <= kLineLimit) {
+            if (MayNotStartLine(shown.code) || MayNotEndLine(before.code)) {
+                barred = at;
+            } else {
+                between = at;
+            }
+        }
         columns += shown.wide ? 2 : 1;
-        wideBefore = shown.wide;
+        before = shown;
         at = CharacterEnd(line, at);
     }
+    // Text of nothing but such marks has no allowed place: it breaks where it would without
+    // the rules rather than not at all.
+    if (between == 0) between = barred;
     if (space >= 2 && space > between) {
         Emit(space - 1);
         length_ -= space;

@@ -30,6 +30,14 @@ namespace quire {
 // line ends), at its last break: a space as above, or the place between two wide characters
 // (Chinese and Japanese have no spaces) where the part before holds at most 80 columns, the
 // later of the two; nothing is dropped at the latter. With no break the whole line is printed.
+// A line whose bytes reach 328 (stray continuation bytes, which add no columns) is broken so
+// too, when the next character begins, whatever its columns.
+// A place between two wide characters obeys the line-start and line-end rules of Chinese and
+// Japanese (CjkLineRules.h): none is taken before a closing mark (。、」, small kana) nor after
+// an opening one (「（): the break moves back to the last place that obeys them, so the mark
+// goes down to the next line with the character it belongs to, and a printed line never grows
+// past 80 columns for it. Only where no place in the line obeys them is the last place taken
+// anyway. Breaks at spaces, and Windows-1252 books, are as before.
 //
 // The sink receives each printed line as bytes still in the book's encoding; the view is valid
 // only during the call.

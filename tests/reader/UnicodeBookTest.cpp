@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,20 +63,24 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::string TomlQuoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Makes one book of every script with the real tool; returns its path.
-std::string MakeScriptsBook(ReaderHarness& harness) {
+struct MadeChapter {
+    std::string title;
+    std::string text;
+};
+
+// Makes a book with the real tool: the manifest's head (title and settings), then the
+// chapters; returns its path.
+std::string MakeBook(ReaderHarness& harness, std::string manifest,
+                     const std::vector<MadeChapter>& chapters) {
     const std::string dir = harness.dir();
-    std::string manifest = "title = " + TomlQuoted("Книга — 本 — كتاب") + "\n" +
-                           "subtitle = " + TomlQuoted("Ελληνικά, עברית, हिन्दी 😀") + "\n" +
-                           "allow-copy = true\n";
-    for (size_t i = 0; i < Scripts().size(); ++i) {
+    for (size_t i = 0; i < chapters.size(); ++i) {
         const std::string textName = "chapter-" + std::to_string(i + 1) + ".txt";
-        WriteBytes(dir + "/" + textName, Scripts()[i].text);
-        manifest += "\n[[chapter]]\ntitle = " + TomlQuoted(Scripts()[i].title) +
+        WriteBytes(dir + "/" + textName, chapters[i].text);
+        manifest += "\n[[chapter]]\ntitle = " + TomlQuoted(chapters[i].title) +
                     "\ntext = " + TomlQuoted(textName) + "\n";
     }
     WriteBytes(dir + "/book.toml", manifest);
-    const std::string book = dir + "/scripts-book";
+    const std::string book = dir + "/made-book";
     QByteArray output;
     EXPECT_EQ(RunProgram(QUIRE_BIN_DIR "/quire",
                          {"make", QString::fromStdString(dir + "/book.toml"), "-o",
@@ -83,6 +89,16 @@ std::string MakeScriptsBook(ReaderHarness& harness) {
               0)
         << output.toStdString();
     return book;
+}
+
+// One book of every script.
+std::string MakeScriptsBook(ReaderHarness& harness) {
+    std::vector<MadeChapter> chapters;
+    for (const Script& script : Scripts()) chapters.push_back({script.title, script.text});
+    return MakeBook(harness,
+                    "title = " + TomlQuoted("Книга — 本 — كتاب") + "\n" + "subtitle = " +
+                        TomlQuoted("Ελληνικά, עברית, हिन्दी 😀") + "\n" + "allow-copy = true\n",
+                    chapters);
 }
 
 void PressFindNext(Tmain& w, const QString& text) {
@@ -145,6 +161,66 @@ TEST(UnicodeBook, EveryScriptReadsAsItsSource) {
         QTest::mouseClick(Components(w).clipbutton, Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(script.text));
         QTest::mouseClick(Components(w).okbutton, Qt::LeftButton);
+    }
+}
+
+// A list entry is laid out in the direction of its own first strong character. A title here is
+// a letter and then full stops, which take the direction around them: one that begins with a
+// Hebrew or Arabic letter stands at the right, the letter rightmost and the stops running left
+// of it; a Latin one stands at the left with its letter first, also when a Hebrew letter
+// follows (which would otherwise end up leftmost). Told apart by the ink: the letter's strip of
+// the row holds more than a strip of stops.
+TEST(UnicodeBook, ListEntriesRunInTheirOwnDirection) {
+    ReaderHarness harness;
+    const std::string stops = " . . . . . . . . . .";
+    struct Entry {
+        std::string title;
+        bool rightToLeft;
+        bool oneLetter;  // stops at the far end, for the ink's comparison
+    };
+    const std::vector<Entry> entries = {
+        {"\xD7\x90" + stops, true, true},           // א
+        {"\xD8\xA8" + stops, true, true},           // ب
+        {"W" + stops, false, true},                 //
+        {"W" + stops + " \xD7\x90", false, false},  // Latin first, Hebrew after
+    };
+    std::vector<MadeChapter> chapters;
+    for (const Entry& entry : entries) chapters.push_back({entry.title, "x"});
+    Tmain& w = harness.Open(MakeBook(harness, "title = \"T\"\n", chapters));
+    ASSERT_FALSE(w.halted());
+    ChapterList* list = Components(w).chapters;
+    list->setCurrentRow(-1);
+    const int letterWidth = list->fontMetrics().horizontalAdvance(QChar('W'));
+    for (int row = 0; row < int(entries.size()); ++row) {
+        const Entry& entry = entries[size_t(row)];
+        SCOPED_TRACE(entry.title);
+        const QImage image = list->viewport()->grab(list->rowRect(row)).toImage();
+        const QRgb background = image.pixel(0, 0);
+        auto inkIn = [&](int from, int to) {  // pixels unlike the background, columns from..to
+            int ink = 0;
+            for (int x = std::max(from, 0); x <= std::min(to, image.width() - 1); ++x)
+                for (int y = 0; y < image.height(); ++y) ink += image.pixel(x, y) != background;
+            return ink;
+        };
+        int first = image.width(), last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (inkIn(x, x) == 0) continue;
+            first = std::min(first, x);
+            last = x;
+        }
+        ASSERT_LT(first, last);
+        const int leftMargin = first, rightMargin = image.width() - 1 - last;
+        const int leftInk = inkIn(first, first + letterWidth - 1);
+        const int rightInk = inkIn(last - letterWidth + 1, last);
+        if (entry.rightToLeft) {
+            EXPECT_LT(rightMargin, leftMargin);
+            EXPECT_GT(rightInk, leftInk);
+        } else {
+            EXPECT_LT(leftMargin, rightMargin);
+            if (entry.oneLetter) {
+                EXPECT_GT(leftInk, rightInk);
+            }
+        }
     }
 }
 

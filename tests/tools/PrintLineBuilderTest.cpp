@@ -118,6 +118,19 @@ TEST(PrintLineBuilderUtf8, CountsColumnsAndBreaksBetweenWideCharacters) {
          std::string(80, 'x') + han + "\r\n",
          {std::string(80, 'x') + han, ""}},
         {"exactly 80 columns", times(han, 40) + "\r\n" + han, {times(han, 40), han}},
+        // Stray continuation bytes belong to the character in front and take no column: the
+        // line's bytes fill up long before its columns do.
+        {"a line of stray continuation bytes",
+         "a" + std::string(327, '\x80') + "b c",
+         {"a" + std::string(327, '\x80'), "b c"}},
+        // One counted with the space before it: once the line breaks there it is a character
+        // of its own, and what is left (81 columns) breaks again before the next character.
+        {"a stray continuation byte behind the space broken at",
+         "a \x80" + std::string(78, 'b') + han + "c d",
+         {"a", "\x80" + std::string(78, 'b') + han, "c d"}},
+        {"stray continuation bytes after a space",
+         "a " + std::string(326, '\x80') + "b",
+         {"a", std::string(326, '\x80') + "b"}},
     };
     for (const Utf8Case& c : cases) {
         for (size_t chunk : {size_t(1), size_t(5), c.text.size()}) {
@@ -130,6 +143,82 @@ TEST(PrintLineBuilderUtf8, CountsColumnsAndBreaksBetweenWideCharacters) {
             EXPECT_EQ(lines, c.lines) << c.what << ", chunk " << chunk;
         }
     }
+}
+
+}  // namespace
+}  // namespace quire
+
+namespace quire {
+namespace {
+
+std::string Times(const std::string& one, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += one;
+    return text;
+}
+
+std::vector<std::string> PrintedLines(std::string_view text, bool utf8, std::size_t chunk) {
+    std::vector<std::string> lines;
+    PrintLineBuilder builder([&](std::string_view line) { lines.emplace_back(line); });
+    builder.SetUtf8(utf8);
+    for (std::size_t at = 0; at < text.size(); at += chunk) builder.Feed(text.substr(at, chunk));
+    builder.Finish();
+    return lines;
+}
+
+// A place between two wide characters is not taken before a closing mark nor after an opening
+// one: the break moves back, so the mark goes down with the character in front of it (or the
+// opening mark with the one after it), and no line grows past 80 columns. A line of nothing but
+// such marks still breaks, as it did before the rules. A Windows-1252 book's bytes are counted
+// as ever, whatever they would spell in UTF-8.
+TEST(PrintLineBuilderUtf8, KeepsClosingMarksOffLineStartsAndOpeningMarksOffLineEnds) {
+    const std::string han = "\xE5\xAD\x97";       // 字
+    const std::string stop = "\xE3\x80\x82";      // 。
+    const std::string comma = "\xE3\x80\x81";     // 、
+    const std::string open = "\xE3\x80\x8C";      // 「
+    const std::string close = "\xE3\x80\x8D";     // 」
+    const std::string smallTsu = "\xE3\x83\x83";  // ッ
+    const std::string longMark = "\xE3\x83\xBC";  // ー
+    const std::string fullStop = "\xEF\xBC\x81";  // ！
+    const std::string fullOpen = "\xEF\xBC\x88";  // （
+    const Case cases[] = {
+        {"a full stop at the break goes down with the character before it",
+         Times(han, 40) + stop + han,
+         {Times(han, 39), han + stop + han}},
+        {"so does a comma, a small kana, the long vowel mark and a full-width !",
+         Times(han, 40) + comma + smallTsu + longMark + fullStop + han,
+         {Times(han, 39), han + comma + smallTsu + longMark + fullStop + han}},
+        {"an opening bracket at the end goes down with what it opens",
+         Times(han, 39) + open + Times(han, 5),
+         {Times(han, 39), open + Times(han, 5)}},
+        {"a full-width parenthesis too",
+         Times(han, 39) + fullOpen + Times(han, 5),
+         {Times(han, 39), fullOpen + Times(han, 5)}},
+        {"marks that fit within 80 columns stay where they are",
+         Times(han, 38) + close + stop + han,
+         {Times(han, 38) + close + stop, han}},
+        {"a run of closing marks moves the break back past all of them",
+         Times(han, 39) + close + stop + han,
+         {Times(han, 38), han + close + stop + han}},
+        {"a closing mark after an opening one: back past both",
+         Times(han, 38) + open + han + close + han,
+         {Times(han, 38), open + han + close + han}},
+        {"a line of nothing but marks breaks as without the rules",
+         Times(stop, 45),
+         {Times(stop, 40), Times(stop, 5)}},
+        {"a space later than the allowed place is taken",
+         Times(han, 38) + " " + han + stop + han,
+         {Times(han, 38), han + stop + han}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : {std::size_t(1), std::size_t(4), c.text.size()}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+            EXPECT_EQ(PrintedLines(c.text, true, chunk), c.lines);
+        }
+    }
+    const std::string text = Times(han, 26) + stop + han;  // 84 bytes, no space
+    EXPECT_EQ(PrintedLines(text, false, 3),
+              (std::vector<std::string>{text.substr(0, 81), text.substr(81)}));
 }
 
 }  // namespace

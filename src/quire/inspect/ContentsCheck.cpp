@@ -12,8 +12,8 @@
 #include "container/ItemName.h"
 #include "container/ShownChapterSize.h"
 #include "quire/inspect/ContentsLineReader.h"
+#include "quire/inspect/ShownText.h"
 #include "quire/inspect/Utf8TextCheck.h"
-#include "runtime/CodePage.h"
 #include "runtime/FileContext.h"
 #include "runtime/IntegerText.h"
 #include "runtime/ReadOnlyFile.h"
@@ -26,11 +26,6 @@ namespace quire {
 namespace {
 
 constexpr size_t kHeaderTokenMax = 32;
-
-std::string Shown(std::string_view bytes) {
-    return "\"" + DecodeWindows1252ToUtf8(bytes.substr(0, 60)) + (bytes.size() > 60 ? "..." : "") +
-           "\"";
-}
 
 std::string HexByte(uint8_t byte) {
     const char* digits = "0123456789ABCDEF";
@@ -222,8 +217,10 @@ private:
     }
     // A line as the reader keeps it.
     std::string Kept(std::string_view text, size_t length = kShortStringMax) const {
-        return unicode() ? CutToCharacters(text, length) : CutTo(text, length);
+        return KeptText(text, header_.encoding, length);
     }
+    // A line quoted in a message, in the book's encoding.
+    std::string Shown(std::string_view text) const { return ShownText(text, header_.encoding); }
 
     void CheckColour(const ContentsLine& line, const std::string& what, const char* effect) {
         std::string kept = Kept(line.text, kColourNameMax);

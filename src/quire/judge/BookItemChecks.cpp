@@ -75,6 +75,7 @@ void ItemJudgingCheck::Problem(const ContentsProblem& problem) {
 
 void ItemJudgingCheck::Header(const CheckedHeader& header) {
     report_.Header(header);
+    encoding_ = header.encoding;
     Add(header.background, JudgedRole::kBackground, 0, "");
     Add(header.music, JudgedRole::kMusic, 0, "");
     problemLines_.clear();
@@ -95,7 +96,7 @@ void ItemJudgingCheck::Add(const CheckedItem& item, JudgedRole role, int number,
         problemLines_.count(item.line + 1) != 0 || problemLines_.count(item.line + 2) != 0) {
         return;
     }
-    feed_->Add(ItemToJudge{role, item.name, range, number, title, item.line});
+    feed_->Add(ItemToJudge{role, item.name, range, number, title, item.line, encoding_});
 }
 
 void ItemJudgingCheck::Finish() {

@@ -41,6 +41,7 @@ private:
     std::unique_ptr<JudgeFeed> feed_;
     int64_t stored_ = 0;
     std::set<int> problemLines_;  // of the header or record being read
+    BookEncoding encoding_ = BookEncoding::kWindows1252;
 };
 
 // `quire make`: judges the pictures and sounds of the book just written to temporaryPath

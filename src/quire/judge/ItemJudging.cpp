@@ -12,8 +12,8 @@
 
 #include "container/ItemName.h"
 #include "quire/inspect/ReadabilityAdvice.h"
+#include "quire/inspect/ShownText.h"
 #include "quire/system/CompanionPrograms.h"
-#include "runtime/CodePage.h"
 #include "runtime/ShortString.h"
 
 namespace quire {
@@ -28,9 +28,9 @@ constexpr size_t kErrorTextKeep = size_t{64} * 1024;
 // A judge killed on this many items in a row, with no answer between, is not started again.
 constexpr int kRestartsMax = 3;
 
-std::string Shown(std::string_view bytes) {
-    return "\"" + DecodeWindows1252ToUtf8(bytes.substr(0, 60)) + (bytes.size() > 60 ? "..." : "") +
-           "\"";
+// The name as the reader keeps it, which is what the judge is asked about.
+std::string KeptName(const ItemToJudge& item) {
+    return KeptText(item.name, item.encoding, kShortStringMax);
 }
 
 void CloseFd(int& fd) {
@@ -73,7 +73,7 @@ std::string ProblemText(const ItemToJudge& item, const JudgeAnswer& answer) {
 }  // namespace
 
 std::string DescribeItem(const ItemToJudge& item) {
-    const std::string name = Shown(CutTo(item.name));
+    const std::string name = ShownText(KeptName(item), item.encoding);
     switch (item.role) {
         case JudgedRole::kBackground:
             return "the background picture " + name;
@@ -85,7 +85,7 @@ std::string DescribeItem(const ItemToJudge& item) {
     }
     return std::string(item.role == JudgedRole::kChapterPicture ? "the picture " : "the sound ") +
            name + " of chapter " + std::to_string(item.chapter) + " " +
-           Shown(CutTo(item.chapterTitle));
+           ShownText(KeptText(item.chapterTitle, item.encoding, kShortStringMax), item.encoding);
 }
 
 std::string ExpectedJudgeProgram() { return CompanionProgram(kPictureProgram); }
@@ -130,7 +130,7 @@ Status ItemJudge::Add(ItemToJudge item) {
     if (!child_.running()) {
         if (Status s = Start(); !s.ok()) return status_ = s;
     }
-    JudgeRequest request{nextSequence_++, item.role, item.range, CutTo(item.name)};
+    JudgeRequest request{nextSequence_++, item.role, item.range, KeptName(item)};
     toSend_ += FormatJudgeRequest(request);
     pending_.push_back(Pending{request.sequence, std::move(item)});
     if (toSend_.size() >= kSendBatch || pending_.size() > kInFlightMax) {
@@ -293,7 +293,7 @@ Status ItemJudge::Ended() {
     if (Status s = Start(); !s.ok()) return s;
     for (const Pending& waiting : pending_) {
         toSend_ += FormatJudgeRequest(JudgeRequest{waiting.sequence, waiting.item.role,
-                                                   waiting.item.range, CutTo(waiting.item.name)});
+                                                   waiting.item.range, KeptName(waiting.item)});
     }
     return Status::Ok();
 }

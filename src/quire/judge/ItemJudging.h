@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "container/BookEncoding.h"
 #include "container/ItemRange.h"
 #include "container/JudgeProtocol.h"
 #include "quire/system/ChildProcess.h"
@@ -17,11 +18,12 @@ namespace quire {
 // A picture or sound of a book, to be judged as the reader would meet it.
 struct ItemToJudge {
     JudgedRole role = JudgedRole::kChapterPicture;
-    std::string name;          // the name line as the book holds it (Windows-1252)
+    std::string name;          // the name line as the book holds it, in the book's encoding
     ItemRange range;           // inside the book file
     int chapter = 0;           // 1-based; 0 for the background and the music
-    std::string chapterTitle;  // Windows-1252
+    std::string chapterTitle;  // in the book's encoding
     int line = 0;              // where a message points (a contents or manifest line); 0: nowhere
+    BookEncoding encoding = BookEncoding::kWindows1252;  // of name and chapterTitle
 };
 
 // What the reader would meet with an item, as a sentence for people.

@@ -237,7 +237,8 @@ std::vector<ItemToJudge> ItemsToJudge(const Manifest& manifest, const BookSource
         if (source.absent() || index >= ranges.size() || ranges[index].start >= ranges[index].end)
             return;
         const std::string title = chapter > 0 ? book.chapters[size_t(chapter - 1)].title : "";
-        items.push_back(ItemToJudge{role, source.name, ranges[index], chapter, title, line});
+        items.push_back(
+            ItemToJudge{role, source.name, ranges[index], chapter, title, line, book.encoding});
     };
     add(book.background, 0, JudgedRole::kBackground, manifest.background.line, 0);
     add(book.music, 1, JudgedRole::kMusic, manifest.music.line, 0);

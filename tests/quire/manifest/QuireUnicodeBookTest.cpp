@@ -209,6 +209,47 @@ TEST_F(QuireUnicodeBookTest, CheckNamesBytesThatAreNotUtf8) {
     EXPECT_EQ(check.out.find("chapter 1"), std::string::npos) << check.out;
 }
 
+// make and check quote a Unicode book's item names, chapter titles and contents lines in their
+// messages as the UTF-8 they are, cut at 60 characters and never inside one; read as
+// Windows-1252, the same bytes would show as Latin letters.
+TEST_F(QuireUnicodeBookTest, MessagesQuoteNamesAndTitlesAsWritten) {
+    std::string hon;  // 70 times 本, 210 bytes
+    for (int i = 0; i < 70; ++i) hon += "\xE6\x9C\xAC";
+    const std::string chapterTitle = "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 " + hon;  // Глава
+    const std::string shownTitle = "\"" + chapterTitle.substr(0, 11 + 54 * 3) + "...\"";
+    const std::string picture =
+        "\xD1\x80\xD0\xB8\xD1\x81/\xD0\xB1\xD0\xBE\xD0\xBB\xD1\x8C\xD1\x88"
+        "\xD0\xBE\xD0\xB9.bmp";  // рис/большой.bmp
+    if (PictureToolBuilt()) {
+        WriteFile(Path("one.txt"), "x\n");
+        WriteFile(Path(picture), BitmapFile(800, 600));
+        WriteFile(Path("book.toml"), "title = \"T\"\n[[chapter]]\ntitle = \"" + chapterTitle +
+                                         "\"\ntext = \"one.txt\"\npicture = \"" + picture + "\"\n");
+        ToolRun make = Quire({"make", "book.toml", "-o", "book", "--reader", "reader"});
+        ASSERT_EQ(make.exitCode, 0) << make.err;
+        const std::string said =
+            "warning: the picture \"" + picture + "\" of chapter 1 " + shownTitle + " is 800 x 600";
+        EXPECT_NE(make.err.find("book.toml:5: " + said), std::string::npos) << make.err;
+        ToolRun check = Quire({"check", "book"});
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+        EXPECT_NE(check.out.find(said), std::string::npos) << check.out;
+    }
+    // Colour names are checked by make, so the unknown one is written by the writer alone.
+    BookSource source;
+    source.encoding = BookEncoding::kUnicode;
+    source.title = "T";
+    source.windowColour = "\xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9";  // красный
+    BookChapterSource chapter;
+    chapter.title = "C";
+    chapter.text.bytes = "x\r\n";
+    source.chapters = {chapter};
+    ASSERT_TRUE(WriteBook(reader_, source, Path("colour")).ok());
+    ToolRun check = Quire({"check", "colour"});
+    EXPECT_NE(check.out.find(":3: unknown window colour \"" + source.windowColour + "\": "),
+              std::string::npos)
+        << check.out;
+}
+
 // make writes a Unicode book's converted texts in NFC, whatever form the manifest and files use:
 // decomposed accents, jamo and out-of-order marks come out composed in the title, the chapter
 // titles, the item names and the text; a text stored raw, and a source path, keep their bytes.
