@@ -21,6 +21,12 @@ HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id,
         0, 0, 0, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
 }
 
+// A label runs in the direction of its own first letter (right to left for Arabic or Hebrew),
+// as the Linux reader's do, from the same place; its width is the same either way.
+UINT LabelDirection(const std::wstring& caption) {
+    return IsRightToLeftText(caption) ? DT_RTLREADING : 0;
+}
+
 }  // namespace
 
 HFONT MakeFont(const wchar_t* face, int pixels, bool bold) {
@@ -196,7 +202,8 @@ SIZE Tmain::LabelSize(const std::wstring& caption, HFONT font) const {
     HGDIOBJ old = ::SelectObject(dc, font);
     RECT box{0, 0, 0, 0};
     // "&" underlines the next character and is not drawn; "&&" draws one "&".
-    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box, DT_CALCRECT | DT_SINGLELINE);
+    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box,
+                DT_CALCRECT | DT_SINGLELINE | LabelDirection(caption));
     ::SelectObject(dc, old);
     ::ReleaseDC(window_, dc);
     return {box.right - box.left, box.bottom - box.top};
@@ -207,7 +214,8 @@ void Tmain::DrawLabel(HDC dc, const std::wstring& caption, HFONT font, POINT at)
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, textColour_);
     RECT box{at.x, at.y, at.x + 4000, at.y + 200};
-    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box, DT_SINGLELINE | DT_NOCLIP);
+    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box,
+                DT_SINGLELINE | DT_NOCLIP | LabelDirection(caption));
     ::SelectObject(dc, old);
 }
 
@@ -241,9 +249,16 @@ void Tmain::DrawChapterEntry(const DRAWITEMSTRUCT& item) {
         ::SetBkMode(item.hDC, TRANSPARENT);
         ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text = item.rcItem;
-        text.left += 2;
-        ::DrawTextW(item.hDC, title.c_str(), int(title.size()), &text,
-                    DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+        // A right-to-left title stands at the right, as in the Linux reader's list.
+        const bool rightToLeft = IsRightToLeftText(title);
+        UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER;
+        if (rightToLeft) {
+            text.right -= 2;
+            format |= DT_RIGHT | DT_RTLREADING;
+        } else {
+            text.left += 2;
+        }
+        ::DrawTextW(item.hDC, title.c_str(), int(title.size()), &text, format);
     }
     if (item.itemState & ODS_FOCUS) ::DrawFocusRect(item.hDC, &item.rcItem);
 }

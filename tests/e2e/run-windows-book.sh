@@ -32,7 +32,7 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$bin/quire-reader.exe" | sed -n 's/.
                | tr 'A-Z' 'a-z'); do
   case $dll in
     kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | winmm.dll | shell32.dll | msvcrt.dll \
-      | ole32.dll) ;;
+      | ole32.dll | usp10.dll) ;;
     *) fail "the reader needs $dll, which not every Windows has" ;;
   esac
 done
