@@ -6,7 +6,8 @@
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way,
-# and so does a Unicode book, whose find folds case by Unicode's rule.
+# and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
+# out right to left.
 # At 144 DPI the window lays out the design at 150 %. `quire open` shows the same book in the
 # Linux reader.
 # The reader itself needs no DLL but those every Windows has.
@@ -274,6 +275,60 @@ find_selects "$win" "déjà" "DÉJÀ" paste ||
   fail "a lower-case find text beyond ASCII did not select the upper-case hit"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the Unicode book, after Quit,"
+
+# A right-to-left book (Hebrew), read back from the screen: its list entry stands at the
+# list's right; in the chapter the Hebrew paragraph ends at the text's right edge and the Latin
+# one below starts at its left; a drag from the Hebrew line's right end leftward selects its
+# first letters, so To Clipboard gives the start of the line.
+mkdir -p "$work/rtl"
+hebrew_line='שלום עולם, זה ספר'
+printf '%s\nLatin line.\n' "$hebrew_line" > "$work/rtl/one.txt"
+cat > "$work/rtl/book.toml" <<'EOF'
+title = "ספר עברי"
+allow-copy = true
+
+[[chapter]]
+title = "פרק ראשון"
+text = "one.txt"
+EOF
+"$bin/quire" make "$work/rtl/book.toml" -o "$work/rtl.exe" --for windows \
+  2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the Hebrew book failed"; }
+"$wine64" "$work/rtl.exe" & reader=$!
+win=$(window_named "ספר עברי") || fail "the Hebrew book's window did not map"
+ink_in() {  # ink_in TOP BOTTOM LEFT RIGHT: "left right" of what is drawn there, now
+  sleep 0.5
+  xwd -silent -id "$win" > "$work/rtl.xwd"
+  python3 "$(dirname "$0")/ink.py" "$work/rtl.xwd" "$@"
+}
+# The list's inside: 88 to 545 across; the first entry's row.
+read -r left _ < <(ink_in $((first_entry_y - 5)) $((first_entry_y + 5)) 92 541)
+[ "$left" != none ] && [ "$left" -gt 316 ] ||
+  fail "the Hebrew list entry does not stand at the list's right (ink from $left)"
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "פרק ראשון" || fail "a click on the Hebrew chapter did not open it"
+# The text's inside: 36 to 564 across (its scroll bar at the right); the first line from 24
+# down, the second below it.
+read -r left right < <(ink_in 26 36 36 564)
+[ "$left" != none ] && [ "$left" -gt 300 ] && [ "$right" -gt 545 ] ||
+  fail "the Hebrew paragraph is not at the text's right edge (ink $left to $right)"
+read -r left _ < <(ink_in 44 52 36 564)
+[ "$left" != none ] && [ "$left" -lt 60 ] ||
+  fail "the Latin paragraph is not at the text's left edge (ink from $left)"
+printf 'none' | xclip -selection clipboard -i
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 562)) $((Y + 31)) mousedown 1 mousemove $((X + 520)) $((Y + 31)) \
+  sleep 0.2 mouseup 1
+click "$win" $clip_x $button_y
+copied=
+for _ in $(seq 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ "$copied" != none ] && break
+  sleep 0.1
+done
+[ -n "$copied" ] && [ "${hebrew_line#"$copied"}" != "$hebrew_line" ] ||
+  fail "a drag from the Hebrew line's right end did not select its start (copied: $copied)"
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the Hebrew book, after Quit,"
 
 # At 144 DPI (150 %), as a monitor of that density has it: the reader declares itself aware of
 # each monitor's DPI, so Windows hands it device pixels, and it lays out the design at 1.5
