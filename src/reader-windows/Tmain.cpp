@@ -8,6 +8,7 @@
 #include "reader-windows/ChapterTextView.h"
 #include "runtime/FileSystem.h"
 #include "tools/AboutHeading.h"
+#include "tools/LabelText.h"
 
 namespace quire {
 namespace {
@@ -45,6 +46,7 @@ void Tmain::RegisterClasses(HINSTANCE instance) {
     kind.lpszClassName = kClassName;
     ::RegisterClassW(&kind);
     ChapterTextView::Register(instance);
+    DrawnPart::Register(instance);
 }
 
 Tmain::Tmain(HINSTANCE instance, std::string bookPath, bool bareReader)
@@ -85,6 +87,10 @@ void Tmain::CreateComponents() {
     // The buttons are named by their captions; the rest as the Linux reader names them.
     NameForScreenReaders(chapters, L"Chapters");
     NameForScreenReaders(textbox->hwnd(), L"Chapter text");
+    for (DrawnPart* picture : {&imagePart_, &backimagePart_})
+        picture->Create(window_, instance_, DrawnPart::Kind::kPicture);
+    for (DrawnPart* label : {&titlePart_, &subtitlePart_, &instructPart_})
+        label->Create(window_, instance_, DrawnPart::Kind::kLabel);
     ::SetFocus(quitbutton);
 }
 
@@ -94,7 +100,34 @@ void Tmain::Show() {
     ::SetFocus(quitbutton);
 }
 
-void Tmain::Invalidate() { ::InvalidateRect(window_, nullptr, TRUE); }
+void Tmain::Invalidate() {
+    ::InvalidateRect(window_, nullptr, TRUE);
+    PlaceDrawnParts();
+}
+
+void Tmain::PlaceDrawnParts() {
+    const auto label = [this](DrawnPart& part, bool shown, const std::wstring& caption, HFONT font,
+                              POINT at) {
+        if (!shown || caption.empty()) return part.Hide();
+        const SIZE size = LabelSize(caption, font);
+        const std::u16string name = LabelShownText(
+            std::u16string_view(reinterpret_cast<const char16_t*>(caption.data()), caption.size()));
+        part.Show({at.x, at.y, at.x + size.cx, at.y + size.cy},
+                  std::wstring(name.begin(), name.end()));
+    };
+    label(titlePart_, titlesShown_, titleCaption_, titleFont_, titleAt_);
+    label(subtitlePart_, titlesShown_, subtitleCaption_, subtitleFont_, subtitleAt_);
+    label(instructPart_, instructShown_, instructCaption_, windowFont_, instructAt_);
+    if (imageShown_)
+        imagePart_.Show(DeviceRectOf(imageRect_), imageName_);
+    else
+        imagePart_.Hide();
+    if (backimageShown_)
+        backimagePart_.Show(DeviceRectOf(Rect{0, 0, kClientWidth, kClientHeight}),
+                            L"Background picture");
+    else
+        backimagePart_.Hide();
+}
 
 LRESULT CALLBACK Tmain::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
@@ -151,6 +184,10 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
             return 1;
         case WM_PAINT:
             PaintBuffered(window_, [this](HDC dc, const RECT&) { Paint(dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            // A drawn part's stand-in shows what lies under it (DrawnPart).
+            Paint(reinterpret_cast<HDC>(w));
             return 0;
         case WM_CLOSE:
             FormClose();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/BookSession.h"
+#include "reader-windows/DrawnPart.h"
 #include "reader-windows/MciPlayer.h"
 #include "reader-windows/ShownPicture.h"
 #include "reader-windows/WinApi.h"
@@ -76,6 +77,8 @@ private:
     void DrawChapterEntry(const DRAWITEMSTRUCT& item);
     void OfferAbout(int x, int y);
     void Invalidate();
+    // The drawn components' accessible stand-ins at their places, shown as they are.
+    void PlaceDrawnParts();
 
     // The design laid out at the monitor's scale (WindowScale.cpp). Every position and size of
     // the design is in logical pixels (96 a inch); the window, its children and its drawing
@@ -151,6 +154,9 @@ private:
     POINT titleAt_{}, subtitleAt_{}, instructAt_{};
     bool titlesShown_ = false;
     bool instructShown_ = false;
+    // Screen readers' objects for the components above, as the Linux reader names them.
+    DrawnPart imagePart_, backimagePart_, titlePart_, subtitlePart_, instructPart_;
+    std::wstring imageName_ = L"Chapter picture";
 
     double scale_ = 1.0;
     Rect textRect_ = TextBoxRect(false);  // the text box's place in the design
