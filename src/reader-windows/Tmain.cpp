@@ -103,6 +103,7 @@ void Tmain::Show() {
 void Tmain::Invalidate() {
     ::InvalidateRect(window_, nullptr, TRUE);
     PlaceDrawnParts();
+    UpdateScrollBars();
 }
 
 void Tmain::PlaceDrawnParts() {
@@ -112,7 +113,8 @@ void Tmain::PlaceDrawnParts() {
         const SIZE size = LabelSize(caption, font);
         const std::u16string name = LabelShownText(
             std::u16string_view(reinterpret_cast<const char16_t*>(caption.data()), caption.size()));
-        part.Show({at.x, at.y, at.x + size.cx, at.y + size.cy},
+        const POINT corner{at.x - scroll_.x, at.y - scroll_.y};
+        part.Show({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy},
                   std::wstring(name.begin(), name.end()));
     };
     label(titlePart_, titlesShown_, titleCaption_, titleFont_, titleAt_);
@@ -185,6 +187,11 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_PAINT:
             PaintBuffered(window_, [this](HDC dc, const RECT&) { Paint(dc); });
             return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            // The window's own bars (a bar control would name itself in l).
+            if (l == 0) OnScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(w));
+            return 0;
         case WM_PRINTCLIENT:
             // A drawn part's stand-in shows what lies under it (DrawnPart).
             Paint(reinterpret_cast<HDC>(w));
@@ -250,7 +257,7 @@ void Tmain::DrawLabel(HDC dc, const std::wstring& caption, HFONT font, POINT at)
     HGDIOBJ old = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, textColour_);
-    RECT box{at.x, at.y, at.x + 4000, at.y + 200};
+    RECT box{at.x - scroll_.x, at.y - scroll_.y, at.x - scroll_.x + 4000, at.y - scroll_.y + 200};
     ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box,
                 DT_SINGLELINE | DT_NOCLIP | LabelDirection(caption));
     ::SelectObject(dc, old);

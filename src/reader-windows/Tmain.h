@@ -89,6 +89,13 @@ private:
     void Place(HWND child, const Rect& logical) const;
     int Px(int logical) const { return DevicePixels(logical, scale_); }
     RECT DeviceRectOf(const Rect& logical) const;
+    // Below the smallest screen fitted whole the window shows what fits of the design and
+    // scrolls the rest, as the Linux reader's does: scroll bars of its own wherever the visible
+    // components (the drawn parts among them) reach beyond the client area. Every placement
+    // above and the drawing are moved by scroll_, device pixels.
+    void UpdateScrollBars();
+    void ScrollTo(POINT offset);
+    void OnScroll(int bar, int code);
 
     // Book opening (BookOpening.cpp).
     void FormCreate();
@@ -159,6 +166,7 @@ private:
     std::wstring imageName_ = L"Chapter picture";
 
     double scale_ = 1.0;
+    POINT scroll_{0, 0};
     Rect textRect_ = TextBoxRect(false);  // the text box's place in the design
     int chaptersTop_ = 104, chaptersHeight_ = 153;
 

@@ -8,8 +8,8 @@
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way,
 # and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
 # out right to left.
-# At 144 DPI the window lays out the design at 150 %. `quire open` shows the same book in the
-# Linux reader.
+# At 144 DPI the window lays out the design at 150 %; on a screen below 480 x 320 it scrolls.
+# `quire open` shows the same book in the Linux reader.
 # The reader itself needs no DLL but those every Windows has.
 # Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
 # a prefix made ready by `wineboot --init` (scripts/test makes one a run).
@@ -275,6 +275,33 @@ find_selects "$win" "déjà" "DÉJÀ" paste ||
   fail "a lower-case find text beyond ASCII did not select the upper-case hit"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the Unicode book, after Quit,"
+
+# On a screen smaller than the smallest one the window is fitted into (320 x 240 against 480 x
+# 320), the window keeps that scale, shows what fits on the screen and scrolls the rest: after
+# its bars' arrows are pressed to their ends, the Quit button, beyond the view at first, stands
+# at the view's bottom-right corner and a click there ends the book. Wine's desktop keeps the
+# screen it started on, so the prefix's processes end before and after.
+wineserver -k 2>/dev/null || true
+QUIRE_BOOK="$work/book.exe" xvfb-run -a -s "-screen 0 320x240x24 -nolisten tcp" bash -c '
+  set -eu
+  "$0" "$QUIRE_BOOK" & reader=$!
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Windows Book\$" | head -n 1)
+  [ -n "$win" ] || { echo "FAIL: the book did not map on a 320 x 240 screen" >&2; exit 1; }
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ $((X + WIDTH)) -le 320 ] && [ $((Y + HEIGHT)) -le 240 ] ||
+    { echo "FAIL: the window ($WIDTH x $HEIGHT at $X,$Y) is beyond the screen" >&2; exit 1; }
+  # The arrows: the vertical bar'"'"'s lower one, the horizontal bar'"'"'s right one.
+  for _ in $(seq 12); do
+    xdotool mousemove $((X + WIDTH - 8)) $((Y + HEIGHT - 24)) click 1
+    xdotool mousemove $((X + WIDTH - 24)) $((Y + HEIGHT - 8)) click 1
+    sleep 0.1
+  done
+  xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 25)) click 1
+  timeout 20 tail --pid=$reader -f /dev/null ||
+    { echo "FAIL: the Quit button was not there after scrolling to the end" >&2; exit 1; }
+  wait $reader' "$wine64" || fail "the window on a small screen did not scroll its components"
+wineserver -k 2>/dev/null || true
 
 # A right-to-left book (Hebrew), read back from the screen: its list entry stands at the
 # list's right; in the chapter the Hebrew paragraph ends at the text's right edge and the Latin
