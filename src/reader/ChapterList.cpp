@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 #include "reader/BookText.h"
+#include "tools/TextDirection.h"
 
 namespace quire {
 
@@ -21,9 +22,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || size_t(index.row()) >= titles_.size()) return {};
         // A right-to-left title (which only a Unicode book holds) stands at the right.
-        if (role == Qt::TextAlignmentRole && ShownBookEncoding() == BookEncoding::kUnicode &&
-            BookText(titles_[size_t(index.row())]).isRightToLeft())
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        if (role == Qt::TextAlignmentRole && ShownBookEncoding() == BookEncoding::kUnicode) {
+            const QString title = BookText(titles_[size_t(index.row())]);
+            if (IsRightToLeftParagraph(std::u16string_view(
+                    reinterpret_cast<const char16_t*>(title.utf16()), size_t(title.size()))))
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        }
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
         return BookText(titles_[size_t(index.row())]);
     }

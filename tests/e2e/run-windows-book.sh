@@ -248,18 +248,18 @@ ends_cleanly $reader "the rehosted book, after Quit,"
 # A Unicode book (its texts hold what Windows-1252 cannot): the caption is its UTF-8 title, a
 # chapter opens under its title, To Clipboard gives exactly its text, and a lower-case find
 # text selects the upper-case hit, by Unicode case folding.
-mkdir -p "$work/unicode"
-printf 'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь, DÉJÀ VU.\n' > "$work/unicode/one.txt"
-cat > "$work/unicode/book.toml" <<'EOF'
-title = "Книга Ελληνικά 日本語"
-allow-copy = true
-
-[[chapter]]
-title = "Глава первая"
-text = "one.txt"
-EOF
-"$bin/quire" make "$work/unicode/book.toml" -o "$work/unicode.exe" --for windows \
-  2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the Unicode book failed"; }
+# Makes $work/NAME.exe from $work/NAME/: one chapter (text: its bytes), copying allowed.
+make_one_chapter_book() {
+  local name=$1 title=$2 chapter=$3 text=$4
+  mkdir -p "$work/$name"
+  printf '%s' "$text" > "$work/$name/one.txt"
+  printf 'title = "%s"\nallow-copy = true\n\n[[chapter]]\ntitle = "%s"\ntext = "one.txt"\n' \
+    "$title" "$chapter" > "$work/$name/book.toml"
+  "$bin/quire" make "$work/$name/book.toml" -o "$work/$name.exe" --for windows \
+    2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the $name book failed"; }
+}
+make_one_chapter_book unicode "Книга Ελληνικά 日本語" "Глава первая" \
+  $'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь, DÉJÀ VU.\n'
 "$wine64" "$work/unicode.exe" & reader=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Книга' | head -n 1) ||
   fail "the Unicode book's window did not map"
@@ -307,19 +307,8 @@ wineserver -k 2>/dev/null || true
 # list's right; in the chapter the Hebrew paragraph ends at the text's right edge and the Latin
 # one below starts at its left; a drag from the Hebrew line's right end leftward selects its
 # first letters, so To Clipboard gives the start of the line.
-mkdir -p "$work/rtl"
 hebrew_line='שלום עולם, זה ספר'
-printf '%s\nLatin line.\n' "$hebrew_line" > "$work/rtl/one.txt"
-cat > "$work/rtl/book.toml" <<'EOF'
-title = "ספר עברי"
-allow-copy = true
-
-[[chapter]]
-title = "פרק ראשון"
-text = "one.txt"
-EOF
-"$bin/quire" make "$work/rtl/book.toml" -o "$work/rtl.exe" --for windows \
-  2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the Hebrew book failed"; }
+make_one_chapter_book rtl "ספר עברי" "פרק ראשון" "$hebrew_line"$'\nLatin line.\n'
 "$wine64" "$work/rtl.exe" & reader=$!
 win=$(window_named "ספר עברי") || fail "the Hebrew book's window did not map"
 ink_in() {  # ink_in TOP BOTTOM LEFT RIGHT: "left right" of what is drawn there, now
