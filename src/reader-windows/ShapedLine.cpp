@@ -10,9 +10,13 @@ ShapedLine::ShapedLine(HDC dc, std::wstring_view units, int tabWidth) {
     // Tab stops in device pixels (a scale of 4 quarters), every tabWidth from the line's edge.
     SCRIPT_TABDEF tabs{1, 4, &tabStop, 0};
     const int count = int(units.size());
+    // The paragraph's embedding level is 1 (right to left) in the state as well as in the
+    // flags: runs are ordered by the state's level where the flag alone is not taken for it.
+    SCRIPT_STATE state{};
+    state.uBidiLevel = 1;
     const HRESULT result =
         ::ScriptStringAnalyse(dc, units.data(), count, count * 3 / 2 + 16, -1,
-                              SSA_GLYPHS | SSA_FALLBACK | SSA_RTL | SSA_TAB, 0, nullptr, nullptr,
+                              SSA_GLYPHS | SSA_FALLBACK | SSA_RTL | SSA_TAB, 0, nullptr, &state,
                               nullptr, &tabs, nullptr, &analysis_);
     if (FAILED(result)) {
         analysis_ = nullptr;

@@ -306,8 +306,9 @@ wineserver -k 2>/dev/null || true
 # A right-to-left book (Hebrew), read back from the screen: its list entry stands at the
 # list's right; in the chapter the Hebrew paragraph ends at the text's right edge and the Latin
 # one below starts at its left; a drag from the Hebrew line's right end leftward selects its
-# first letters, so To Clipboard gives the start of the line.
-hebrew_line='שלום עולם, זה ספר'
+# first letters (the Latin word inside it standing where the line's direction puts it), so To
+# Clipboard gives the start of the line.
+hebrew_line='שלום עולם, Quire זה ספר'
 make_one_chapter_book rtl "ספר עברי" "פרק ראשון" "$hebrew_line"$'\nLatin line.\n'
 "$wine64" "$work/rtl.exe" & reader=$!
 win=$(window_named "ספר עברי") || fail "the Hebrew book's window did not map"

@@ -12,8 +12,10 @@
 namespace quire {
 namespace {
 
-// "שלום עולם" (Hebrew, 2 bytes a letter) and a Latin line, in UTF-8.
-const std::string kHebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
+// "שלום Latin עולם" (Hebrew, 2 bytes a letter, around a Latin word, which keeps its order
+// inside the line but stands where the right-to-left line puts it) and a Latin line, in UTF-8.
+const std::string kHebrew =
+    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D Latin \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
 const std::string kLatin = "Latin line";
 
 class RightToLeftViewTest : public ::testing::Test {
