@@ -12,4 +12,8 @@ namespace quire {
 // given, is said after the name (the chapter's title, for the text view).
 void NameForScreenReaders(HWND window, const wchar_t* name, const wchar_t* description = nullptr);
 
+// Gives a window of a class of our own the role of what it stands for (the accessibility
+// library's ROLE_SYSTEM_ value: a picture, a text), through the same annotation.
+void RoleForScreenReaders(HWND window, long role);
+
 }  // namespace quire

@@ -6,6 +6,7 @@
 #include "container/BookEncoding.h"
 #include "runtime/CodePage.h"
 #include "runtime/Utf8.h"
+#include "tools/TextDirection.h"
 
 namespace quire {
 
@@ -21,6 +22,14 @@ inline std::wstring BookText(std::string_view bytes) {
                                        ? DecodeUtf8ToUtf16(bytes)
                                        : DecodeWindows1252(bytes);
     return std::wstring(decoded.begin(), decoded.end());
+}
+
+// Whether shown text runs right to left: the Linux reader's rule (tools/TextDirection) on its
+// UTF-16 units. Windows-1252 has no right-to-left letter, so only a Unicode book's text can.
+inline bool IsRightToLeftText(std::wstring_view text) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    return IsRightToLeftParagraph(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 // The same text as UTF-8, for the error boxes' messages.

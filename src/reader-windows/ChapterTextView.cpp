@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "reader-windows/BookText.h"
 #include "reader-windows/BufferedPaint.h"
+#include "reader-windows/ShapedLine.h"
 #include "runtime/CodePage.h"
 #include "runtime/Utf8.h"
 
@@ -175,6 +177,11 @@ void ChapterTextView::Wrap() {
     size_t start = 0;
     while (true) {
         // One paragraph, up to its line end, cut into lines that fit.
+        size_t paragraphEnd = start;
+        while (paragraphEnd < n && !IsLineEnd(bytes_[paragraphEnd])) ++paragraphEnd;
+        const uint32_t firstUnit = UnitOf(int64_t(start));
+        const bool rightToLeft = IsRightToLeftText(
+            std::wstring_view(text_).substr(firstUnit, UnitOf(int64_t(paragraphEnd)) - firstUnit));
         size_t i = start, lastBlank = SIZE_MAX;
         int x = 0;
         while (i < n && !IsLineEnd(bytes_[i])) {
@@ -183,7 +190,7 @@ void ChapterTextView::Wrap() {
             const int w = Advance(i, x, &next);
             if (x + w > width && i > start) {
                 const size_t end = lastBlank != SIZE_MAX ? lastBlank + 1 : i;
-                lines_.push_back({uint32_t(start), uint32_t(end - start)});
+                lines_.push_back({uint32_t(start), uint32_t(end - start), rightToLeft});
                 start = end;
                 i = start;
                 x = 0;
@@ -194,12 +201,12 @@ void ChapterTextView::Wrap() {
             x += w;
             i = next;
         }
-        lines_.push_back({uint32_t(start), uint32_t(i - start)});
+        lines_.push_back({uint32_t(start), uint32_t(i - start), rightToLeft});
         if (i >= n) break;
         i += bytes_[i] == '\r' && i + 1 < n && bytes_[i + 1] == '\n' ? 2 : 1;
         start = i;
         if (start >= n) {
-            lines_.push_back({uint32_t(start), 0});  // the empty line after a final line end
+            lines_.push_back({uint32_t(start), 0, false});  // the empty line after a final line end
             break;
         }
     }
@@ -213,7 +220,25 @@ size_t ChapterTextView::LineOf(int64_t position) const {
     return after == lines_.begin() ? 0 : size_t(after - lines_.begin() - 1);
 }
 
+std::wstring_view ChapterTextView::UnitsOf(const Line& line) const {
+    const uint32_t first = UnitOf(line.start), last = UnitOf(int64_t(line.start) + line.length);
+    return std::wstring_view(text_).substr(first, last - first);
+}
+
+int64_t ChapterTextView::PositionOfUnit(const Line& line, size_t unit) const {
+    if (!unicode_) return int64_t(line.start + unit);
+    // The first byte of the character the unit begins: unitOf_ rises with the bytes.
+    const auto first = unitOf_.begin() + line.start;
+    const auto found = std::lower_bound(first, first + line.length, UnitOf(line.start) + unit);
+    return int64_t(found - unitOf_.begin());
+}
+
 int ChapterTextView::XOf(const Line& line, int64_t position) const {
+    if (line.rightToLeft) {
+        const ShapedLine shaped(measureDc_, UnitsOf(line), tabWidth_);
+        const int64_t at = std::clamp<int64_t>(position, line.start, line.start + line.length);
+        return TextWidth() - shaped.width() + shaped.CaretX(UnitOf(at) - UnitOf(line.start));
+    }
     int x = 0;
     const int64_t end = std::min<int64_t>(position, int64_t(line.start) + line.length);
     for (size_t i = line.start; int64_t(i) < end;) x += Advance(i, x, &i);
@@ -231,6 +256,10 @@ int64_t ChapterTextView::PositionInRow(int64_t row, int x) const {
     if (lines_.empty() || row < 0) return 0;
     if (row >= int64_t(lines_.size())) return int64_t(bytes_.size());
     const Line& line = lines_[size_t(row)];
+    if (line.rightToLeft) {
+        const ShapedLine shaped(measureDc_, UnitsOf(line), tabWidth_);
+        return PositionOfUnit(line, shaped.UnitAt(x - (TextWidth() - shaped.width())));
+    }
     int at = 0;
     const size_t end = size_t(line.start) + line.length;
     for (size_t i = line.start; i < end;) {
@@ -252,6 +281,10 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
     for (int64_t r = 0; r < count; ++r) {
         const Line& line = lines_[size_t(top_ + r)];
         const int y = kMargin + int(r) * lineHeight_;
+        if (line.rightToLeft) {
+            PaintRightToLeft(dc, line, y, showSelection ? selStart : 0, showSelection ? selEnd : 0);
+            continue;
+        }
         int x = 0;
         // Runs between tabs and selection edges, each drawn in its colours.
         uint32_t k = 0;
@@ -289,6 +322,26 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
         }
     }
     ::SelectObject(dc, oldFont);
+}
+
+void ChapterTextView::PaintRightToLeft(HDC dc, const Line& line, int y, int64_t selStart,
+                                       int64_t selEnd) {
+    const ShapedLine shaped(dc, UnitsOf(line), tabWidth_);
+    const int left = kMargin + TextWidth() - shaped.width();
+    const RECT row{kMargin, y, kMargin + TextWidth(), y + lineHeight_};
+    const int64_t lineEnd = int64_t(line.start) + line.length;
+    const auto unitOf = [&](int64_t p) {
+        return size_t(UnitOf(std::clamp<int64_t>(p, line.start, lineEnd)) - UnitOf(line.start));
+    };
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    shaped.Draw(left, y, row, unitOf(selStart), unitOf(selEnd));
+    // A selected line end shows as a little room where the line ends, at its left.
+    if (lineEnd >= selStart && lineEnd < selEnd && size_t(lineEnd) < bytes_.size() &&
+        IsLineEnd(bytes_[size_t(lineEnd)])) {
+        const RECT room{left - widths_[' '], y, left, y + lineHeight_};
+        ::FillRect(dc, &room, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
 }
 
 void ChapterTextView::UpdateScrollBar() {
@@ -357,6 +410,9 @@ void ChapterTextView::OnKey(WPARAM key) {
         target = std::clamp<int64_t>(target, 0, int64_t(lines_.size()) - 1);
         return PositionInRow(target, XOf(line, caret_));
     };
+    // In a right-to-left line the caret moves the way the arrow points: left is onward.
+    if (line.rightToLeft && (key == VK_LEFT || key == VK_RIGHT))
+        key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
     switch (key) {
         case VK_LEFT:
             MoveCaret(PreviousCharacter(caret_), shift);

@@ -17,10 +17,13 @@ namespace quire {
 // chapter's bytes, always on a character boundary: in a Windows-1252 book one character per
 // byte, measured from a table of the font's 256 widths; in a Unicode book (SetUnicode) UTF-8,
 // each character measured by the font on its UTF-16 units (a surrogate pair together) once and
-// remembered. Right-to-left text is laid out left to right. Lines break at CR LF, a lone CR or a
-// lone LF, and wrap at the last blank that fits the width (a word longer than the width is cut), in
-// one pass over a chapter of megabytes; only the lines in view are drawn. The selection is drawn
-// only while the view has the focus, as the old box's was.
+// remembered. A paragraph whose first strong character is right to left (tools/TextDirection,
+// the Linux reader's rule) is laid out right to left by the system's script processor
+// (ShapedLine), each line at the right edge, and the arrow keys move the caret the way they
+// point. Lines break at CR LF, a lone CR or a lone LF, and wrap at the last blank that fits the
+// width (a word longer than the width is cut), in one pass over a chapter of megabytes; only the
+// lines in view are drawn. The selection is drawn only while the view has the focus, as the old
+// box's was.
 //
 // Keys: arrows, Page Up and Down, Home and End (with Ctrl: the whole text), Shift extends the
 // selection, Ctrl+A selects all; Ctrl+C and Ctrl+Insert are told to the parent as a command
@@ -50,8 +53,9 @@ public:
 
 private:
     struct Line {
-        uint32_t start;   // first character
-        uint32_t length;  // characters drawn, the line end left out
+        uint32_t start;    // first character
+        uint32_t length;   // characters drawn, the line end left out
+        bool rightToLeft;  // its paragraph's direction
     };
 
     explicit ChapterTextView(HWND window) : window_(window) {}
@@ -73,10 +77,15 @@ private:
     int TextWidth() const;
     int VisibleLines() const;
     size_t LineOf(int64_t position) const;
+    // A line's UTF-16 units, and the byte position of one of them (0 to their count).
+    std::wstring_view UnitsOf(const Line& line) const;
+    int64_t PositionOfUnit(const Line& line, size_t unit) const;
+    // x of a position's caret in its line, from the text's left edge.
     int XOf(const Line& line, int64_t position) const;
     int64_t PositionAt(int x, int y) const;           // client coordinates
     int64_t PositionInRow(int64_t row, int x) const;  // x from the text's left edge
     void Paint(HDC dc, const RECT& area);
+    void PaintRightToLeft(HDC dc, const Line& line, int y, int64_t selStart, int64_t selEnd);
     void ScrollTo(int64_t topLine);
     void ScrollIntoView(int64_t position);
     void MoveCaret(int64_t position, bool extend);

@@ -58,6 +58,7 @@ void Tmain::chaptersClick() {
     ChapterEnd = record.text.end;
     SetCaption(record.title);
     NameForScreenReaders(textbox->hwnd(), L"Chapter text", BookText(record.title).c_str());
+    imageName_ = L"Picture for chapter " + BookText(record.title);
     ::ShowWindow(chapters, SW_HIDE);
     ShowChapterState(record.picture.present());
     textbox->SetUnicode(shownBookEncoding == BookEncoding::kUnicode);

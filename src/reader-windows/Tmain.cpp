@@ -8,6 +8,7 @@
 #include "reader-windows/ChapterTextView.h"
 #include "runtime/FileSystem.h"
 #include "tools/AboutHeading.h"
+#include "tools/LabelText.h"
 
 namespace quire {
 namespace {
@@ -19,6 +20,12 @@ HWND MakeButton(HWND parent, HINSTANCE instance, const wchar_t* caption, int id,
     return ::CreateWindowExW(
         0, L"BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON | (shown ? WS_VISIBLE : 0), 0,
         0, 0, 0, parent, reinterpret_cast<HMENU>(intptr_t(id)), instance, nullptr);
+}
+
+// A label runs in the direction of its own first letter (right to left for Arabic or Hebrew),
+// as the Linux reader's do, from the same place; its width is the same either way.
+UINT LabelDirection(const std::wstring& caption) {
+    return IsRightToLeftText(caption) ? DT_RTLREADING : 0;
 }
 
 }  // namespace
@@ -39,6 +46,7 @@ void Tmain::RegisterClasses(HINSTANCE instance) {
     kind.lpszClassName = kClassName;
     ::RegisterClassW(&kind);
     ChapterTextView::Register(instance);
+    DrawnPart::Register(instance);
 }
 
 Tmain::Tmain(HINSTANCE instance, std::string bookPath, bool bareReader)
@@ -79,6 +87,10 @@ void Tmain::CreateComponents() {
     // The buttons are named by their captions; the rest as the Linux reader names them.
     NameForScreenReaders(chapters, L"Chapters");
     NameForScreenReaders(textbox->hwnd(), L"Chapter text");
+    for (DrawnPart* picture : {&imagePart_, &backimagePart_})
+        picture->Create(window_, instance_, DrawnPart::Kind::kPicture);
+    for (DrawnPart* label : {&titlePart_, &subtitlePart_, &instructPart_})
+        label->Create(window_, instance_, DrawnPart::Kind::kLabel);
     ::SetFocus(quitbutton);
 }
 
@@ -88,7 +100,36 @@ void Tmain::Show() {
     ::SetFocus(quitbutton);
 }
 
-void Tmain::Invalidate() { ::InvalidateRect(window_, nullptr, TRUE); }
+void Tmain::Invalidate() {
+    ::InvalidateRect(window_, nullptr, TRUE);
+    PlaceDrawnParts();
+    UpdateScrollBars();
+}
+
+void Tmain::PlaceDrawnParts() {
+    const auto label = [this](DrawnPart& part, bool shown, const std::wstring& caption, HFONT font,
+                              POINT at) {
+        if (!shown || caption.empty()) return part.Hide();
+        const SIZE size = LabelSize(caption, font);
+        const std::u16string name = LabelShownText(
+            std::u16string_view(reinterpret_cast<const char16_t*>(caption.data()), caption.size()));
+        const POINT corner{at.x - scroll_.x, at.y - scroll_.y};
+        part.Show({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy},
+                  std::wstring(name.begin(), name.end()));
+    };
+    label(titlePart_, titlesShown_, titleCaption_, titleFont_, titleAt_);
+    label(subtitlePart_, titlesShown_, subtitleCaption_, subtitleFont_, subtitleAt_);
+    label(instructPart_, instructShown_, instructCaption_, windowFont_, instructAt_);
+    if (imageShown_)
+        imagePart_.Show(DeviceRectOf(imageRect_), imageName_);
+    else
+        imagePart_.Hide();
+    if (backimageShown_)
+        backimagePart_.Show(DeviceRectOf(Rect{0, 0, kClientWidth, kClientHeight}),
+                            L"Background picture");
+    else
+        backimagePart_.Hide();
+}
 
 LRESULT CALLBACK Tmain::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
@@ -146,6 +187,15 @@ LRESULT Tmain::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_PAINT:
             PaintBuffered(window_, [this](HDC dc, const RECT&) { Paint(dc); });
             return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            // The window's own bars (a bar control would name itself in l).
+            if (l == 0) OnScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(w));
+            return 0;
+        case WM_PRINTCLIENT:
+            // A drawn part's stand-in shows what lies under it (DrawnPart).
+            Paint(reinterpret_cast<HDC>(w));
+            return 0;
         case WM_CLOSE:
             FormClose();
             ::DestroyWindow(window_);
@@ -196,7 +246,8 @@ SIZE Tmain::LabelSize(const std::wstring& caption, HFONT font) const {
     HGDIOBJ old = ::SelectObject(dc, font);
     RECT box{0, 0, 0, 0};
     // "&" underlines the next character and is not drawn; "&&" draws one "&".
-    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box, DT_CALCRECT | DT_SINGLELINE);
+    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box,
+                DT_CALCRECT | DT_SINGLELINE | LabelDirection(caption));
     ::SelectObject(dc, old);
     ::ReleaseDC(window_, dc);
     return {box.right - box.left, box.bottom - box.top};
@@ -206,8 +257,9 @@ void Tmain::DrawLabel(HDC dc, const std::wstring& caption, HFONT font, POINT at)
     HGDIOBJ old = ::SelectObject(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, textColour_);
-    RECT box{at.x, at.y, at.x + 4000, at.y + 200};
-    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box, DT_SINGLELINE | DT_NOCLIP);
+    RECT box{at.x - scroll_.x, at.y - scroll_.y, at.x - scroll_.x + 4000, at.y - scroll_.y + 200};
+    ::DrawTextW(dc, caption.c_str(), int(caption.size()), &box,
+                DT_SINGLELINE | DT_NOCLIP | LabelDirection(caption));
     ::SelectObject(dc, old);
 }
 
@@ -241,9 +293,16 @@ void Tmain::DrawChapterEntry(const DRAWITEMSTRUCT& item) {
         ::SetBkMode(item.hDC, TRANSPARENT);
         ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text = item.rcItem;
-        text.left += 2;
-        ::DrawTextW(item.hDC, title.c_str(), int(title.size()), &text,
-                    DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+        // A right-to-left title stands at the right, as in the Linux reader's list.
+        const bool rightToLeft = IsRightToLeftText(title);
+        UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER;
+        if (rightToLeft) {
+            text.right -= 2;
+            format |= DT_RIGHT | DT_RTLREADING;
+        } else {
+            text.left += 2;
+        }
+        ::DrawTextW(item.hDC, title.c_str(), int(title.size()), &text, format);
     }
     if (item.itemState & ODS_FOCUS) ::DrawFocusRect(item.hDC, &item.rcItem);
 }

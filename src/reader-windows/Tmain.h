@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/BookSession.h"
+#include "reader-windows/DrawnPart.h"
 #include "reader-windows/MciPlayer.h"
 #include "reader-windows/ShownPicture.h"
 #include "reader-windows/WinApi.h"
@@ -76,6 +77,8 @@ private:
     void DrawChapterEntry(const DRAWITEMSTRUCT& item);
     void OfferAbout(int x, int y);
     void Invalidate();
+    // The drawn components' accessible stand-ins at their places, shown as they are.
+    void PlaceDrawnParts();
 
     // The design laid out at the monitor's scale (WindowScale.cpp). Every position and size of
     // the design is in logical pixels (96 a inch); the window, its children and its drawing
@@ -86,6 +89,13 @@ private:
     void Place(HWND child, const Rect& logical) const;
     int Px(int logical) const { return DevicePixels(logical, scale_); }
     RECT DeviceRectOf(const Rect& logical) const;
+    // Below the smallest screen fitted whole the window shows what fits of the design and
+    // scrolls the rest, as the Linux reader's does: scroll bars of its own wherever the visible
+    // components (the drawn parts among them) reach beyond the client area. Every placement
+    // above and the drawing are moved by scroll_, device pixels.
+    void UpdateScrollBars();
+    void ScrollTo(POINT offset);
+    void OnScroll(int bar, int code);
 
     // Book opening (BookOpening.cpp).
     void FormCreate();
@@ -151,8 +161,12 @@ private:
     POINT titleAt_{}, subtitleAt_{}, instructAt_{};
     bool titlesShown_ = false;
     bool instructShown_ = false;
+    // Screen readers' objects for the components above, as the Linux reader names them.
+    DrawnPart imagePart_, backimagePart_, titlePart_, subtitlePart_, instructPart_;
+    std::wstring imageName_ = L"Chapter picture";
 
     double scale_ = 1.0;
+    POINT scroll_{0, 0};
     Rect textRect_ = TextBoxRect(false);  // the text box's place in the design
     int chaptersTop_ = 104, chaptersHeight_ = 153;
 

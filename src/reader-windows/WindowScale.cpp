@@ -2,6 +2,7 @@
 // routines. The program declares itself aware of each monitor's DPI (its manifest), so Windows
 // hands it device pixels and never stretches it as a bitmap; the scale and the fitting to a
 // small screen are the Linux reader's rule (tools/ScreenGeometry).
+#include <algorithm>
 #include <cmath>
 
 #include "reader-windows/ChapterTextView.h"
@@ -46,12 +47,104 @@ FrameExtents FrameAt(UINT dpi) {
 
 RECT Tmain::DeviceRectOf(const Rect& logical) const {
     const Rect r = DeviceRect(logical, scale_);
-    return {r.left, r.top, r.left + r.width, r.top + r.height};
+    const int left = r.left - scroll_.x, top = r.top - scroll_.y;
+    return {left, top, left + r.width, top + r.height};
 }
 
 void Tmain::Place(HWND child, const Rect& logical) const {
-    const Rect r = DeviceRect(logical, scale_);
-    ::MoveWindow(child, r.left, r.top, r.width, r.height, TRUE);
+    const RECT r = DeviceRectOf(logical);
+    ::MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void Tmain::UpdateScrollBars() {
+    // How far the visible components reach, unscrolled.
+    int right = 0, bottom = 0;
+    for (HWND child = ::GetWindow(window_, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!(::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+        right = std::max<int>(right, place.right + scroll_.x);
+        bottom = std::max<int>(bottom, place.bottom + scroll_.y);
+    }
+    // The client area with the bars' room given back.
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const LONG style = ::GetWindowLongW(window_, GWL_STYLE);
+    const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+    const ScrollBars bars =
+        ScrollBarsFor(right, bottom, client.right + (style & WS_VSCROLL ? barWidth : 0),
+                      client.bottom + (style & WS_HSCROLL ? barHeight : 0), barWidth, barHeight);
+    // A bar shows exactly when its range is wider than its page.
+    const auto set = [this](int bar, bool needed, int reach, int view) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMax = needed ? reach - 1 : 0;
+        info.nPage = needed ? UINT(view) : 0;
+        ::SetScrollInfo(window_, bar, &info, TRUE);
+    };
+    set(SB_HORZ, bars.horizontal, right, bars.viewWidth);
+    set(SB_VERT, bars.vertical, bottom, bars.viewHeight);
+    ScrollTo({bars.horizontal ? std::clamp<int>(scroll_.x, 0, right - bars.viewWidth) : 0,
+              bars.vertical ? std::clamp<int>(scroll_.y, 0, bottom - bars.viewHeight) : 0});
+}
+
+// Every component moves by the change, placed ones and drawn ones alike.
+void Tmain::ScrollTo(POINT offset) {
+    const int dx = scroll_.x - offset.x, dy = scroll_.y - offset.y;
+    if (dx == 0 && dy == 0) return;
+    scroll_ = offset;
+    ::SetScrollPos(window_, SB_HORZ, offset.x, TRUE);
+    ::SetScrollPos(window_, SB_VERT, offset.y, TRUE);
+    for (HWND child = ::GetWindow(window_, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+        ::SetWindowPos(child, nullptr, place.left + dx, place.top + dy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Tmain::OnScroll(int bar, int code) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(window_, bar, &info);
+    const int line = Px(16), last = std::max<int>(0, info.nMax - int(info.nPage) + 1);
+    int at = bar == SB_HORZ ? scroll_.x : scroll_.y;
+    switch (code) {
+        case SB_LINEUP:
+            at -= line;
+            break;
+        case SB_LINEDOWN:
+            at += line;
+            break;
+        case SB_PAGEUP:
+            at -= int(info.nPage);
+            break;
+        case SB_PAGEDOWN:
+            at += int(info.nPage);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            at = info.nTrackPos;
+            break;
+        case SB_TOP:
+            at = 0;
+            break;
+        case SB_BOTTOM:
+            at = last;
+            break;
+        default:
+            return;
+    }
+    at = std::clamp(at, 0, last);
+    ScrollTo(bar == SB_HORZ ? POINT{at, scroll_.y} : POINT{scroll_.x, at});
 }
 
 // dpi: the monitor's, 0 to ask the window; suggested: where Windows proposes the window go after
@@ -68,6 +161,14 @@ void Tmain::FitToMonitor(UINT dpi, const RECT* suggested) {
                                info.rcWork.bottom - info.rcWork.top};
     const double monitorScale = double(dpi) / kLogicalDpi;
     scale_ = FittingScale(available, frame, monitorScale).value_or(monitorScale);
+    // Laid out again from the design's origin, without bars; Invalidate measures them anew.
+    ScrollTo({0, 0});
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO none{};
+        none.cbSize = sizeof none;
+        none.fMask = SIF_RANGE | SIF_PAGE;
+        ::SetScrollInfo(window_, bar, &none, FALSE);
+    }
     // Below the smallest screen fitted whole, the window shows the part of the design that fits.
     const ClientSize shown = ShownClientSize(available, frame, scale_);
     const int width = Px(shown.width) + frame.left + frame.right;

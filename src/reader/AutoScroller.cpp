@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "tools/ScreenGeometry.h"
+
 namespace quire {
 
 AutoScroller::AutoScroller(QWidget* window)
@@ -69,11 +71,9 @@ void AutoScroller::Update() {
     const int height = window_->height();
     const int barWidth = vertical_->sizeHint().width();
     const int barHeight = horizontal_->sizeHint().height();
-    bool needHorizontal = right > width;
-    const bool needVertical = bottom > height - (needHorizontal ? barHeight : 0);
-    needHorizontal = right > width - (needVertical ? barWidth : 0);
-    const int viewWidth = width - (needVertical ? barWidth : 0);
-    const int viewHeight = height - (needHorizontal ? barHeight : 0);
+    const ScrollBars bars = ScrollBarsFor(right, bottom, width, height, barWidth, barHeight);
+    const bool needHorizontal = bars.horizontal, needVertical = bars.vertical;
+    const int viewWidth = bars.viewWidth, viewHeight = bars.viewHeight;
 
     horizontal_->setGeometry(0, height - barHeight, viewWidth, barHeight);
     vertical_->setGeometry(width - barWidth, 0, barWidth, viewHeight);

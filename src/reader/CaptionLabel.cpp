@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "tools/LabelText.h"
+
 namespace quire {
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QWidget(parent) {
@@ -19,16 +21,9 @@ void CaptionLabel::setCaption(const QString& caption) {
 }
 
 QString CaptionLabel::shownText() const {
-    QString shown;
-    shown.reserve(caption_.size());
-    for (qsizetype i = 0; i < caption_.size(); ++i) {
-        if (caption_[i] == u'&' && i + 1 < caption_.size())
-            ++i;
-        else if (caption_[i] == u'&')
-            continue;
-        shown += caption_[i];
-    }
-    return shown;
+    const std::u16string shown = LabelShownText(std::u16string_view(
+        reinterpret_cast<const char16_t*>(caption_.utf16()), size_t(caption_.size())));
+    return QString::fromUtf16(shown.data(), qsizetype(shown.size()));
 }
 
 void CaptionLabel::setTextColour(const QColor& colour) {

@@ -4,8 +4,18 @@
 #include <QStyledItemDelegate>
 
 #include "reader/BookText.h"
+#include "tools/TextDirection.h"
 
 namespace quire {
+namespace {
+
+// Whether a title is a right-to-left paragraph, by the rule both readers share.
+bool RightToLeft(const QString& title) {
+    return IsRightToLeftParagraph(std::u16string_view(
+        reinterpret_cast<const char16_t*>(title.utf16()), size_t(title.size())));
+}
+
+}  // namespace
 
 class ChapterList::TitleModel : public QAbstractListModel {
 public:
@@ -24,7 +34,7 @@ public:
         // A right-to-left title (which only a Unicode book holds) stands at the right, whatever
         // the direction it is laid out in (EntryDelegate).
         if (role == Qt::TextAlignmentRole && ShownBookEncoding() == BookEncoding::kUnicode &&
-            BookText(titles_[size_t(index.row())]).isRightToLeft())
+            RightToLeft(BookText(titles_[size_t(index.row())])))
             return QVariant::fromValue(
                 Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter));
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
@@ -46,7 +56,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (ShownBookEncoding() == BookEncoding::kUnicode && option->text.isRightToLeft())
+        if (ShownBookEncoding() == BookEncoding::kUnicode && RightToLeft(option->text))
             option->direction = Qt::RightToLeft;
     }
 };

@@ -62,4 +62,13 @@ ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scal
             shown(available.height - frame.top - frame.bottom, clientHeight)};
 }
 
+ScrollBars ScrollBarsFor(int contentRight, int contentBottom, int width, int height, int barWidth,
+                         int barHeight) {
+    bool horizontal = contentRight > width;
+    const bool vertical = contentBottom > height - (horizontal ? barHeight : 0);
+    horizontal = contentRight > width - (vertical ? barWidth : 0);
+    return {horizontal, vertical, width - (vertical ? barWidth : 0),
+            height - (horizontal ? barHeight : 0)};
+}
+
 }  // namespace quire

@@ -80,6 +80,18 @@ struct ClientSize {
 ClientSize ShownClientSize(DeviceSize available, FrameExtents frame, double scale,
                            int clientWidth = kClientWidth, int clientHeight = kClientHeight);
 
+// The scroll bars a window needs whose components reach contentRight and contentBottom (pixels,
+// unscrolled) in a client area of width by height that holds the bars too (barWidth: the
+// vertical one's, barHeight: the horizontal one's), and the view left beside them. Only
+// overflow to the right and bottom counts; one bar can make the other needed.
+struct ScrollBars {
+    bool horizontal, vertical;
+    int viewWidth, viewHeight;
+    friend bool operator==(const ScrollBars&, const ScrollBars&) = default;
+};
+ScrollBars ScrollBarsFor(int contentRight, int contentBottom, int width, int height, int barWidth,
+                         int barHeight);
+
 // Device pixels of a length or an edge of `logical` pixels at `scale`: a part of a pixel takes
 // the whole pixel, as the fitting above counts it. A reader that lays out its components itself
 // maps their edges, not their sizes, so neighbouring components stay neighbours at any scale.

@@ -6,9 +6,10 @@
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
 # %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way,
-# and so does a Unicode book, whose find folds case by Unicode's rule.
-# At 144 DPI the window lays out the design at 150 %. `quire open` shows the same book in the
-# Linux reader.
+# and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
+# out right to left.
+# At 144 DPI the window lays out the design at 150 %; on a screen below 480 x 320 it scrolls.
+# `quire open` shows the same book in the Linux reader.
 # The reader itself needs no DLL but those every Windows has.
 # Usage: run-windows-book.sh BIN_DIR (quire, with quire-reader.exe beside it); WINEPREFIX names
 # a prefix made ready by `wineboot --init` (scripts/test makes one a run).
@@ -32,7 +33,7 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$bin/quire-reader.exe" | sed -n 's/.
                | tr 'A-Z' 'a-z'); do
   case $dll in
     kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | winmm.dll | shell32.dll | msvcrt.dll \
-      | ole32.dll) ;;
+      | ole32.dll | usp10.dll) ;;
     *) fail "the reader needs $dll, which not every Windows has" ;;
   esac
 done
@@ -247,18 +248,18 @@ ends_cleanly $reader "the rehosted book, after Quit,"
 # A Unicode book (its texts hold what Windows-1252 cannot): the caption is its UTF-8 title, a
 # chapter opens under its title, To Clipboard gives exactly its text, and a lower-case find
 # text selects the upper-case hit, by Unicode case folding.
-mkdir -p "$work/unicode"
-printf 'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь, DÉJÀ VU.\n' > "$work/unicode/one.txt"
-cat > "$work/unicode/book.toml" <<'EOF'
-title = "Книга Ελληνικά 日本語"
-allow-copy = true
-
-[[chapter]]
-title = "Глава первая"
-text = "one.txt"
-EOF
-"$bin/quire" make "$work/unicode/book.toml" -o "$work/unicode.exe" --for windows \
-  2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the Unicode book failed"; }
+# Makes $work/NAME.exe from $work/NAME/: one chapter (text: its bytes), copying allowed.
+make_one_chapter_book() {
+  local name=$1 title=$2 chapter=$3 text=$4
+  mkdir -p "$work/$name"
+  printf '%s' "$text" > "$work/$name/one.txt"
+  printf 'title = "%s"\nallow-copy = true\n\n[[chapter]]\ntitle = "%s"\ntext = "one.txt"\n' \
+    "$title" "$chapter" > "$work/$name/book.toml"
+  "$bin/quire" make "$work/$name/book.toml" -o "$work/$name.exe" --for windows \
+    2>"$work/make.err" || { cat "$work/make.err" >&2; fail "quire make of the $name book failed"; }
+}
+make_one_chapter_book unicode "Книга Ελληνικά 日本語" "Глава первая" \
+  $'Первая строка: αβγ 日本語.\nСлово ЦЕЛЬ здесь, DÉJÀ VU.\n'
 "$wine64" "$work/unicode.exe" & reader=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Книга' | head -n 1) ||
   fail "the Unicode book's window did not map"
@@ -274,6 +275,77 @@ find_selects "$win" "déjà" "DÉJÀ" paste ||
   fail "a lower-case find text beyond ASCII did not select the upper-case hit"
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the Unicode book, after Quit,"
+
+# On a screen smaller than the smallest one the window is fitted into (320 x 240 against 480 x
+# 320), the window keeps that scale, shows what fits on the screen and scrolls the rest: after
+# its bars' arrows are pressed to their ends, the Quit button, beyond the view at first, stands
+# at the view's bottom-right corner and a click there ends the book. Wine's desktop keeps the
+# screen it started on, so the prefix's processes end before and after.
+wineserver -k 2>/dev/null || true
+QUIRE_BOOK="$work/book.exe" xvfb-run -a -s "-screen 0 320x240x24 -nolisten tcp" bash -c '
+  set -eu
+  "$0" "$QUIRE_BOOK" & reader=$!
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Windows Book\$" | head -n 1)
+  [ -n "$win" ] || { echo "FAIL: the book did not map on a 320 x 240 screen" >&2; exit 1; }
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ $((X + WIDTH)) -le 320 ] && [ $((Y + HEIGHT)) -le 240 ] ||
+    { echo "FAIL: the window ($WIDTH x $HEIGHT at $X,$Y) is beyond the screen" >&2; exit 1; }
+  # The arrows: the vertical bar'"'"'s lower one, the horizontal bar'"'"'s right one.
+  for _ in $(seq 12); do
+    xdotool mousemove $((X + WIDTH - 8)) $((Y + HEIGHT - 24)) click 1
+    xdotool mousemove $((X + WIDTH - 24)) $((Y + HEIGHT - 8)) click 1
+    sleep 0.1
+  done
+  xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 25)) click 1
+  timeout 20 tail --pid=$reader -f /dev/null ||
+    { echo "FAIL: the Quit button was not there after scrolling to the end" >&2; exit 1; }
+  wait $reader' "$wine64" || fail "the window on a small screen did not scroll its components"
+wineserver -k 2>/dev/null || true
+
+# A right-to-left book (Hebrew), read back from the screen: its list entry stands at the
+# list's right; in the chapter the Hebrew paragraph ends at the text's right edge and the Latin
+# one below starts at its left; a drag from the Hebrew line's right end leftward selects its
+# first letters (the Latin word inside it standing where the line's direction puts it), so To
+# Clipboard gives the start of the line.
+hebrew_line='שלום עולם, Quire זה ספר'
+make_one_chapter_book rtl "ספר עברי" "פרק ראשון" "$hebrew_line"$'\nLatin line.\n'
+"$wine64" "$work/rtl.exe" & reader=$!
+win=$(window_named "ספר עברי") || fail "the Hebrew book's window did not map"
+ink_in() {  # ink_in TOP BOTTOM LEFT RIGHT: "left right" of what is drawn there, now
+  sleep 0.5
+  xwd -silent -id "$win" > "$work/rtl.xwd"
+  python3 "$(dirname "$0")/ink.py" "$work/rtl.xwd" "$@"
+}
+# The list's inside: 88 to 545 across; the first entry's row.
+read -r left _ < <(ink_in $((first_entry_y - 5)) $((first_entry_y + 5)) 92 541)
+[ "$left" != none ] && [ "$left" -gt 316 ] ||
+  fail "the Hebrew list entry does not stand at the list's right (ink from $left)"
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "פרק ראשון" || fail "a click on the Hebrew chapter did not open it"
+# The text's inside: 36 to 564 across (its scroll bar at the right); the first line from 24
+# down, the second below it.
+read -r left right < <(ink_in 26 36 36 564)
+[ "$left" != none ] && [ "$left" -gt 300 ] && [ "$right" -gt 545 ] ||
+  fail "the Hebrew paragraph is not at the text's right edge (ink $left to $right)"
+read -r left _ < <(ink_in 44 52 36 564)
+[ "$left" != none ] && [ "$left" -lt 60 ] ||
+  fail "the Latin paragraph is not at the text's left edge (ink from $left)"
+printf 'none' | xclip -selection clipboard -i
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 562)) $((Y + 31)) mousedown 1 mousemove $((X + 520)) $((Y + 31)) \
+  sleep 0.2 mouseup 1
+click "$win" $clip_x $button_y
+copied=
+for _ in $(seq 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ "$copied" != none ] && break
+  sleep 0.1
+done
+[ -n "$copied" ] && [ "${hebrew_line#"$copied"}" != "$hebrew_line" ] ||
+  fail "a drag from the Hebrew line's right end did not select its start (copied: $copied)"
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the Hebrew book, after Quit,"
 
 # At 144 DPI (150 %), as a monitor of that density has it: the reader declares itself aware of
 # each monitor's DPI, so Windows hands it device pixels, and it lays out the design at 1.5

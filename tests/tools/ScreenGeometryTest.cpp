@@ -104,5 +104,26 @@ TEST(ScreenGeometry, DeviceRectsKeepNeighboursTouching) {
     }
 }
 
+TEST(ScreenGeometry, ScrollBarsOnlyWhereTheComponentsReachBeyond) {
+    const struct {
+        const char* what;
+        int right, bottom;
+        ScrollBars bars;
+    } cases[] = {
+        // A 400 x 300 client area, bars 17 wide and 15 high.
+        {"everything fits", 400, 300, {false, false, 400, 300}},
+        {"too wide only", 401, 200, {true, false, 400, 285}},
+        {"too tall only", 300, 301, {false, true, 383, 300}},
+        {"both", 500, 400, {true, true, 383, 285}},
+        {"the vertical bar makes the width too small", 390, 301, {true, true, 383, 285}},
+        {"the horizontal bar makes the height too small", 401, 290, {true, true, 383, 285}},
+        {"fits exactly beside the other bar", 383, 301, {false, true, 383, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ScrollBarsFor(c.right, c.bottom, 400, 300, 17, 15), c.bars);
+    }
+}
+
 }  // namespace
 }  // namespace quire
