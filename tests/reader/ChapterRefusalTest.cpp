@@ -1,6 +1,7 @@
-// Chapters the view does not show: one cut short because TMPDIR filled while it was
-// extracted, and one too large for the text box. Either is said in the error box and the
-// menu stays as it was; no part of a chapter is shown as if it were the whole.
+// Chapters the view does not show: those cut short because TMPDIR filled while it was
+// extracted. That is said in the error box and the menu stays as it was; no part of a chapter is
+// shown as if it were the whole, by the text box or by the pager. (Every chapter the format
+// holds is shown: ChapterPagerTest.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -72,22 +73,22 @@ TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
     EXPECT_EQ(TextBox(w)->toPlainText().size(), qsizetype(lines.size() - lines.size() / 80));
 }
 
-TEST(ChapterRefusal, ChapterAboveTheShownSizeIsRefusedBeforeItIsExtracted) {
+// The same for a chapter past the text box's size, which the pager would read from its work
+// file: a file cut short is never paged through as if it were the chapter.
+TEST(ChapterRefusal, LargeChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
     ReaderHarness harness;
     BookSource book = ThreeChapterBook();
-    book.chapters[0].text.bytes = std::string(size_t(kLargestShownChapter) + 1, 'x');
+    book.chapters[1].text.bytes = std::string(size_t(17) << 20, 'w');
     Tmain& w = harness.OpenBook(book);
-    harness.ClickChapter(0);
+    {
+        const FileSizeLimit full(1 << 20);
+        harness.ClickChapter(1);
+    }
     ASSERT_EQ(harness.boxes().boxes().size(), 1);
-    const QString text = harness.boxes().boxes().front().text;
-    EXPECT_TRUE(text.contains("too large")) << text.toStdString();
-    EXPECT_TRUE(text.contains("16 MiB")) << text.toStdString();
+    EXPECT_TRUE(harness.boxes().boxes().front().text.contains("cannot be shown whole"));
     ExpectMenuStillShown(w);
+    EXPECT_FALSE(w.findChild<QWidget*>("pager")->isVisible());
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
-    // Another chapter still opens.
-    harness.ClickChapter(2);
-    EXPECT_EQ(harness.boxes().boxes().size(), 1);
-    EXPECT_EQ(TextBox(w)->toPlainText(), "A light on the water.");
 }
 
 }  // namespace
