@@ -55,7 +55,7 @@ with tempfile.TemporaryDirectory(dir=where) as books:
 
 base = rows[0]
 print(f"Median of {runs} runs; peak is the largest VmHWM of the runs.\n")
-print("| chapter | to painted text (ms) | ratio | processor time (ms) | peak memory (MiB) | ratio |")
+print("| chapter | to painted text (ms) | ratio | process CPU at the paint (ms) | peak memory (MiB) | ratio |")
 print("|---|---:|---:|---:|---:|---:|")
 for name, wall, cpu, peak in rows:
     print(f"| {name} | {wall:.0f} | {wall / base[1]:.1f} | {cpu:.0f} | {peak / 1024:.0f} | "

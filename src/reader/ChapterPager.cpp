@@ -29,9 +29,10 @@ ChapterPager::ChapterPager(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChapterPager::ScrollBarMoved);
 }
 
-bool ChapterPager::ShowChapter(const std::string& path, BookEncoding encoding) {
+bool ChapterPager::ShowChapter(const std::string& path, int64_t start, int64_t length,
+                               BookEncoding encoding) {
     Clear();
-    if (!chapter_.Open(path, encoding)) return false;
+    if (!chapter_.Open(path, start, length, encoding)) return false;
     // The bar's values are ints: a chapter past 2^30 bytes is counted in larger steps.
     scrollShift_ = 0;
     while ((chapter_.size() >> scrollShift_) > (int64_t(1) << 30)) ++scrollShift_;

@@ -13,7 +13,7 @@
 namespace quire {
 
 // The chapter view for chapters too large, or of too many lines, for the text box: it reads
-// the chapter's work file a unit at a time (see PagedChapter) and lays out only the units on
+// the chapter's range of the book file a unit at a time (see PagedChapter) and lays out only the units on
 // screen, so its time and memory follow the view's size, not the chapter's. The scroll bar
 // stands for byte positions; the wheel, the arrows of the bar and the reading keys move by
 // screen lines and pages.
@@ -38,9 +38,9 @@ public:
 
     explicit ChapterPager(QWidget* parent = nullptr);
 
-    // Shows the chapter in the file at path, read in `encoding`; the file may be removed once
-    // this returns (the view keeps it open). False when it cannot be opened.
-    bool ShowChapter(const std::string& path, BookEncoding encoding);
+    // Shows the chapter held by bytes [start, start + length) of the file at path, read in
+    // `encoding`; the view keeps the file open. False when it cannot be opened.
+    bool ShowChapter(const std::string& path, int64_t start, int64_t length, BookEncoding encoding);
     // Lets the chapter's file go.
     void Clear();
     const PagedChapter& chapter() const { return chapter_; }

@@ -9,27 +9,9 @@
 namespace quire {
 
 ChapterPagerAccessible::ChapterPagerAccessible(ChapterPager* pager)
-    : QAccessibleWidget(pager, QAccessible::EditableText) {}
+    : ReadOnlyTextAccessible(pager) {}
 
 ChapterPager* ChapterPagerAccessible::pager() const { return static_cast<ChapterPager*>(widget()); }
-
-void* ChapterPagerAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
-QAccessible::State ChapterPagerAccessible::state() const {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.selectableText = true;
-    state.multiLine = true;
-    state.readOnly = true;
-    return state;
-}
-
-QString ChapterPagerAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value) return text(0, characterCount());
-    return QAccessibleWidget::text(kind);
-}
 
 QString ChapterPagerAccessible::Shown(std::vector<int64_t>* byteOf) const {
     return pager()->ShownCharacters(byteOf);
@@ -79,10 +61,6 @@ void ChapterPagerAccessible::selection(int selectionIndex, int* startOffset, int
     *endOffset = CharacterOf(pager()->selectionEnd());
 }
 
-void ChapterPagerAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
 void ChapterPagerAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0) pager()->SetCaret(pager()->caret());
 }
@@ -120,30 +98,6 @@ QString ChapterPagerAccessible::textAtOffset(int offset, QAccessible::TextBounda
         std::tie(*startOffset, *endOffset) = UnitAround(offset, boundaryType);
     }
     return text(*startOffset, *endOffset);
-}
-
-QString ChapterPagerAccessible::textBeforeOffset(int offset,
-                                                 QAccessible::TextBoundaryType boundaryType,
-                                                 int* startOffset, int* endOffset) const {
-    textAtOffset(offset, boundaryType, startOffset, endOffset);
-    if (*startOffset <= 0) {
-        *startOffset = *endOffset = *startOffset < 0 ? -1 : 0;
-        return {};
-    }
-    return textAtOffset(*startOffset - 1, boundaryType, startOffset, endOffset);
-}
-
-QString ChapterPagerAccessible::textAfterOffset(int offset,
-                                                QAccessible::TextBoundaryType boundaryType,
-                                                int* startOffset, int* endOffset) const {
-    textAtOffset(offset, boundaryType, startOffset, endOffset);
-    const int count = characterCount();
-    if (*startOffset < 0 || *endOffset >= count) {
-        *startOffset = *endOffset = *startOffset < 0 ? -1 : count;
-        return {};
-    }
-    const int next = *endOffset > *startOffset ? *endOffset : *endOffset + 1;
-    return textAtOffset(next, boundaryType, startOffset, endOffset);
 }
 
 QRect ChapterPagerAccessible::characterRect(int offset) const {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QAccessibleWidget>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "reader/ReadOnlyTextAccessible.h"
 
 namespace quire {
 
@@ -15,13 +16,10 @@ class ChapterPager;
 // scrolls, which it tells as a change of the shown data; a reader moving the caret past the
 // shown text's end scrolls the view, and the text with it. A chapter of a GiB is never offered
 // whole: building it as text would cost twice its size.
-class ChapterPagerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ChapterPagerAccessible : public ReadOnlyTextAccessible {
 public:
     explicit ChapterPagerAccessible(ChapterPager* pager);
-
-    void* interface_cast(QAccessible::InterfaceType type) override;
-    QAccessible::State state() const override;
-    QString text(QAccessible::Text kind) const override;
+    using ReadOnlyTextAccessible::text;
 
     int characterCount() const override;
     QString text(int startOffset, int endOffset) const override;
@@ -29,15 +27,10 @@ public:
     void setCursorPosition(int position) override;
     int selectionCount() const override;
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
-    void addSelection(int startOffset, int endOffset) override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;

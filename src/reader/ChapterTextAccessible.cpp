@@ -9,28 +9,10 @@
 namespace quire {
 
 ChapterTextAccessible::ChapterTextAccessible(ChapterTextBox* box)
-    : QAccessibleWidget(box, QAccessible::EditableText) {}
+    : ReadOnlyTextAccessible(box) {}
 
 ChapterTextBox* ChapterTextAccessible::box() const {
     return static_cast<ChapterTextBox*>(widget());
-}
-
-void* ChapterTextAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
-QAccessible::State ChapterTextAccessible::state() const {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.selectableText = true;
-    state.multiLine = true;
-    state.readOnly = true;
-    return state;
-}
-
-QString ChapterTextAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value) return text(0, characterCount());
-    return QAccessibleWidget::text(kind);
 }
 
 int ChapterTextAccessible::characterCount() const { return int(box()->chapter().characterCount()); }
@@ -73,10 +55,6 @@ void ChapterTextAccessible::selection(int selectionIndex, int* startOffset, int*
     if (selectionIndex != 0 || !cursor.hasSelection()) return;
     *startOffset = int(box()->chapter().CharacterAt(cursor.selectionStart()));
     *endOffset = int(box()->chapter().CharacterAt(cursor.selectionEnd()));
-}
-
-void ChapterTextAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
 }
 
 void ChapterTextAccessible::removeSelection(int selectionIndex) {
@@ -131,31 +109,6 @@ QString ChapterTextAccessible::textAtOffset(int offset, QAccessible::TextBoundar
         *endOffset = int(chapter.CharacterAt(second));
     }
     return text(*startOffset, *endOffset);
-}
-
-QString ChapterTextAccessible::textBeforeOffset(int offset,
-                                                QAccessible::TextBoundaryType boundaryType,
-                                                int* startOffset, int* endOffset) const {
-    textAtOffset(offset, boundaryType, startOffset, endOffset);
-    if (*startOffset <= 0) {
-        *startOffset = *endOffset = *startOffset < 0 ? -1 : 0;
-        return {};
-    }
-    return textAtOffset(*startOffset - 1, boundaryType, startOffset, endOffset);
-}
-
-QString ChapterTextAccessible::textAfterOffset(int offset,
-                                               QAccessible::TextBoundaryType boundaryType,
-                                               int* startOffset, int* endOffset) const {
-    textAtOffset(offset, boundaryType, startOffset, endOffset);
-    const int count = characterCount();
-    if (*startOffset < 0 || *endOffset >= count) {
-        *startOffset = *endOffset = *startOffset < 0 ? -1 : count;
-        return {};
-    }
-    // An empty unit (an empty line) would be found again from its own end.
-    const int next = *endOffset > *startOffset ? *endOffset : *endOffset + 1;
-    return textAtOffset(next, boundaryType, startOffset, endOffset);
 }
 
 QRect ChapterTextAccessible::characterRect(int offset) const {

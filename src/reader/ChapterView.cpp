@@ -76,11 +76,11 @@ bool Tmain::ReadChapter(const ChapterRecord& record, std::string* bytes) {
         if (lines.LineOf('\0') - 1 <= ChapterPager::kMostBoxLines) return false;
         std::string().swap(*bytes);
     }
-    // The pager keeps the work file open and reads it as it shows it; the file's name goes
-    // with the handle, as every chapter's work file goes once it is shown.
-    WorkFile work;
-    if (session_.ExtractWholeChapterText(record.text, &work).code() == Status::kIoError ||
-        !pager->ShowChapter(work.path(), ShownBookEncoding()))
+    // The pager reads the chapter's range of the book file itself, as it shows it: copying out
+    // a chapter of a GiB to a work file first would take seconds, and is the one cost that
+    // would follow the chapter's size. The book is only read, and the range is cut at the
+    // file's end as an extraction would cut it.
+    if (!pager->ShowChapter(session_.path(), record.text.start, length, ShownBookEncoding()))
         throw ToolkitError(ChapterNotWholeError(record.title).toStdString());
     return true;
 }

@@ -52,11 +52,12 @@ void Tmain::FindDialogFind() {
     }
 
     if (paged_) {
-        // The pager's open file is searched where it lies, mapped: copying out a chapter of a
-        // GiB again for every step would take longer than the search.
+        // The pager's range of the book is searched where it lies, mapped: copying out a
+        // chapter of a GiB for every step would take longer than the search.
         const PagedChapter& shown = pager->chapter();
         MappedRange mapped;
-        if (shown.size() > 0 && !mapped.Map(shown.file(), 0, shown.size())) return;
+        if (shown.size() > 0 && !mapped.Map(shown.file(), shown.start(), shown.start() + shown.size()))
+            return;
         WaitCursor hourglass;
         if (const std::optional<int64_t> hit = find_.FindNext(mapped.bytes(), *findText))
             SelectFound(*hit, find_.hitLength());

@@ -19,26 +19,28 @@ int PagedChapter::UnitText::CharacterOf(int64_t byteInUnit) const {
     return int(std::min<ptrdiff_t>(at - byteOf.begin(), ptrdiff_t(text.size())));
 }
 
-bool PagedChapter::Open(const std::string& path, BookEncoding encoding) {
+bool PagedChapter::Open(const std::string& path, int64_t start, int64_t length,
+                        BookEncoding encoding) {
     Close();
     auto file = std::make_unique<ReadOnlyFile>();
     if (!file->Open(path).ok()) return false;
     file_ = std::move(file);
-    size_ = file_->size();
+    start_ = std::clamp<int64_t>(start, 0, file_->size());
+    size_ = std::clamp<int64_t>(length, 0, file_->size() - start_);
     encoding_ = encoding;
     return true;
 }
 
 void PagedChapter::Close() {
     file_.reset();
-    size_ = 0;
+    start_ = size_ = 0;
 }
 
 std::string PagedChapter::Read(int64_t offset, int64_t length) const {
     offset = std::clamp<int64_t>(offset, 0, size_);
     length = std::clamp<int64_t>(length, 0, size_ - offset);
     std::string bytes(size_t(length), '\0');
-    if (length > 0 && !file_->ReadAt(offset, bytes.data(), bytes.size()).ok()) bytes.clear();
+    if (length > 0 && !file_->ReadAt(start_ + offset, bytes.data(), bytes.size()).ok()) bytes.clear();
     return bytes;
 }
 

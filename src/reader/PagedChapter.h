@@ -11,7 +11,7 @@
 
 namespace quire {
 
-// A chapter read from its work file a block at a time, for a view whose cost follows what it
+// A chapter read from the book file a block at a time, for a view whose cost follows what it
 // shows rather than the chapter's size: nothing here ever holds or scans the whole chapter.
 //
 // The chapter is cut into units, each laid out on its own: a unit runs from a line start to
@@ -46,10 +46,13 @@ public:
         int CharacterOf(int64_t byteInUnit) const;
     };
 
-    // Opens the work file; false (and nothing shown) when it cannot be read.
-    bool Open(const std::string& path, BookEncoding encoding);
+    // Opens bytes [start, start + length) of the file at path as the chapter (cut at the file's
+    // end); false (and nothing shown) when it cannot be opened.
+    bool Open(const std::string& path, int64_t start, int64_t length, BookEncoding encoding);
     void Close();
     int64_t size() const { return size_; }
+    // Where the chapter begins in the file.
+    int64_t start() const { return start_; }
     BookEncoding encoding() const { return encoding_; }
     // The open file, for those who scan the whole chapter on purpose (Find, Print).
     NativeFile file() const { return file_ ? file_->file() : kNoFile; }
@@ -79,6 +82,7 @@ private:
     int64_t CutNear(int64_t k) const;
 
     std::unique_ptr<ReadOnlyFile> file_;
+    int64_t start_ = 0;
     int64_t size_ = 0;
     BookEncoding encoding_ = BookEncoding::kWindows1252;
 };

@@ -1,5 +1,5 @@
 // Chapters the text box cannot show in time, in the real window: the pager shows them a screen
-// at a time from the chapter's work file, with the box's reading keys, selection, Find, copy
+// at a time from the book file, with the box's reading keys, selection, Find, copy
 // and a screen reader's text. Books are made by the real writer; the large ones are tens of
 // MiB, past the box's 16 MiB.
 #include <gtest/gtest.h>
@@ -55,8 +55,8 @@ struct ViewCase {
 
 class ChapterViewChoice : public ::testing::TestWithParam<ViewCase> {};
 
-// The box keeps the chapters it shows in time; the pager takes the rest, and either way the
-// chapter's work file is gone once it is shown.
+// The box keeps the chapters it shows in time; the pager takes the rest, and either way no
+// chapter work file is left once it is shown (the pager reads the book itself).
 TEST_P(ChapterViewChoice, PagerTakesWhatTheBoxCannotShowInTime) {
     const ViewCase& c = GetParam();
     ReaderHarness harness;

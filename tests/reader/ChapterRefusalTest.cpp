@@ -1,7 +1,7 @@
-// Chapters the view does not show: those cut short because TMPDIR filled while it was
+// A chapter the view does not show: one cut short because TMPDIR filled while it was
 // extracted. That is said in the error box and the menu stays as it was; no part of a chapter is
-// shown as if it were the whole, by the text box or by the pager. (Every chapter the format
-// holds is shown: ChapterPagerTest.)
+// shown as if it were the whole. A chapter for the pager is never extracted. (Every chapter the
+// format holds is shown: ChapterPagerTest.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +12,7 @@
 
 #include "ReaderTestSupport.h"
 #include "reader/ChapterList.h"
+#include "reader/ChapterPager.h"
 #include "reader/Tmain.h"
 
 namespace quire {
@@ -73,21 +74,23 @@ TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
     EXPECT_EQ(TextBox(w)->toPlainText().size(), qsizetype(lines.size() - lines.size() / 80));
 }
 
-// The same for a chapter past the text box's size, which the pager would read from its work
-// file: a file cut short is never paged through as if it were the chapter.
-TEST(ChapterRefusal, LargeChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
+// A chapter past the text box's size is not copied out at all: the pager reads it from the book
+// itself, so a full TMPDIR does not stand in its way, and it is shown whole.
+TEST(ChapterRefusal, LargeChapterIsReadFromTheBookWhateverTheRoomInTmpdir) {
     ReaderHarness harness;
     BookSource book = ThreeChapterBook();
-    book.chapters[1].text.bytes = std::string(size_t(17) << 20, 'w');
+    const std::string text = std::string(size_t(17) << 20, 'w') + "end";
+    book.chapters[1].text.bytes = text;
     Tmain& w = harness.OpenBook(book);
     {
         const FileSizeLimit full(1 << 20);
         harness.ClickChapter(1);
     }
-    ASSERT_EQ(harness.boxes().boxes().size(), 1);
-    EXPECT_TRUE(harness.boxes().boxes().front().text.contains("cannot be shown whole"));
-    ExpectMenuStillShown(w);
-    EXPECT_FALSE(w.findChild<QWidget*>("pager")->isVisible());
+    EXPECT_TRUE(harness.boxes().boxes().isEmpty());
+    auto* pager = w.findChild<ChapterPager*>("pager");
+    ASSERT_TRUE(pager->isVisible());
+    EXPECT_EQ(pager->chapter().size(), int64_t(text.size()));
+    EXPECT_EQ(pager->chapter().Read(pager->chapter().size() - 4, 4), "wend");
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
 }
 

@@ -69,7 +69,7 @@ TEST_P(PagedChapterUnits, FollowOneAnotherAndGiveTheChapterBack) {
     const std::string path = dir.path().toStdString() + "/chapter";
     std::ofstream(path, std::ios::binary) << c.bytes;
     PagedChapter chapter;
-    ASSERT_TRUE(chapter.Open(path, c.encoding));
+    ASSERT_TRUE(chapter.Open(path, 0, int64_t(c.bytes.size()), c.encoding));
     ASSERT_EQ(chapter.size(), int64_t(c.bytes.size()));
 
     QString joined;
