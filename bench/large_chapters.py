@@ -4,7 +4,7 @@ offscreen platform: the time (wall, and the process's processor time at the pain
 process's peak resident memory, each against a one-page chapter measured in the same run. Every
 book holds one chapter, written by the real writer (make_large_chapter_books); each is made,
 opened RUNS times by chapter_open_probe, and deleted before the next is made.
-Usage: bench/large_chapters.py BUILD_DIR [RUNS] [TMPDIR]"""
+Usage: bench/large_chapters.py BUILD_DIR [RUNS] [TMPDIR]   (results: large-chapters-results.md)"""
 import os
 import statistics
 import subprocess

@@ -93,7 +93,7 @@ void ChapterPager::Relayout() {
             y += shown.layout->boundingRect().height();
             if (shown.layout->lineCount() == 0) y += QFontMetricsF(font()).height();
             shown_.push_back(std::move(shown));
-            if (y >= viewport()->height() || IsLast(unit)) break;
+            if (y >= viewport()->height() || chapter_.IsLast(unit)) break;
             unit = chapter_.UnitFrom(unit.next);
         }
     }
@@ -113,7 +113,7 @@ void ChapterPager::ScrollLines(int64_t lines) {
     for (; lines > 0; --lines) {
         if (topLine_ + 1 < count) {
             ++topLine_;
-        } else if (!IsLast(unit)) {
+        } else if (!chapter_.IsLast(unit)) {
             unit = chapter_.UnitFrom(unit.next);
             count = LineCount(unit);
             topLine_ = 0;
@@ -162,7 +162,7 @@ void ChapterPager::KeepLastPageFull() {
     const int page = PageLines();
     PagedChapter::Unit unit = chapter_.UnitFrom(top_);
     int below = LineCount(unit) - topLine_;
-    while (below < page && !IsLast(unit)) {
+    while (below < page && !chapter_.IsLast(unit)) {
         unit = chapter_.UnitFrom(unit.next);
         below += LineCount(unit);
     }

@@ -13,8 +13,8 @@
 namespace quire {
 
 // The chapter view for chapters too large, or of too many lines, for the text box: it reads
-// the chapter's range of the book file a unit at a time (see PagedChapter) and lays out only the units on
-// screen, so its time and memory follow the view's size, not the chapter's. The scroll bar
+// the chapter's range of the book file a unit at a time (see PagedChapter) and lays out only the
+// units on screen, so its time and memory follow the view's size, not the chapter's. The scroll bar
 // stands for byte positions; the wheel, the arrows of the bar and the reading keys move by
 // screen lines and pages.
 //
@@ -108,7 +108,6 @@ private:
 
     std::unique_ptr<QTextLayout> LayOut(const QString& text) const;
     int LineCount(const PagedChapter::Unit& unit) const;
-    bool IsLast(const PagedChapter::Unit& unit) const { return unit.textEnd >= chapter_.size(); }
     int PageLines() const;
     // Rebuilds shown_ from top_ and topLine_ and repaints.
     void Relayout();

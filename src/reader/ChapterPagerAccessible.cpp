@@ -73,31 +73,14 @@ void ChapterPagerAccessible::setSelection(int selectionIndex, int startOffset, i
     pager()->SetCaret(caret, true);
 }
 
-std::pair<int, int> ChapterPagerAccessible::UnitAround(int offset,
-                                                       QAccessible::TextBoundaryType type) const {
+std::pair<int, int> ChapterPagerAccessible::CharactersAround(
+    int offset, QAccessible::TextBoundaryType type) const {
     // The shown text is a few screens at most: a document of it answers as the box would.
     std::vector<int64_t> byteOf;
     QTextDocument document(Shown(&byteOf));
     QTextCursor cursor(&document);
     cursor.setPosition(std::clamp(offset, 0, document.characterCount() - 1));
     return QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
-}
-
-QString ChapterPagerAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int* startOffset, int* endOffset) const {
-    const int count = characterCount();
-    if (offset == -2) offset = cursorPosition();  // the caret, as IAccessible2 asks for it
-    if (offset < 0 || offset > count) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (boundaryType == QAccessible::NoBoundary) {
-        *startOffset = 0;
-        *endOffset = count;
-    } else {
-        std::tie(*startOffset, *endOffset) = UnitAround(offset, boundaryType);
-    }
-    return text(*startOffset, *endOffset);
 }
 
 QRect ChapterPagerAccessible::characterRect(int offset) const {

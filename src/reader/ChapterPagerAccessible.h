@@ -29,12 +29,14 @@ public:
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+protected:
+    std::pair<int, int> CharactersAround(int offset,
+                                         QAccessible::TextBoundaryType type) const override;
 
 private:
     ChapterPager* pager() const;
@@ -43,8 +45,6 @@ private:
     // The character of the shown text that byte `offset` falls in, clamped to it.
     int CharacterOf(int64_t offset) const;
     int64_t ByteOf(int character) const;
-    // The characters [first, second) of the unit of text around `offset`.
-    std::pair<int, int> UnitAround(int offset, QAccessible::TextBoundaryType type) const;
 };
 
 }  // namespace quire

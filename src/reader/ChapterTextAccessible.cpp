@@ -8,8 +8,7 @@
 
 namespace quire {
 
-ChapterTextAccessible::ChapterTextAccessible(ChapterTextBox* box)
-    : ReadOnlyTextAccessible(box) {}
+ChapterTextAccessible::ChapterTextAccessible(ChapterTextBox* box) : ReadOnlyTextAccessible(box) {}
 
 ChapterTextBox* ChapterTextAccessible::box() const {
     return static_cast<ChapterTextBox*>(widget());
@@ -83,32 +82,18 @@ void ChapterTextAccessible::setSelection(int selectionIndex, int startOffset, in
     box()->setTextCursor(cursor);
 }
 
+std::pair<int, int> ChapterTextAccessible::CharactersAround(
+    int offset, QAccessible::TextBoundaryType type) const {
+    const ChapterText& chapter = box()->chapter();
+    const auto [first, second] = UnitAround(int(chapter.PositionOfCharacter(offset)), type);
+    return {int(chapter.CharacterAt(first)), int(chapter.CharacterAt(second))};
+}
+
 std::pair<int, int> ChapterTextAccessible::UnitAround(int position,
                                                       QAccessible::TextBoundaryType type) const {
     // A paragraph is a whole chapter line; the document's blocks are its pieces.
     if (type == QAccessible::ParagraphBoundary) return box()->LineAround(position);
     return QAccessible::qAccessibleTextBoundaryHelper(CursorAt(position), type);
-}
-
-QString ChapterTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const {
-    const int count = characterCount();
-    if (offset == -2) offset = cursorPosition();  // the caret, as IAccessible2 asks for it
-    if (offset < 0 || offset > count) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (boundaryType == QAccessible::NoBoundary) {
-        *startOffset = 0;
-        *endOffset = count;
-    } else {
-        const ChapterText& chapter = box()->chapter();
-        const auto [first, second] =
-            UnitAround(int(chapter.PositionOfCharacter(offset)), boundaryType);
-        *startOffset = int(chapter.CharacterAt(first));
-        *endOffset = int(chapter.CharacterAt(second));
-    }
-    return text(*startOffset, *endOffset);
 }
 
 QRect ChapterTextAccessible::characterRect(int offset) const {

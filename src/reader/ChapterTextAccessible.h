@@ -30,12 +30,14 @@ public:
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+protected:
+    std::pair<int, int> CharactersAround(int offset,
+                                         QAccessible::TextBoundaryType type) const override;
 
 private:
     ChapterTextBox* box() const;

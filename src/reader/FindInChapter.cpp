@@ -56,7 +56,8 @@ void Tmain::FindDialogFind() {
         // chapter of a GiB for every step would take longer than the search.
         const PagedChapter& shown = pager->chapter();
         MappedRange mapped;
-        if (shown.size() > 0 && !mapped.Map(shown.file(), shown.start(), shown.start() + shown.size()))
+        if (shown.size() > 0 &&
+            !mapped.Map(shown.file(), shown.start(), shown.start() + shown.size()))
             return;
         WaitCursor hourglass;
         if (const std::optional<int64_t> hit = find_.FindNext(mapped.bytes(), *findText))

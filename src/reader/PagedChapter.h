@@ -2,41 +2,16 @@
 
 #include <QString>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "container/BookEncoding.h"
-#include "runtime/ReadOnlyFile.h"
+#include "tools/ChapterUnits.h"
 
 namespace quire {
 
-// A chapter read from the book file a block at a time, for a view whose cost follows what it
-// shows rather than the chapter's size: nothing here ever holds or scans the whole chapter.
-//
-// The chapter is cut into units, each laid out on its own: a unit runs from a line start to
-// the next line break, and a long line is cut again near every kGrid-th byte, after a space
-// found within kSlack bytes of that grid point, or else at the first character boundary from
-// it (no cut where a line break comes first in that window: the break ends the unit). Every
-// cut is so decided by the bytes around its grid point alone, so the unit around any offset is
-// found by reading at most two grid steps back, and no unit holds more than kGrid + kSlack
-// bytes. A cut ends a screen line early, once in about fifty screen lines of a long paragraph.
-//
-// Offsets are bytes in the chapter; a character boundary is an offset where a character begins
-// (never the LF of a CR LF pair, never inside a UTF-8 sequence), or the chapter's end.
-class PagedChapter {
+// The pager's chapter: its units (ChapterUnits) decoded for display in the book's encoding.
+class PagedChapter : public ChapterUnits {
 public:
-    static constexpr int64_t kGrid = 4096;
-    static constexpr int64_t kSlack = 128;
-
-    // One unit: text bytes [start, textEnd), then its line break (if any) up to next.
-    struct Unit {
-        int64_t start = 0;
-        int64_t textEnd = 0;
-        int64_t next = 0;
-    };
-
-    // The unit's text decoded for display, with the map between its bytes and characters.
+    // A unit's text decoded for display, with the map between its bytes and characters.
     struct UnitText {
         QString text;
         // byteOf[c]: the offset (from the unit's start) of the byte character c begins at, for
@@ -46,45 +21,11 @@ public:
         int CharacterOf(int64_t byteInUnit) const;
     };
 
-    // Opens bytes [start, start + length) of the file at path as the chapter (cut at the file's
-    // end); false (and nothing shown) when it cannot be opened.
-    bool Open(const std::string& path, int64_t start, int64_t length, BookEncoding encoding);
-    void Close();
-    int64_t size() const { return size_; }
-    // Where the chapter begins in the file.
-    int64_t start() const { return start_; }
-    BookEncoding encoding() const { return encoding_; }
-    // The open file, for those who scan the whole chapter on purpose (Find, Print).
-    NativeFile file() const { return file_ ? file_->file() : kNoFile; }
-
-    // Bytes [offset, offset + length) clamped to the chapter; a read that fails gives what it
-    // could (never more than asked).
-    std::string Read(int64_t offset, int64_t length) const;
-
-    // The unit that holds the character boundary `offset` (the last unit for the chapter's
-    // end; for an offset on a line break, the unit the break ends).
-    Unit UnitAround(int64_t offset) const;
-    Unit UnitFrom(int64_t start) const;
     UnitText Decode(const Unit& unit) const;
-
-    // The character boundary after and before `offset` (a CR LF pair is one step).
-    int64_t NextBoundary(int64_t offset) const;
-    int64_t PreviousBoundary(int64_t offset) const;
-    // The character boundary at or before `offset`.
-    int64_t BoundaryAtOrBefore(int64_t offset) const;
 
     // The chapter's characters in bytes [from, to) (character boundaries), each line break as
     // '\n', as the text box copies them.
     QString CharactersOf(int64_t from, int64_t to) const;
-
-private:
-    // Where the cut near grid point k*kGrid lies, or -1 for none.
-    int64_t CutNear(int64_t k) const;
-
-    std::unique_ptr<ReadOnlyFile> file_;
-    int64_t start_ = 0;
-    int64_t size_ = 0;
-    BookEncoding encoding_ = BookEncoding::kWindows1252;
 };
 
 }  // namespace quire

@@ -1,5 +1,7 @@
 #include "reader/ReadOnlyTextAccessible.h"
 
+#include <tuple>
+
 namespace quire {
 
 ReadOnlyTextAccessible::ReadOnlyTextAccessible(QWidget* widget)
@@ -25,6 +27,23 @@ QString ReadOnlyTextAccessible::text(QAccessible::Text kind) const {
 
 void ReadOnlyTextAccessible::addSelection(int startOffset, int endOffset) {
     setSelection(0, startOffset, endOffset);
+}
+
+QString ReadOnlyTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int* startOffset, int* endOffset) const {
+    const int count = characterCount();
+    if (offset == -2) offset = cursorPosition();  // the caret, as IAccessible2 asks for it
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    if (boundaryType == QAccessible::NoBoundary) {
+        *startOffset = 0;
+        *endOffset = count;
+    } else {
+        std::tie(*startOffset, *endOffset) = CharactersAround(offset, boundaryType);
+    }
+    return text(*startOffset, *endOffset);
 }
 
 QString ReadOnlyTextAccessible::textBeforeOffset(int offset,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <utility>
 
 namespace quire {
 
@@ -20,10 +21,19 @@ public:
     using QAccessibleTextInterface::text;
 
     void addSelection(int startOffset, int endOffset) override;
+    // The unit of text at an offset, found by CharactersAround; -2 is the caret.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                              int* startOffset, int* endOffset) const override;
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                             int* startOffset, int* endOffset) const override;
+
+protected:
+    // The characters [first, second) of the unit of the given type (not NoBoundary) around the
+    // character `offset` (0 <= offset <= characterCount()).
+    virtual std::pair<int, int> CharactersAround(int offset,
+                                                 QAccessible::TextBoundaryType type) const = 0;
 };
 
 }  // namespace quire
