@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 #include <QWheelEvent>
 #include <algorithm>
@@ -498,6 +499,28 @@ void ChapterPager::mouseMoveEvent(QMouseEvent* event) {
 void ChapterPager::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void ChapterPager::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    dragging_ = false;
+    const int64_t at = OffsetAt(event->position().toPoint());
+    const auto line = LineOf(at);
+    if (!line) return;
+    const Shown& shown = shown_[line->first];
+    const int c = shown.text.CharacterOf(at - shown.unit.start);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown.text.text);
+    words.setPosition(c);
+    int first = c;
+    if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+        first = std::max<qsizetype>(0, words.toPreviousBoundary());
+    words.setPosition(first);
+    const qsizetype next = words.toNextBoundary();
+    const int last = next < 0 ? int(shown.text.text.size()) : int(next);
+    anchor_ = shown.unit.start + shown.text.byteOf[size_t(first)];
+    caret_ = shown.unit.start + shown.text.byteOf[size_t(last)];
+    viewport()->update();
+    event->accept();
 }
 
 void ChapterPager::focusInEvent(QFocusEvent* event) {

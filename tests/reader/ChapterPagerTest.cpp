@@ -197,6 +197,11 @@ TEST_F(LargeChapter, MouseSelectsAndScreenReadersFollow) {
                         QPoint(fifth.left() + 1, fifth.center().y()));
     EXPECT_EQ(pager->selectionStart(), 0);
     EXPECT_EQ(pager->selectionEnd(), 4);
+    // A double click on the second line's "chapter" selects that word.
+    const QRect inWord = *pager->CharacterRect(30 + 22);
+    QTest::mouseDClick(pager->viewport(), Qt::LeftButton, {}, inWord.center());
+    EXPECT_EQ(pager->selectionStart(), 30 + 20);
+    EXPECT_EQ(pager->selectionEnd(), 30 + 27);
 
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(pager);
     ASSERT_NE(shown, nullptr);
@@ -204,8 +209,9 @@ TEST_F(LargeChapter, MouseSelectsAndScreenReadersFollow) {
     EXPECT_EQ(shown->text(QAccessible::Name), "Chapter text");
     int start = -1, end = -1;
     shown->textInterface()->selection(0, &start, &end);
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(end, 4);
+    // The word double-clicked, in the shown text's characters: its CR LF is one.
+    EXPECT_EQ(start, 30 + 20 - 1);
+    EXPECT_EQ(end, 30 + 27 - 1);
     EXPECT_EQ(
         shown->textInterface()->textAtOffset(31, QAccessible::LineBoundary, &start, &end).trimmed(),
         "Line 0000001 of the chapter.");
