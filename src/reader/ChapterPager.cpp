@@ -1,7 +1,9 @@
 #include "reader/ChapterPager.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -521,6 +523,21 @@ void ChapterPager::mouseDoubleClickEvent(QMouseEvent* event) {
     caret_ = shown.unit.start + shown.text.byteOf[size_t(last)];
     viewport()->update();
     event->accept();
+}
+
+void ChapterPager::contextMenuEvent(QContextMenuEvent* event) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pagermenu"));
+    if (copyAllowed_) {
+        QAction* copy = menu->addAction(tr("&Copy"), this, &ChapterPager::copyRequested);
+        copy->setObjectName(QStringLiteral("edit-copy"));
+        copy->setEnabled(hasSelection());
+    }
+    QAction* all = menu->addAction(tr("Select All"), this, &ChapterPager::SelectAll);
+    all->setObjectName(QStringLiteral("select-all"));
+    all->setEnabled(chapter_.size() > 0);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void ChapterPager::focusInEvent(QFocusEvent* event) {

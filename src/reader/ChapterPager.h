@@ -67,7 +67,12 @@ public:
     // Moves the caret (and the anchor, unless `keepAnchor`) and scrolls it into view.
     void SetCaret(int64_t offset, bool keepAnchor = false);
 
+    // Whether the book lets text be copied: the context menu offers Copy only then.
+    void setCopyAllowed(bool allowed) { copyAllowed_ = allowed; }
+
 signals:
+    // The context menu's Copy: the window copies the selection by its copy rule.
+    void copyRequested();
     // Ctrl with the wheel asks for a text size `steps` sizes larger (smaller when negative).
     void textSizeStepped(int steps);
 
@@ -82,6 +87,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // A double click selects the word under it.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -140,6 +146,7 @@ private:
     bool settingBar_ = false;
     int pendingAction_ = 0;  // the scroll bar's last action, until its value changes
     bool dragging_ = false;
+    bool copyAllowed_ = true;
     int wheelAngle_ = 0;  // eighths of a degree turned with Ctrl, not yet a whole notch
 };
 

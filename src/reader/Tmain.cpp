@@ -259,6 +259,8 @@ void Tmain::BindKeys() {
             [this](int steps) { StepTextSize(steps); });
     connect(pager, &ChapterPager::textSizeStepped, this,
             [this](int steps) { StepTextSize(steps); });
+    connect(pager, &ChapterPager::copyRequested, this,
+            [this] { Guarded([this] { CopySelection(); }); });
 }
 
 void Tmain::StepChapter(int step) {

@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -166,6 +168,19 @@ TEST_F(LargeChapter, FindSelectsTheHitOnScreenAndCopyCarriesIt) {
     Components(*window_).FindDialog->CloseDialog();
 
     QTest::keyClick(pager, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "NEEDLE");
+    // The context menu's Copy carries the same.
+    QGuiApplication::clipboard()->clear();
+    QContextMenuEvent menuAt(QContextMenuEvent::Keyboard, hit->center(),
+                             pager->viewport()->mapToGlobal(hit->center()));
+    QApplication::sendEvent(pager, &menuAt);
+    auto* menu = Part<QMenu>(*window_, "pagermenu");
+    ASSERT_NE(menu, nullptr);
+    QAction* copy = menu->findChild<QAction*>("edit-copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    menu->close();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "NEEDLE");
 
     // A selection across lines: line breaks as '\n'.
