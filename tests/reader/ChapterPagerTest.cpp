@@ -235,6 +235,30 @@ TEST_F(LargeChapter, MouseSelectsAndScreenReadersFollow) {
     EXPECT_EQ(shown->textInterface()->cursorPosition(), 29);
 }
 
+// A book that forbids copying: neither the keys nor the context menu carry the pager's text,
+// and the clipboard keeps what it held.
+TEST(ChapterPager, CopyingForbiddenCarriesNothing) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.allowCopy = false;
+    book.chapters[0].text.bytes = std::string(size_t(17) << 20, 'z');
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    ChapterPager* pager = Pager(w);
+    ASSERT_TRUE(pager->isVisible());
+    QGuiApplication::clipboard()->setText("kept");
+    QTest::keyClick(pager, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pager, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    QContextMenuEvent menuAt(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                             pager->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(pager, &menuAt);
+    auto* menu = Part<QMenu>(w, "pagermenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->findChild<QAction*>("edit-copy"), nullptr);
+    menu->close();
+}
+
 // 16 MiB of lone CRs took the text box 82 s and 1.87 GB; each is a line of its own.
 TEST(ChapterPager, LoneCrsAreLinesOfTheirOwn) {
     ReaderHarness harness;
