@@ -4,7 +4,7 @@
 //  - opening a 10 MiB chapter of a Unicode book (Cyrillic prose, two bytes a letter) vs the
 //    same opening of a 10 MiB Windows-1252 chapter;
 //  - opening the last chapter of a 100,000-chapter book vs opening its first;
-//  - one find step over a 16 MiB chapter (the largest the reader shows) with its only hit at
+//  - one find step over a 16 MiB chapter (the largest the text box shows) with its only hit at
 //    the end vs `grep -F -i -b -o -m1` over the same bytes.
 // Run: build-bench/bin/chapter_bench   (QT_QPA_PLATFORM=offscreen is set when unset)
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "BenchTiming.h"
 #include "container/BookWriter.h"
 #include "platform/FindDialog.h"
+#include "reader/ChapterPager.h"
 #include "reader/Tmain.h"
 #include "runtime/CodePage.h"
 
@@ -181,9 +182,9 @@ int main(int argc, char** argv) {
         w.close();
     }
 
-    {  // one find step over the largest chapter shown, the only hit at the end, vs grep over
-       // the same bytes (a larger chapter is refused in an error box, which would wait here)
-        std::string text = ProseBytes(size_t(kLargestShownChapter));
+    {  // one find step over the largest chapter the text box shows, the only hit at the end,
+       // vs grep over the same bytes
+        std::string text = ProseBytes(size_t(ChapterPager::kLargestBoxChapter));
         const std::string needle = "Gull Rock Light";
         text.replace(text.size() - needle.size(), needle.size(), needle);
         BookSource book;

@@ -17,6 +17,11 @@ if(TARGET quire_window)
   target_link_libraries(make_bench_books PRIVATE quire_container Qt6::Gui)
   add_executable(chapter_bench ChapterBench.cpp)
   target_link_libraries(chapter_bench PRIVATE quire_window Qt6::Test)
+  # Large chapters, from choosing to the painted text (large_chapters.py).
+  add_executable(chapter_open_probe ChapterOpenProbe.cpp)
+  target_link_libraries(chapter_open_probe PRIVATE quire_window Qt6::Test)
+  add_executable(make_large_chapter_books MakeLargeChapterBooks.cpp)
+  target_link_libraries(make_large_chapter_books PRIVATE quire_container)
 endif()
 if(TARGET quire_window)
   # Not a benchmark: a picture of the window for a person to look at.

@@ -32,6 +32,10 @@ namespace quire {
 class ChapterTextView {
 public:
     static constexpr int kCopyKey = 1;  // the notification code of the copy command
+    // The largest chapter this view shows, in bytes, below the format's bound that the Linux
+    // reader and the tools keep: the view copies the chapter's bytes and lays out all its lines
+    // at once, so its time and memory follow the chapter's size.
+    static constexpr int64_t kLargestChapter = int64_t(16) * 1024 * 1024;
 
     static void Register(HINSTANCE instance);
     // Makes the view as a hidden child of parent with the control id; the window owns it.

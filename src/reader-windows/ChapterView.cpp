@@ -41,7 +41,9 @@ void Tmain::chaptersClick() {
     // Read before anything changes: a chapter that cannot be shown whole leaves the menu as it
     // was and says why.
     const int64_t length = session_.HeldBytes(record.text);
-    if (const std::string tooLarge = ChapterTooLargeReason(length); !tooLarge.empty()) {
+    if (const std::string tooLarge =
+            ChapterTooLargeReason(length, ChapterTextView::kLargestChapter);
+        !tooLarge.empty()) {
         ShowErrorBox("This chapter cannot be shown: " + tooLarge + ".");
         return;
     }

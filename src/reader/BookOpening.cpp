@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 
 #include "container/ColourNames.h"
@@ -71,6 +72,7 @@ void Tmain::FormCreate() {
     printbutton->setEnabled(AllowPrint);
     clipbutton->setEnabled(AllowCopy);
     textbox->setCopyAllowed(AllowCopy);
+    pager->setCopyAllowed(AllowCopy);
     StartupSteps::Mark("options");
 
     session_.ReadChapterList();

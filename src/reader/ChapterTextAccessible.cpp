@@ -8,29 +8,10 @@
 
 namespace quire {
 
-ChapterTextAccessible::ChapterTextAccessible(ChapterTextBox* box)
-    : QAccessibleWidget(box, QAccessible::EditableText) {}
+ChapterTextAccessible::ChapterTextAccessible(ChapterTextBox* box) : ReadOnlyTextAccessible(box) {}
 
 ChapterTextBox* ChapterTextAccessible::box() const {
     return static_cast<ChapterTextBox*>(widget());
-}
-
-void* ChapterTextAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
-QAccessible::State ChapterTextAccessible::state() const {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.selectableText = true;
-    state.multiLine = true;
-    state.readOnly = true;
-    return state;
-}
-
-QString ChapterTextAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value) return text(0, characterCount());
-    return QAccessibleWidget::text(kind);
 }
 
 int ChapterTextAccessible::characterCount() const { return int(box()->chapter().characterCount()); }
@@ -75,10 +56,6 @@ void ChapterTextAccessible::selection(int selectionIndex, int* startOffset, int*
     *endOffset = int(box()->chapter().CharacterAt(cursor.selectionEnd()));
 }
 
-void ChapterTextAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
 void ChapterTextAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex != 0) return;
     QTextCursor cursor = box()->textCursor();
@@ -105,57 +82,18 @@ void ChapterTextAccessible::setSelection(int selectionIndex, int startOffset, in
     box()->setTextCursor(cursor);
 }
 
+std::pair<int, int> ChapterTextAccessible::CharactersAround(
+    int offset, QAccessible::TextBoundaryType type) const {
+    const ChapterText& chapter = box()->chapter();
+    const auto [first, second] = UnitAround(int(chapter.PositionOfCharacter(offset)), type);
+    return {int(chapter.CharacterAt(first)), int(chapter.CharacterAt(second))};
+}
+
 std::pair<int, int> ChapterTextAccessible::UnitAround(int position,
                                                       QAccessible::TextBoundaryType type) const {
     // A paragraph is a whole chapter line; the document's blocks are its pieces.
     if (type == QAccessible::ParagraphBoundary) return box()->LineAround(position);
     return QAccessible::qAccessibleTextBoundaryHelper(CursorAt(position), type);
-}
-
-QString ChapterTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int* startOffset, int* endOffset) const {
-    const int count = characterCount();
-    if (offset == -2) offset = cursorPosition();  // the caret, as IAccessible2 asks for it
-    if (offset < 0 || offset > count) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
-    if (boundaryType == QAccessible::NoBoundary) {
-        *startOffset = 0;
-        *endOffset = count;
-    } else {
-        const ChapterText& chapter = box()->chapter();
-        const auto [first, second] =
-            UnitAround(int(chapter.PositionOfCharacter(offset)), boundaryType);
-        *startOffset = int(chapter.CharacterAt(first));
-        *endOffset = int(chapter.CharacterAt(second));
-    }
-    return text(*startOffset, *endOffset);
-}
-
-QString ChapterTextAccessible::textBeforeOffset(int offset,
-                                                QAccessible::TextBoundaryType boundaryType,
-                                                int* startOffset, int* endOffset) const {
-    textAtOffset(offset, boundaryType, startOffset, endOffset);
-    if (*startOffset <= 0) {
-        *startOffset = *endOffset = *startOffset < 0 ? -1 : 0;
-        return {};
-    }
-    return textAtOffset(*startOffset - 1, boundaryType, startOffset, endOffset);
-}
-
-QString ChapterTextAccessible::textAfterOffset(int offset,
-                                               QAccessible::TextBoundaryType boundaryType,
-                                               int* startOffset, int* endOffset) const {
-    textAtOffset(offset, boundaryType, startOffset, endOffset);
-    const int count = characterCount();
-    if (*startOffset < 0 || *endOffset >= count) {
-        *startOffset = *endOffset = *startOffset < 0 ? -1 : count;
-        return {};
-    }
-    // An empty unit (an empty line) would be found again from its own end.
-    const int next = *endOffset > *startOffset ? *endOffset : *endOffset + 1;
-    return textAtOffset(next, boundaryType, startOffset, endOffset);
 }
 
 QRect ChapterTextAccessible::characterRect(int offset) const {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QAccessibleWidget>
 #include <QTextCursor>
 #include <utility>
+
+#include "reader/ReadOnlyTextAccessible.h"
 
 namespace quire {
 
@@ -15,13 +16,10 @@ class ChapterTextBox;
 //
 // Read-only: no editable-text interface is offered, since the box's document would take edits
 // from it even though the box itself refuses them.
-class ChapterTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ChapterTextAccessible : public ReadOnlyTextAccessible {
 public:
     explicit ChapterTextAccessible(ChapterTextBox* box);
-
-    void* interface_cast(QAccessible::InterfaceType type) override;
-    QAccessible::State state() const override;
-    QString text(QAccessible::Text kind) const override;
+    using ReadOnlyTextAccessible::text;
 
     // QAccessibleTextInterface, in the chapter's characters.
     int characterCount() const override;
@@ -30,19 +28,16 @@ public:
     void setCursorPosition(int position) override;
     int selectionCount() const override;
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
-    void addSelection(int startOffset, int endOffset) override;
     void removeSelection(int selectionIndex) override;
     void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int* startOffset, int* endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int* startOffset, int* endOffset) const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+protected:
+    std::pair<int, int> CharactersAround(int offset,
+                                         QAccessible::TextBoundaryType type) const override;
 
 private:
     ChapterTextBox* box() const;

@@ -3,10 +3,12 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include "reader/ChapterList.h"
+#include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 
 #include "container/ChapterRecord.h"
 #include "container/ItemName.h"
+#include "container/LineEndCounter.h"
 #include "platform/FindDialog.h"
 #include "platform/pictures/PictureLoader.h"
 #include "reader/BookText.h"
@@ -38,7 +40,8 @@ void Tmain::chaptersClick() {
     const ChapterRecord record = session_.ReadRecord(index);
     // Read before anything changes: a chapter that cannot be shown whole leaves the menu as it
     // was and says why in the error box.
-    std::string bytes = ReadWholeChapter(record);
+    std::string bytes;
+    const bool paged = ReadChapter(record, &bytes);
     Image->hide();
     bevel->hide();
     title->hide();
@@ -48,6 +51,8 @@ void Tmain::chaptersClick() {
     // gives every line of its text a layout object of a few hundred bytes, which for a
     // chapter of short lines costs more than the text itself.
     textbox->clear();
+    if (!paged) pager->Clear();
+    paged_ = paged;
     chapters->hide();
     ShowChapterState(record.picture.present());
     ShowChapterText(record, std::move(bytes));
@@ -55,21 +60,34 @@ void Tmain::chaptersClick() {
     if (record.picture.present()) ShowChapterPicture(record);
 }
 
-std::string Tmain::ReadWholeChapter(const ChapterRecord& record) {
+bool Tmain::ReadChapter(const ChapterRecord& record, std::string* bytes) {
     const int64_t length = session_.HeldBytes(record.text);
-    if (length > kLargestShownChapter) {
-        throw ToolkitError("This chapter is too large to show: " + std::to_string(length) +
-                           " bytes, and the reader shows chapters of up to " +
-                           std::to_string(kLargestShownChapter / (int64_t(1024) * 1024)) + " MiB.");
-    }
-    std::string bytes;
+    if (const std::string tooLarge = ChapterTooLargeReason(length); !tooLarge.empty())
+        throw ToolkitError("This chapter is too large to show: " + tooLarge + ".");
     // Part of a chapter is never shown as if it were the whole of it.
     // A damaged range shows what it holds, as it always has; a work file that could not be
     // written whole is never shown as if it were the chapter.
-    if (const Status read = session_.ReadChapterText(record.text, &bytes);
-        read.code() == Status::kIoError)
+    if (length <= ChapterPager::kLargestBoxChapter) {
+        if (const Status read = session_.ReadChapterText(record.text, bytes);
+            read.code() == Status::kIoError)
+            throw ToolkitError(ChapterNotWholeError(record.title).toStdString());
+        LineEndCounter lines;
+        lines.Count(bytes->data(), bytes->size());
+        if (lines.LineOf('\0') - 1 <= ChapterPager::kMostBoxLines) return false;
+        std::string().swap(*bytes);
+    }
+    // The pager reads the chapter's range of the book file itself, as it shows it: copying out
+    // a chapter of a GiB to a work file first would take seconds, and is the one cost that
+    // would follow the chapter's size. The book is only read, and the range is cut at the
+    // file's end as an extraction would cut it.
+    if (!pager->ShowChapter(session_.path(), record.text.start, length, ShownBookEncoding()))
         throw ToolkitError(ChapterNotWholeError(record.title).toStdString());
-    return bytes;
+    return true;
+}
+
+QWidget* Tmain::chapterView() const {
+    if (paged_) return pager;
+    return textbox;
 }
 
 void Tmain::ShowChapterText(const ChapterRecord& record, std::string bytes) {
@@ -78,8 +96,9 @@ void Tmain::ShowChapterText(const ChapterRecord& record, std::string bytes) {
     const QString chapterTitle = BookText(record.title);
     SetCaption(chapterTitle);
     textbox->setAccessibleDescription(chapterTitle);
+    pager->setAccessibleDescription(chapterTitle);
     Image->setAccessibleName(QStringLiteral("Picture for chapter ") + chapterTitle);
-    textbox->ShowChapter(std::move(bytes));
+    if (!paged_) textbox->ShowChapter(std::move(bytes));
 }
 
 void Tmain::ShowChapterState(bool withPicture) {
@@ -87,9 +106,11 @@ void Tmain::ShowChapterState(bool withPicture) {
         backimage->hide();
     else if (HasBackground)
         backimage->show();
-    Place(textbox, TextBoxRect(withPicture));
-    textbox->show();
-    textbox->setFocus();
+    QWidget* view = chapterView();
+    (paged_ ? static_cast<QWidget*>(textbox) : pager)->hide();
+    Place(view, TextBoxRect(withPicture));
+    view->show();
+    view->setFocus();
     okbutton->show();
     printbutton->show();
     findbutton->show();
@@ -127,6 +148,9 @@ void Tmain::ShowChapterPicture(const ChapterRecord& record) {
 
 void Tmain::okbuttonClick() {
     textbox->hide();
+    pager->hide();
+    pager->Clear();
+    paged_ = false;
     okbutton->hide();
     printbutton->hide();
     findbutton->hide();

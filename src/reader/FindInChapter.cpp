@@ -2,8 +2,10 @@
 // chapter with ChapterFind.
 #include <QFile>
 #include <QGuiApplication>
+#include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 
+#include "container/MappedRange.h"
 #include "platform/FindDialog.h"
 #include "reader/Announcer.h"
 #include "reader/BookText.h"
@@ -41,7 +43,7 @@ void Tmain::FindNext() {
 
 void Tmain::FindDialogFind() {
     // The dialog may stay open over the menu; with no chapter shown there is nothing to find.
-    if (!textbox->isVisible()) return;
+    if (!chapterView()->isVisible()) return;
     const auto findText = ToBookBytes(FindDialog->findText());
     if (findText && findText->empty()) return;
     if (!findText) {
@@ -49,6 +51,21 @@ void Tmain::FindDialogFind() {
         return;
     }
 
+    if (paged_) {
+        // The pager's range of the book is searched where it lies, mapped: copying out a
+        // chapter of a GiB for every step would take longer than the search.
+        const PagedChapter& shown = pager->chapter();
+        MappedRange mapped;
+        if (shown.size() > 0 &&
+            !mapped.Map(shown.file(), shown.start(), shown.start() + shown.size()))
+            return;
+        WaitCursor hourglass;
+        if (const std::optional<int64_t> hit = find_.FindNext(mapped.bytes(), *findText))
+            SelectFound(*hit, find_.hitLength());
+        else
+            AnnounceNotFound();
+        return;
+    }
     const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
     QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;  // nothing happens, not even the cursor
@@ -73,8 +90,11 @@ void Tmain::AnnounceNotFound() {
 void Tmain::SelectFound(int64_t offset, int64_t length) {
     // The keys the reader types next go to the text, not to the dialog, which stays open.
     activateWindow();
-    textbox->setFocus();
-    textbox->SelectBytes(offset, length);
+    chapterView()->setFocus();
+    if (paged_)
+        pager->SelectBytes(offset, length);
+    else
+        textbox->SelectBytes(offset, length);
 }
 
 }  // namespace quire

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 
 #include "platform/print/PrinterTextDevice.h"
@@ -45,7 +46,8 @@ void Tmain::printbuttonClick() {
     if (dialog.exec() != QDialog::Accepted) return;
     PrintAllPagesOnce(Printer());
     WaitCursor hourglass;
-    if (textbox->document()->isEmpty()) return;  // nothing to print, no job started
+    // Nothing to print, no job started.
+    if (paged_ ? pager->chapter().size() == 0 : textbox->document()->isEmpty()) return;
 
     session_.DiscardPendingError();
     const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());

@@ -21,6 +21,7 @@
 #include "reader/BookIcon.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
+#include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 #include "reader/ErrorBox.h"
 #include "reader/FocusStyle.h"
@@ -148,6 +149,15 @@ void Tmain::CreateComponents() {
     textbox->setGeometry(32, 104, 553, 281);
     textbox->hide();
 
+    pager = new ChapterPager(this);
+    pager->setObjectName(QStringLiteral("pager"));
+    pager->setAccessibleName(QStringLiteral("Chapter text"));
+    pager->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pager->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pager->setFont(WindowFonts::TextBox());
+    pager->setGeometry(32, 104, 553, 281);
+    pager->hide();
+
     okbutton = MakeButton(this, "okbutton", QStringLiteral("Return To Menu"), 39);
     printbutton = MakeButton(this, "printbutton", QStringLiteral("Print"), 375);
 
@@ -197,8 +207,8 @@ void Tmain::CreateComponents() {
 void Tmain::SetTabOrder() {
     // Tab order as designed: clipbutton, quitbutton, (player), findbutton, textbox, okbutton,
     // printbutton, chapters. Hidden or disabled components are passed over.
-    QWidget* order[] = {clipbutton, quitbutton,  findbutton, textbox,
-                        okbutton,   printbutton, chapters};
+    QWidget* order[] = {clipbutton, quitbutton, findbutton,  textbox,
+                        pager,      okbutton,   printbutton, chapters};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     for (QWidget* w : {static_cast<QWidget*>(Image), static_cast<QWidget*>(backimage),
                        static_cast<QWidget*>(bevel), static_cast<QWidget*>(title),
@@ -247,6 +257,10 @@ void Tmain::BindKeys() {
     bindInChapter(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { SetTextSize(kDesignedTextSize); });
     connect(textbox, &ChapterTextBox::textSizeStepped, this,
             [this](int steps) { StepTextSize(steps); });
+    connect(pager, &ChapterPager::textSizeStepped, this,
+            [this](int steps) { StepTextSize(steps); });
+    connect(pager, &ChapterPager::copyRequested, this,
+            [this] { Guarded([this] { CopySelection(); }); });
 }
 
 void Tmain::StepChapter(int step) {
@@ -272,6 +286,7 @@ void Tmain::SetTextSize(int pixels) {
     QFont font = textbox->font();
     font.setPixelSize(pixels);
     textbox->setFont(font);
+    pager->setFont(font);
 }
 
 void Tmain::CentreOnScreen() { placement_->Place(); }
@@ -303,9 +318,9 @@ void Tmain::Guarded(Handler handler) {
 
 void Tmain::keyPressEvent(QKeyEvent* event) {
     // Escape presses the quit button (the cancel button) unless the multi-line text box has
-    // the focus: it keeps Escape for itself.
+    // the focus (or the pager): it keeps Escape for itself.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-        focusWidget() != textbox) {
+        focusWidget() != textbox && focusWidget() != pager) {
         quitbutton->click();
         return;
     }

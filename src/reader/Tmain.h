@@ -19,6 +19,7 @@ class QPushButton;
 namespace quire {
 
 class Announcer;
+class ChapterPager;
 class AutoScroller;
 class CaptionLabel;
 class ChapterList;
@@ -103,8 +104,13 @@ private:
                    bool background);
     void LayOutMenu();
     void ShowInvalidBookMessage();
-    std::string ReadWholeChapter(const ChapterRecord& record);
+    // Reads the chapter for the text box into *bytes, or, for a chapter the box would take too
+    // long to show, opens it in the pager; true for the pager.
+    bool ReadChapter(const ChapterRecord& record, std::string* bytes);
     void ShowChapterText(const ChapterRecord& record, std::string bytes);
+    // The view showing the open chapter: the text box, or the pager for a large chapter.
+    QWidget* chapterView() const;
+    void CopyPagedSelection();
     void ShowChapterState(bool withPicture);
     void ShowChapterPicture(const ChapterRecord& record);
     void SelectFound(int64_t offset, int64_t length);
@@ -133,6 +139,8 @@ private:
     QPushButton* quitbutton;
     QPushButton* findbutton;
     ChapterTextBox* textbox;
+    // The view for chapters the text box cannot show in time (see ChapterPager).
+    ChapterPager* pager;
     QPushButton* okbutton;
     QPushButton* printbutton;
     ChapterList* chapters;
@@ -153,6 +161,7 @@ private:
     bool PlayerOpen = false;
     int32_t ChapterStart = 0;
     int32_t ChapterEnd = 0;
+    bool paged_ = false;  // the open chapter is shown by the pager
     ChapterFind find_;
 
     BookSession session_;

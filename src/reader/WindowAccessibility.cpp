@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "reader/CaptionLabel.h"
+#include "reader/ChapterPager.h"
+#include "reader/ChapterPagerAccessible.h"
 #include "reader/ChapterTextAccessible.h"
 #include "reader/ChapterTextBox.h"
 
@@ -64,6 +66,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new CaptionInterface(static_cast<CaptionLabel*>(widget));
     if (className == QLatin1String("quire::ChapterTextBox"))
         return new ChapterTextAccessible(static_cast<ChapterTextBox*>(widget));
+    if (className == QLatin1String("quire::ChapterPager"))
+        return new ChapterPagerAccessible(static_cast<ChapterPager*>(widget));
     if (className == QLatin1String("quire::Announcer"))
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     if (className == QLatin1String("quire::PictureBox"))

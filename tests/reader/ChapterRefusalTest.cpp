@@ -1,6 +1,7 @@
-// Chapters the view does not show: one cut short because TMPDIR filled while it was
-// extracted, and one too large for the text box. Either is said in the error box and the
-// menu stays as it was; no part of a chapter is shown as if it were the whole.
+// A chapter the view does not show: one cut short because TMPDIR filled while it was
+// extracted. That is said in the error box and the menu stays as it was; no part of a chapter is
+// shown as if it were the whole. A chapter for the pager is never extracted. (Every chapter the
+// format holds is shown: ChapterPagerTest.)
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 
 #include "ReaderTestSupport.h"
 #include "reader/ChapterList.h"
+#include "reader/ChapterPager.h"
 #include "reader/Tmain.h"
 
 namespace quire {
@@ -72,22 +74,24 @@ TEST(ChapterRefusal, ChapterCutShortByAFullTmpdirIsSaidAndNotShown) {
     EXPECT_EQ(TextBox(w)->toPlainText().size(), qsizetype(lines.size() - lines.size() / 80));
 }
 
-TEST(ChapterRefusal, ChapterAboveTheShownSizeIsRefusedBeforeItIsExtracted) {
+// A chapter past the text box's size is not copied out at all: the pager reads it from the book
+// itself, so a full TMPDIR does not stand in its way, and it is shown whole.
+TEST(ChapterRefusal, LargeChapterIsReadFromTheBookWhateverTheRoomInTmpdir) {
     ReaderHarness harness;
     BookSource book = ThreeChapterBook();
-    book.chapters[0].text.bytes = std::string(size_t(kLargestShownChapter) + 1, 'x');
+    const std::string text = std::string(size_t(17) << 20, 'w') + "end";
+    book.chapters[1].text.bytes = text;
     Tmain& w = harness.OpenBook(book);
-    harness.ClickChapter(0);
-    ASSERT_EQ(harness.boxes().boxes().size(), 1);
-    const QString text = harness.boxes().boxes().front().text;
-    EXPECT_TRUE(text.contains("too large")) << text.toStdString();
-    EXPECT_TRUE(text.contains("16 MiB")) << text.toStdString();
-    ExpectMenuStillShown(w);
+    {
+        const FileSizeLimit full(1 << 20);
+        harness.ClickChapter(1);
+    }
+    EXPECT_TRUE(harness.boxes().boxes().isEmpty());
+    auto* pager = w.findChild<ChapterPager*>("pager");
+    ASSERT_TRUE(pager->isVisible());
+    EXPECT_EQ(pager->chapter().size(), int64_t(text.size()));
+    EXPECT_EQ(pager->chapter().Read(pager->chapter().size() - 4, 4), "wend");
     EXPECT_EQ(harness.WorkFiles(), QStringList{"book.$$$"});
-    // Another chapter still opens.
-    harness.ClickChapter(2);
-    EXPECT_EQ(harness.boxes().boxes().size(), 1);
-    EXPECT_EQ(TextBox(w)->toPlainText(), "A light on the water.");
 }
 
 }  // namespace

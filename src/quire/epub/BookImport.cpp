@@ -640,7 +640,7 @@ Status Importer::Run(Manifest* manifest) {
         return Status::InvalidArgument(stoppedEarly_ +
                                        ": its text would make a chapter larger than the reader "
                                        "shows, " +
-                                       std::to_string(kLargestShownChapter >> 20) + " MiB");
+                                       std::to_string(kLargestShownChapter) + " bytes");
     }
     for (const auto& [id, item] : package_.items) {
         if (IsFont(item))

@@ -109,19 +109,16 @@ TEST_F(QuireTest, XhtmlNamedEntitiesSurviveImport) {
     EXPECT_TRUE(found);
 }
 
-// A page whose text would make a chapter larger than the reader shows is refused, as make
-// would refuse the manifest: nothing is written.
-TEST_F(QuireTest, ImportRefusesAChapterTheReaderWillNotShow) {
+// A page whose text makes a chapter past the text box's 16 MiB is imported: the reader pages
+// such a chapter, and only one past the format's own bound would be refused.
+TEST_F(QuireTest, ImportTakesAChapterPastTheTextBoxsSize) {
     std::string body;
     while (body.size() < 17u << 20) body += "<p>" + std::string(1000, 'w') + "</p>";
     WriteEpub(Path("big.epub"), kXhtml11 + body + "</body></html>");
     const ToolRun run = Quire({"import", "big.epub", "-o", "big.toml"});
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("chapter 1 would be larger than the reader shows: it holds "),
-              std::string::npos)
-        << run.err;
-    EXPECT_FALSE(fs::exists(Path("big.toml")));
-    EXPECT_FALSE(fs::exists(Path("big-items")));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("larger than the reader shows"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(Path("big.toml")));
 }
 
 // The manifest's comment names the EPUB; a name that is not UTF-8 or holds a line end keeps the

@@ -1,6 +1,7 @@
-// One verdict on chapter size: a chapter text the reader will not show (over
-// kLargestShownChapter) is reported by check, refused by make and by import, wherever the
-// bytes come from.
+// One verdict on chapter size: the reader shows every chapter the format can hold (up to
+// kLargestShownChapter, the format's own bound), so check passes, and make and import make,
+// chapters past the text box's 16 MiB, wherever the bytes come from; the bound's message names
+// the size for a reader with a bound of its own.
 #include "QuireTestSupport.h"
 #include "container/ShownChapterSize.h"
 
@@ -8,40 +9,31 @@ namespace quire::test {
 namespace {
 
 const std::string kHead = "title = \"T\"\nwindow-colour = \"navy\"\ntext-colour = \"white\"\n";
+constexpr int64_t kBoxLimit = int64_t(16) << 20;  // the text box's largest chapter
 
-TEST_F(QuireTest, CheckReportsAChapterTheReaderWillNotShow) {
-    for (const int64_t size : {kLargestShownChapter, kLargestShownChapter + 1}) {
+TEST_F(QuireTest, CheckPassesChaptersPastTheTextBoxsSize) {
+    for (const int64_t size : {kBoxLimit, kBoxLimit + 1, kBoxLimit * 2}) {
         SCOPED_TRACE(size);
         BookSource book = SampleBook();
         book.chapters[1].text.bytes = std::string(size_t(size), 'x');
         ASSERT_TRUE(WriteBook(reader_, book, Path("book")).ok());
         const ToolRun check = Quire({"check", Path("book").string()});
-        const std::string said = "the reader will not show chapter 2's text: it holds " +
-                                 std::to_string(size) +
-                                 " bytes, and the reader shows chapters of up to 16 MiB";
-        if (size > kLargestShownChapter) {
-            EXPECT_EQ(check.exitCode, 1) << check.out << check.err;
-            EXPECT_NE(check.out.find(said), std::string::npos) << check.out;
-        } else {
-            EXPECT_EQ(check.out.find("will not show"), std::string::npos) << check.out;
-        }
+        EXPECT_EQ(check.out.find("will not show"), std::string::npos) << check.out;
     }
 }
 
-TEST_F(QuireTest, MakeRefusesAChapterTheReaderWillNotShow) {
+TEST_F(QuireTest, MakeMakesChaptersPastTheTextBoxsSize) {
     struct Case {
         const char* what;
         std::string encoding;  // the chapter's text-encoding line
         std::string text;
-        bool refused;
     };
-    // In UTF-8 each LF becomes CR LF: the made size counts, not the file's.
+    // In UTF-8 each LF becomes CR LF: 12 MiB of lines makes 18 MiB.
     std::string lines;
     while (lines.size() < 12u << 20) lines += "x\n";
     const Case cases[] = {
-        {"raw, exactly the limit", "", std::string(size_t(kLargestShownChapter), 'x'), false},
-        {"raw, one byte more", "", std::string(size_t(kLargestShownChapter) + 1, 'x'), true},
-        {"UTF-8 under the limit that grows past it", "text-encoding = \"utf-8\"\n", lines, true},
+        {"raw, one byte past 16 MiB", "", std::string(size_t(kBoxLimit) + 1, 'x')},
+        {"UTF-8 that grows past 16 MiB", "text-encoding = \"utf-8\"\n", lines},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,17 +43,27 @@ TEST_F(QuireTest, MakeRefusesAChapterTheReaderWillNotShow) {
         fs::remove(Path("book"));
         const ToolRun make = Quire({"make", Path("book.toml").string(), "-o", Path("book").string(),
                                     "--reader", reader_.string()});
-        if (!c.refused) {
-            EXPECT_EQ(make.exitCode, 0) << make.err;
-            continue;
-        }
-        EXPECT_EQ(make.exitCode, 1) << make.err;
-        EXPECT_NE(make.err.find("book.toml:7: chapter 1 text is larger than the reader shows: it "
-                                "holds "),
-                  std::string::npos)
-            << make.err;
-        EXPECT_FALSE(fs::exists(Path("book")));
+        EXPECT_EQ(make.exitCode, 0) << make.err;
+        EXPECT_TRUE(fs::exists(Path("book")));
+        const ToolRun check = Quire({"check", Path("book").string()});
+        EXPECT_EQ(check.out.find("will not show"), std::string::npos) << check.out;
     }
+}
+
+TEST(ShownChapterSize, ReasonNamesTheBound) {
+    struct Case {
+        int64_t bytes, largest;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {kLargestShownChapter, kLargestShownChapter, ""},
+        {kLargestShownChapter + 1, kLargestShownChapter,
+         "it holds 2147483648 bytes, and the reader shows chapters of up to 2147483647 bytes"},
+        {kBoxLimit, kBoxLimit, ""},
+        {kBoxLimit + 1, kBoxLimit,
+         "it holds 16777217 bytes, and the reader shows chapters of up to 16 MiB"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChapterTooLargeReason(c.bytes, c.largest), c.reason);
 }
 
 }  // namespace
