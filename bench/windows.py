@@ -20,7 +20,8 @@ READER = os.path.join(WINDOWS_BIN, "quire-reader.exe")
 # DLLs every Windows 10 and 11 installation has in System32.
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "winmm.dll",
                "shell32.dll", "msvcrt.dll", "advapi32.dll", "ole32.dll", "comctl32.dll",
-               "windowscodecs.dll", "uiautomationcore.dll", "oleaut32.dll", "shcore.dll"}
+               "windowscodecs.dll", "uiautomationcore.dll", "oleaut32.dll", "shcore.dll",
+               "usp10.dll"}
 
 
 def needed_dlls(program):
