@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "container/ProgramLinkage.h"
+
 namespace quire {
 
 // The largest chapter text the reader shows, in bytes; a larger one is refused when it is
@@ -11,6 +13,28 @@ namespace quire {
 // than 2^31 - 1 bytes. `quire check`, `make` and `import` hold chapters to it too, so that no
 // tool passes a chapter the reader will not show.
 inline constexpr int64_t kLargestShownChapter = (int64_t(1) << 31) - 1;
+
+// The largest chapter text the Windows reader shows, in bytes: its view copies the chapter's
+// bytes and lays out every line of the whole chapter when it is chosen, so its time and memory
+// follow the chapter's size. `quire check`, `make` and `rehost` hold a book with a Windows
+// program in front to it.
+inline constexpr int64_t kLargestWindowsShownChapter = int64_t(16) * 1024 * 1024;
+
+// The largest chapter the program in front of a book shows: a Windows (PE) program is taken for
+// the Windows reader; our Linux reader, an old 16-bit reader or a program of no known kind is
+// held to the format's bound, as nothing lower is known of it.
+inline int64_t LargestShownChapterOf(const ProgramLinkage& program) {
+    return program.format == ProgramLinkage::Format::kWindows ? kLargestWindowsShownChapter
+                                                              : kLargestShownChapter;
+}
+
+// The same for the program at the start of the file at path (a reader program, or a book):
+// the kind is told before the headers are read through, so damage to them changes nothing.
+inline int64_t LargestShownChapterOfProgramAt(const std::string& path) {
+    ProgramLinkage program;
+    (void)ReadProgramLinkageOf(path, &program);
+    return LargestShownChapterOf(program);
+}
 
 // Why a reader that shows chapters of up to `largest` bytes will not show one of `bytes` bytes,
 // for a message ("it holds N bytes, and the reader shows chapters of up to M bytes"); empty when

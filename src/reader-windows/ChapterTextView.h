@@ -23,7 +23,8 @@ namespace quire {
 // point. Lines break at CR LF, a lone CR or a lone LF, and wrap at the last blank that fits the
 // width (a word longer than the width is cut), in one pass over a chapter of megabytes; only the
 // lines in view are drawn. The selection is drawn only while the view has the focus, as the old
-// box's was.
+// box's was. It is given chapters of up to kLargestWindowsShownChapter bytes
+// (container/ShownChapterSize.h), as its time and memory follow the chapter's size.
 //
 // Keys: arrows, Page Up and Down, Home and End (with Ctrl: the whole text), Shift extends the
 // selection, Ctrl+A selects all; Ctrl+C and Ctrl+Insert are told to the parent as a command
@@ -32,10 +33,6 @@ namespace quire {
 class ChapterTextView {
 public:
     static constexpr int kCopyKey = 1;  // the notification code of the copy command
-    // The largest chapter this view shows, in bytes, below the format's bound that the Linux
-    // reader and the tools keep: the view copies the chapter's bytes and lays out all its lines
-    // at once, so its time and memory follow the chapter's size.
-    static constexpr int64_t kLargestChapter = int64_t(16) * 1024 * 1024;
 
     static void Register(HINSTANCE instance);
     // Makes the view as a hidden child of parent with the control id; the window owns it.

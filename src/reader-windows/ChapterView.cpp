@@ -41,8 +41,7 @@ void Tmain::chaptersClick() {
     // Read before anything changes: a chapter that cannot be shown whole leaves the menu as it
     // was and says why.
     const int64_t length = session_.HeldBytes(record.text);
-    if (const std::string tooLarge =
-            ChapterTooLargeReason(length, ChapterTextView::kLargestChapter);
+    if (const std::string tooLarge = ChapterTooLargeReason(length, kLargestWindowsShownChapter);
         !tooLarge.empty()) {
         ShowErrorBox("This chapter cannot be shown: " + tooLarge + ".");
         return;

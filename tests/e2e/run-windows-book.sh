@@ -5,8 +5,8 @@
 # Clipboard puts exactly the chapter text on the X clipboard; Find opens the system's find
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
-# %TEMP%; a damaged book shows the start-up box. An old-layout book rehosted opens the same way,
-# and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
+# %TEMP%; a damaged book shows the start-up box; make refuses a chapter past the reader's
+# 16 MiB. An old-layout book rehosted opens the same way, and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
 # out right to left.
 # At 144 DPI the window lays out the design at 150 %; on a screen below 480 x 320 it scrolls.
 # `quire open` shows the same book in the Linux reader.
@@ -67,6 +67,18 @@ sound = "bell.wav"
 EOF
 "$bin/quire" make "$work/book.toml" -o "$work/book.exe" --for windows 2>"$work/make.err" \
   || { cat "$work/make.err" >&2; fail "quire make --for windows failed"; }
+# A chapter past the Windows reader's 16 MiB, which its view would refuse, is refused by make
+# behind that reader, and no book is left.
+head -c $((17 << 20)) /dev/zero | tr '\0' x > "$work/big.txt"
+printf 'title = "Big"\nwindow-colour = "navy"\ntext-colour = "white"\n\n[[chapter]]\ntitle = "Big"\ntext = "big.txt"\n' \
+  > "$work/big.toml"
+if "$bin/quire" make "$work/big.toml" -o "$work/big.exe" --for windows 2>"$work/big.err"; then
+  fail "quire make --for windows made a book with a 17 MiB chapter"
+fi
+grep -q "chapter 1 text is larger than the reader shows: it holds 17825792 bytes" "$work/big.err" \
+  || { cat "$work/big.err" >&2; fail "quire make --for windows refused a 17 MiB chapter otherwise"; }
+[ ! -e "$work/big.exe" ] || fail "a refused make left $work/big.exe"
+rm -f "$work/big.txt"
 cp "$work/book.exe" "$work/damaged.exe"
 printf 'JJJJ' | dd of="$work/damaged.exe" bs=1 seek=$(( $(stat -c %s "$work/book.exe") - 4 )) \
   conv=notrunc status=none

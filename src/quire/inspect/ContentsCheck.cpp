@@ -70,10 +70,12 @@ struct ReaderView {
     bool workFailed = false;  // opening failed in the work directory, not in the book
     BookHeader header;
     int chapters = 0;
+    int64_t largestChapter = kLargestShownChapter;  // the program in front's, in bytes
 };
 
 ReaderView ReadAsReader(const std::string& path) {
     ReaderView view;
+    view.largestChapter = LargestShownChapterOfProgramAt(path);
     BookSession reader(path);
     view.opened = reader.Open();
     view.workFailed = reader.workFailed();
@@ -300,10 +302,11 @@ private:
         }
     }
 
-    // A chapter text larger than the reader shows is refused when it is chosen.
+    // A chapter text larger than the program in front shows is refused when it is chosen.
     void CheckShown(const ItemRange& text, int line, const std::string& which) {
         if (text.end < text.start || text.start < 0 || text.end > verdict_.location.start) return;
-        const std::string reason = ChapterTooLargeReason(text.end - text.start);
+        const std::string reason =
+            ChapterTooLargeReason(text.end - text.start, reader_.largestChapter);
         if (!reason.empty())
             Report(line, "the reader will not show " + which + "'s text: " + reason, false,
                    kKindTooLargeToShow);

@@ -26,16 +26,17 @@ namespace quire {
 
 namespace {
 
-// A chapter text the reader would refuse to show is refused here, as `check` reports it.
-Status ShownChapterCheck(const BookItemSource& text, const std::string& manifestPath, int line,
-                         const std::string& which) {
+// A chapter text the reader would refuse to show (it shows chapters of up to `largest` bytes)
+// is refused here, as `check` reports it.
+Status ShownChapterCheck(const BookItemSource& text, int64_t largest,
+                         const std::string& manifestPath, int line, const std::string& which) {
     int64_t size = int64_t(text.bytes.size());
     if (!text.filePath.empty()) {
         struct stat info {};
         if (::stat(text.filePath.c_str(), &info) != 0) return Status::Ok();  // said when read
         size = info.st_size;
     }
-    const std::string reason = ChapterTooLargeReason(size);
+    const std::string reason = ChapterTooLargeReason(size, largest);
     if (reason.empty()) return Status::Ok();
     return Status::InvalidArgument(manifestPath + (line > 0 ? ":" + std::to_string(line) : "") +
                                    ": " + which +
@@ -255,10 +256,12 @@ std::vector<ItemToJudge> ItemsToJudge(const Manifest& manifest, const BookSource
     return items;
 }
 
-// The manifest's texts in one encoding, into book; the warnings go to `warnings`. The count of
-// characters Windows-1252 could not hold, when refused, goes to *unencodable.
-Status ConvertBook(const Manifest& manifest, BookEncoding encoding, std::ostream& warnings,
-                   BookSource* made, int64_t* unencodable, std::string* firstUnencodable) {
+// The manifest's texts in one encoding, into book, each chapter text held to largestChapter
+// (bytes); the warnings go to `warnings`. The count of characters Windows-1252 could not hold,
+// when refused, goes to *unencodable.
+Status ConvertBook(const Manifest& manifest, BookEncoding encoding, int64_t largestChapter,
+                   std::ostream& warnings, BookSource* made, int64_t* unencodable,
+                   std::string* firstUnencodable) {
     Converter convert(manifest, encoding, warnings);
     BookSource& book = *made;
     book.encoding = encoding;
@@ -297,7 +300,9 @@ Status ConvertBook(const Manifest& manifest, BookEncoding encoding, std::ostream
             s = convert.Line(chapter.source, which + "source", chapter.line, &out.sourcePath,
                              Converter::Text::kPath);
         if (s.ok()) s = convert.ChapterText(chapter, which + "text", &out.text);
-        if (s.ok()) s = ShownChapterCheck(out.text, manifest.path, chapter.text.line, which);
+        if (s.ok())
+            s = ShownChapterCheck(out.text, largestChapter, manifest.path, chapter.text.line,
+                                  which);
         if (s.ok()) s = convert.Item(chapter.picture, which + "picture", &out.picture);
         if (s.ok()) s = convert.Item(chapter.sound, which + "sound", &out.sound);
         if (!s.ok()) return s;
@@ -321,11 +326,14 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
     BookEncoding encoding = manifest.encoding == ManifestEncoding::kUnicode
                                 ? BookEncoding::kUnicode
                                 : BookEncoding::kWindows1252;
+    // The reader in front is the one whose bound the chapters are held to.
+    const int64_t largestChapter = LargestShownChapterOfProgramAt(readerPath);
     BookSource book;
     std::ostringstream said;
     int64_t unencodable = 0;
     std::string firstUnencodable;
-    Status s = ConvertBook(manifest, encoding, said, &book, &unencodable, &firstUnencodable);
+    Status s = ConvertBook(manifest, encoding, largestChapter, said, &book, &unencodable,
+                           &firstUnencodable);
     // A Windows-1252 title that begins with the mark's bytes would read as a Unicode book's.
     const bool markInTitle = s.ok() && book.title.starts_with(kUnicodeMark);
     if (manifest.encoding == ManifestEncoding::kChosen &&
@@ -336,7 +344,7 @@ Status MakeBook(const Manifest& manifest, const std::string& readerPath, const s
         said.str("");
         int64_t none = 0;
         std::string unused;
-        s = ConvertBook(manifest, encoding, said, &book, &none, &unused);
+        s = ConvertBook(manifest, encoding, largestChapter, said, &book, &none, &unused);
         if (s.ok() && !markInTitle) {
             warnings << "a Unicode book (UTF-8): " << unencodable
                      << (unencodable == 1 ? " character has" : " characters have")

@@ -5,6 +5,7 @@
 
 #include "container/BookHeader.h"
 #include "container/BookStreamWriter.h"
+#include "container/ShownChapterSize.h"
 #include "quire/inspect/ContentsCheck.h"
 #include "quire/text/CodePages.h"
 #include "quire/unpack/BookUnpacking.h"
@@ -44,7 +45,7 @@ Status RecodedText(const std::string& oldPath, const ItemRange& range, const Cod
 
 // Hands the old book to the writer as its contents name it, the header and then one chapter
 // at a time, every item read by its range from the old file; gathers the first blocking
-// problems for a refusal.
+// problems for a refusal, and refuses the first chapter the new reader would not show.
 class RehostPass : public ContentsCheckSink {
 public:
     RehostPass(std::string oldPath, std::string readerPath, const CodePage* codePage,
@@ -52,7 +53,8 @@ public:
         : oldPath_(std::move(oldPath)),
           readerPath_(std::move(readerPath)),
           codePage_(codePage),
-          writer_(writer) {}
+          writer_(writer),
+          largestChapter_(LargestShownChapterOfProgramAt(readerPath_)) {}
 
     // The details go along as they are; damaged ones (check names them) stay behind.
     void Begin(const ContentsLocation& location) override {
@@ -83,8 +85,8 @@ public:
         begun_ = true;
     }
 
-    void Chapter(int /*number*/, const CheckedChapter& chapter) override {
-        if (!begun_ || !status_.ok()) return;
+    void Chapter(int number, const CheckedChapter& chapter) override {
+        if (!begun_ || !status_.ok() || !refusal_.ok()) return;
         BookChapterSource out;
         out.title = Recoded(chapter.title);
         out.sourcePath = Recoded(chapter.source);
@@ -95,6 +97,13 @@ public:
             out.text = FromOldBook(CheckedItem{".", chapter.text, chapter.line});
         }
         out.text.name.clear();  // a text has no name line
+        const int64_t size = codePage_ ? int64_t(out.text.bytes.size()) : out.text.fileLength;
+        if (const std::string reason = ChapterTooLargeReason(size, largestChapter_);
+            !reason.empty()) {
+            refusal_ = Status::InvalidArgument(oldPath_ + ": chapter " + std::to_string(number) +
+                                               " text is larger than the reader shows: " + reason);
+            return;
+        }
         out.picture = FromOldBook(chapter.picture);
         out.sound = FromOldBook(chapter.sound);
         status_ = writer_.AddChapter(out);
@@ -106,6 +115,8 @@ public:
     }
 
     bool blocked() const { return !blocking_.empty(); }
+    // Ok unless a chapter is larger than the new reader shows.
+    const Status& refusal() const { return refusal_; }
     const std::vector<ContentsProblem>& blocking() const { return blocking_; }
     // What the writer said; a book whose header never came is not written at all.
     Status status() const {
@@ -129,7 +140,9 @@ private:
     const CodePage* codePage_;
     BookStreamWriter& writer_;
     DetailsReading details_;
+    int64_t largestChapter_;  // the new reader's, in bytes
     Status status_;
+    Status refusal_;
     bool begun_ = false;
     std::vector<ContentsProblem> blocking_;
 };
@@ -147,6 +160,7 @@ Status RehostBook(const std::string& oldPath, const std::string& readerPath,
     if (survey.blocked()) {
         return Status::Corrupt(BlockingProblemsMessage(oldPath, survey.blocking()));
     }
+    if (!survey.refusal().ok()) return survey.refusal();
     Status written = survey.status();
     if (written.ok()) written = measure.Finish();
 
@@ -158,6 +172,7 @@ Status RehostBook(const std::string& oldPath, const std::string& readerPath,
         if (copy.blocked()) {
             return Status::Corrupt(oldPath + ": the book changed while it was rehosted");
         }
+        if (!copy.refusal().ok()) return copy.refusal();
         written = copy.status();
         if (written.ok()) written = write.Finish();
     }

@@ -13,10 +13,11 @@ struct CodePage;
 // the old file, the same titles, colour names, item names, source paths and options (as the
 // reader takes them: on only when "1"), the book details when they are whole, ranges laid out
 // anew by the writer. Absent items become "[none]". Refuses a book with blocking problems (see
-// `quire check`). The old file is only read; newPath may be the old file's own path, which is
-// replaced once the new book is complete. With a codePage, a Windows-1252 book is read in it
-// (a book made on a system of another language) and written as a Unicode book: titles, source
-// paths, item names and chapter texts turned into UTF-8, nothing else changed.
+// `quire check`), and a chapter text larger than the new reader shows (ShownChapterSize.h). The old
+// file is only read; newPath may be the old file's own path, which is replaced once the new book is
+// complete. With a codePage, a Windows-1252 book is read in it (a book made on a system of another
+// language) and written as a Unicode book: titles, source paths, item names and chapter texts
+// turned into UTF-8, nothing else changed.
 Status RehostBook(const std::string& oldPath, const std::string& readerPath,
                   const std::string& newPath, const CodePage* codePage = nullptr);
 
