@@ -10,6 +10,7 @@
 #   share/applications/quire.desktop               "Open With" for a received book, run bit or not
 #   share/icons/hicolor/scalable/apps/quire.svg    its icon
 #   share/doc/quire/copyright, changelog.gz        the package's licence and history
+#   share/lintian/overrides/quire                  the portable build's embedded libraries, said
 #   share/bash-completion/completions/quire        bash completion
 #   share/zsh/vendor-completions/_quire            zsh completion
 # Nothing is stripped here: a packager strips (CPack below does, for the .deb).
@@ -69,6 +70,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/completions/quire.bash
 install(FILES ${PROJECT_SOURCE_DIR}/completions/_quire
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quire_doc_dir})
+if(QUIRE_PORTABLE)
+  # Why the portable programs carry libraries of their own, for lintian.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides-portable
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quire)
+endif()
 
 set(CPACK_PACKAGE_NAME quire)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -90,8 +96,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The reader opens SDL and its mixer at the first sound (dlopen), which shlibdeps cannot see;
 # fonts and the General MIDI sound font are data it looks for at run time. The portable reader
-# carries SDL and its mixer inside, and so does every book the package then makes.
-if(NOT QUIRE_PORTABLE)
+# carries SDL and its mixer inside, and so does every book the package then makes; its mixer
+# still loads FluidSynth (MIDI) and opusfile at run time, which the picture helper's judge needs
+# to hear a book's sounds as the reader will.
+if(QUIRE_PORTABLE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, libopusfile0")
+else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, timgm6mb-soundfont")

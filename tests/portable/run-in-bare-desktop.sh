@@ -95,7 +95,9 @@ fi
 display=:$((90 + RANDOM % 9))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+# A loaded machine may take seconds to start the server.
+for _ in $(seq 300); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+[ -S "/tmp/.X11-unix/X${display#:}" ] || fail "Xvfb did not start on $display"
 mkdir -p "$bare/tmp/.X11-unix" "$bare/quire"
 mount --bind /tmp/.X11-unix "$bare/tmp/.X11-unix"
 mount --bind "$work" "$bare/quire"
