@@ -5,6 +5,7 @@
 #include <span>
 
 #include "bitmap/DibDecoder.h"
+#include "reader-windows/MetafileRecords.h"
 #include "reader-windows/WicDecoder.h"
 #include "runtime/FileSystem.h"
 
@@ -122,9 +123,12 @@ bool ShownPicture::LoadMetafile(size_t headerOffset) {
     if (bytes_.size() - headerOffset < 18) return Refuse("the metafile is cut short");
     // The size the header gives, in 16-bit words; some writers count the placeable header in
     // it too, so the system is given no more than the bytes there are.
-    const uint64_t held = bytes_.size() - headerOffset;
-    const uint64_t length = std::min<uint64_t>(uint64_t(Dword(bytes_, headerOffset + 6)) * 2, held);
-    if (length < 18) return Refuse("the metafile is cut short or damaged");
+    // The system's player trusts the header's sizes and the records' counts: it is given a
+    // checked copy, which ends at the end record and whose header says so.
+    const char* damage = nullptr;
+    const std::string checked =
+        CheckedMetafile(std::string_view(bytes_).substr(headerOffset), &damage);
+    if (checked.empty()) return Refuse(damage);
     if (headerOffset == kPlaceableHeader) {
         originX_ = Short(bytes_, 6);
         originY_ = Short(bytes_, 8);
@@ -150,8 +154,8 @@ bool ShownPicture::LoadMetafile(size_t headerOffset) {
         width_ = extentX_ < 0 ? -extentX_ : extentX_;
         height_ = extentY_ < 0 ? -extentY_ : extentY_;
     }
-    metafile_ = ::SetMetaFileBitsEx(UINT(length),
-                                    reinterpret_cast<const BYTE*>(bytes_.data() + headerOffset));
+    metafile_ =
+        ::SetMetaFileBitsEx(UINT(checked.size()), reinterpret_cast<const BYTE*>(checked.data()));
     if (!metafile_) return Refuse("the system refuses the metafile");
     bytes_.clear();
     kind_ = Kind::kMetafile;

@@ -260,6 +260,63 @@ TEST_F(ShownPictureTest, DamagedPngJpegAndGifAreRefusedOrDrawnWithinTheirBytes) 
         << picture.reason();
 }
 
+// A metafile as a writer lays it out: the 9-word header, the records given (each as its
+// function and parameter words), and the end record.
+std::string Metafile(const std::vector<std::pair<uint16_t, std::vector<uint16_t>>>& records) {
+    std::string out;
+    const auto word = [&out](uint32_t v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    for (uint32_t v : {1u, 9u, 0x300u, 0u, 0u, 0u, 0u, 0u, 0u}) word(v);
+    for (const auto& [function, params] : records) {
+        word(uint32_t(3 + params.size()) & 0xFFFF);
+        word(uint32_t(3 + params.size()) >> 16);
+        word(function);
+        for (uint16_t p : params) word(p);
+    }
+    for (uint32_t v : {3u, 0u, 0u}) word(v);
+    const uint32_t words = uint32_t(out.size() / 2);
+    out[6] = char(words & 0xFF);
+    out[7] = char(words >> 8);
+    return out;
+}
+
+// The system's player trusts a metafile's header and counts, so what it is given is checked
+// first: a header that sends it elsewhere, records that run past the bytes or count more than
+// they hold are refused; a header understating its records is mended.
+TEST_F(ShownPictureTest, MetafilesTheSystemWouldMisreadAreRefused) {
+    const std::vector<uint16_t> extent{100, 100};
+    const std::string good = Metafile({{0x020C, extent}, {0x0324, {2, 0, 0, 50, 50}}});
+    std::string hugeHeader = good;
+    hugeHeader[2] = char(0xFF);
+    hugeHeader[3] = char(0xFF);
+    std::string understated = good;
+    understated[6] = 9;  // only the header
+    understated[7] = 0;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"good", good, true},
+        {"header size sends the player away", hugeHeader, false},
+        {"no end record", good.substr(0, good.size() - 6), false},
+        {"polygon counts more points than it holds", Metafile({{0x0324, {60000, 0, 0}}}), false},
+        {"text counts more characters than it holds", Metafile({{0x0521, {5000, 0x4141}}}), false},
+        {"a record runs past the bytes", Metafile({{0x020C, extent}}).substr(0, 22), false},
+        {"header understates the records", understated, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownPicture picture;
+        EXPECT_EQ(LoadAndDraw(c.bytes, picture), c.loads) << picture.reason();
+        if (!c.loads) {
+            EXPECT_FALSE(picture.reason().empty());
+        }
+    }
+}
+
 TEST_F(ShownPictureTest, OtherFilesAreRefusedWithAReason) {
     for (const std::string& bytes : {std::string(), std::string("GIF89a"), std::string(100, 'x')}) {
         ShownPicture picture;
