@@ -32,6 +32,15 @@ inline std::size_t FindLineEnd(const char* window, std::size_t from, std::size_t
     return cr ? std::size_t(static_cast<const char*>(cr) - window) : textEnd;
 }
 
+// The number of set bits in the low sixteen bits of mask, without the library call that
+// std::popcount becomes where the processor's own count instruction is not assumed.
+inline int CountBits16(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return int((mask + (mask >> 8)) & 0x1Fu);
+}
+
 // Index of the n-th CR (n >= 1) in window[from, textEnd), or textEnd when there are fewer;
 // *found is how many CRs were counted (n when the n-th is there). An LF never is a CR, so the
 // n-th CR is where skipping n lines ends, whatever LFs follow the CRs before it. Eight bytes
@@ -48,7 +57,7 @@ inline std::size_t FindNthLineEnd(const char* window, std::size_t from, std::siz
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + i));
         // Bit k is set when byte k of the sixteen is a CR.
         unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs16)));
-        const int here = std::popcount(crs);
+        const int here = CountBits16(crs);
         if (seen + here < n) {
             seen += here;
             continue;
@@ -70,7 +79,8 @@ inline std::size_t FindNthLineEnd(const char* window, std::size_t from, std::siz
             // the low seven bits carries into the high bit exactly when they are not all zero,
             // and never into the next byte.
             uint64_t crs = ~(((x & kLow7) + kLow7) | x) & kHigh;
-            const int here = std::popcount(crs);
+            // One bit per byte at most, so the bytes' sum lands in the top byte of a product.
+            const int here = int(((crs >> 7) * kEach) >> 56);
             if (seen + here < n) {
                 seen += here;
                 continue;
