@@ -27,13 +27,25 @@ void ExtractRange(UntypedFile& book, int32_t start, int32_t end, const std::stri
     // Offsets are computed in 64 bits: pos + kCopyBufferSize must not wrap near 2^31.
     char buffer[kCopyBufferSize];
     int64_t pos = start;
+    // Each block is copied by the system where it can (a contents block of 100,000 chapters
+    // is 10 MB, copied at every start), no byte passing through this program; where it cannot,
+    // or once it fails, the rest is read into the buffer and written, which also names a
+    // failure as a read or a write.
+    bool systemCopies = true;
     for (;;) {
         int64_t n = (pos + kCopyBufferSize > end) ? int64_t(end) - pos : kCopyBufferSize;
         if (n < 1) break;  // an empty range, or one whose end lies before its start
-        size_t got = book.BlockRead(buffer, size_t(n));
-        // Only the bytes actually read are written: a range past the end of the book stops at
-        // its end instead of padding the work file with undefined bytes.
-        size_t put = work.BlockWrite(buffer, got);
+        size_t got = 0;
+        size_t put = 0;
+        if (systemCopies && book.BlockCopyTo(work, size_t(n), &got)) {
+            put = got;
+        } else {
+            systemCopies = false;
+            got = book.BlockRead(buffer, size_t(n));
+            // Only the bytes actually read are written: a range past the end of the book
+            // stops at its end instead of padding the work file with undefined bytes.
+            put = work.BlockWrite(buffer, got);
+        }
         pos += int64_t(put);
         if (book.Position() >= end) break;
         if (put < 1) break;    // end of the book file, or a write that moved nothing

@@ -58,6 +58,13 @@ bool CloseNativeFile(NativeFile file);
 // count bytes moved or the file ended; *done says how many moved, also on failure.
 bool ReadNativeFile(NativeFile file, void* buffer, size_t count, size_t* done);
 bool WriteNativeFile(NativeFile file, const void* buffer, size_t count, size_t* done);
+// Copies up to count bytes from the current position of from to that of to inside the system,
+// without passing them through this program (copy_file_range), going on until count bytes
+// moved or from ended; both positions move on by *done. False, with nothing moved, where the
+// system copies nothing between these two files (a pipe, another file system on an old
+// kernel, Windows) or the copy fails: the caller then reads and writes, which also names the
+// failure as a read or a write.
+bool CopyNativeFileRange(NativeFile from, NativeFile to, size_t count, size_t* done);
 // The same at an absolute offset, leaving the current position where it was.
 bool ReadNativeFileAt(NativeFile file, void* buffer, size_t count, int64_t offset, size_t* done);
 bool WriteNativeFileAt(NativeFile file, const void* buffer, size_t count, int64_t offset,

@@ -94,6 +94,19 @@ bool ReadNativeFile(NativeFile file, void* buffer, size_t count, size_t* done) {
     return true;
 }
 
+bool CopyNativeFileRange(NativeFile from, NativeFile to, size_t count, size_t* done) {
+    *done = 0;
+    while (*done < count) {
+        const ssize_t moved =
+            ::copy_file_range(Fd(from), nullptr, Fd(to), nullptr, count - *done, 0);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0) return *done > 0;  // what moved stays moved; the rest is read and written
+        if (moved == 0) break;            // the end of from
+        *done += size_t(moved);
+    }
+    return true;
+}
+
 bool WriteNativeFile(NativeFile file, const void* buffer, size_t count, size_t* done) {
     const auto* in = static_cast<const char*>(buffer);
     *done = 0;

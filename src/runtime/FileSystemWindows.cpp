@@ -253,6 +253,11 @@ bool CloseNativeFile(NativeFile file) {
     return ok;
 }
 
+bool CopyNativeFileRange(NativeFile, NativeFile, size_t, size_t* done) {
+    *done = 0;
+    return false;  // read and written by the caller
+}
+
 bool ReadNativeFile(NativeFile file, void* buffer, size_t count, size_t* done) {
     return Transfer(file, static_cast<char*>(buffer), count, -1, false, done);
 }

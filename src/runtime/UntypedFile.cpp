@@ -105,6 +105,15 @@ size_t UntypedFile::BlockWrite(const void* buffer, size_t count) {
     return done;
 }
 
+bool UntypedFile::BlockCopyTo(UntypedFile& destination, size_t count, size_t* done) {
+    *done = 0;
+    if (file_ == kNoFile || destination.file_ == kNoFile) return false;
+    if (!CopyNativeFileRange(file_, destination.file_, count, done)) return false;
+    position_ += int64_t(*done);
+    destination.position_ += int64_t(*done);
+    return true;
+}
+
 void EraseFile(FileContext& context, const std::string& path) {
     if (!RemoveFile(path)) context.Record(LastIoCode());
 }

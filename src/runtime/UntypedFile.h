@@ -44,6 +44,11 @@ public:
     // file is not an error; any failure records kIoDiskRead / kIoDiskWrite.
     size_t BlockRead(void* buffer, size_t count);
     size_t BlockWrite(const void* buffer, size_t count);
+    // Copies up to count bytes from here to destination's position inside the system, as a
+    // BlockRead and a BlockWrite of what it read would: true with *done bytes moved (fewer
+    // only at the end of this file), both positions on by *done. False, with nothing moved
+    // and nothing recorded, where the system cannot: the caller reads and writes instead.
+    bool BlockCopyTo(UntypedFile& destination, size_t count, size_t* done);
 
     FileContext& context() { return *context_; }
 
