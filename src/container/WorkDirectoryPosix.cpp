@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
@@ -179,8 +180,12 @@ void WorkDirectory::RemoveFromSignalHandler() const noexcept {
 
 void WorkDirectory::RemoveTree(const char* path) noexcept {
     const int savedErrno = errno;
-    int dirFd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (dirFd >= 0) {
+    // A file that another thread of this process makes meanwhile (the reader reads its book
+    // on a thread of its own at start-up) keeps the folder from going: it is emptied and
+    // removed again, a few times, a millisecond apart.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int dirFd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (dirFd < 0) break;
         // Unlinking while reading may make the kernel skip entries: read again from the start
         // until a pass finds nothing more to remove (bounded, in case something keeps adding).
         for (int pass = 0; pass < 16; ++pass) {
@@ -188,7 +193,9 @@ void WorkDirectory::RemoveTree(const char* path) noexcept {
             if (RemoveEntries(dirFd, kNestedFolderDepth) == 0) break;
         }
         ::close(dirFd);
-        ::rmdir(path);
+        if (::rmdir(path) == 0 || errno != ENOTEMPTY) break;
+        const timespec pause{0, 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
     }
     errno = savedErrno;
 }
