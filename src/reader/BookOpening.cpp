@@ -11,6 +11,7 @@
 #include "container/ItemName.h"
 #include "platform/pictures/BitmapResampling.h"
 #include "platform/pictures/PictureLoader.h"
+#include "reader/BookReadAhead.h"
 #include "reader/BookText.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ErrorBox.h"
@@ -35,7 +36,13 @@ void Tmain::FormCreate() {
     PlayerOpen = false;
     CentreOnScreen();
 
-    if (const Status opened = session_.Open(); !opened.ok()) {
+    // The book was read while the components were built (BookReadAhead): the contents work
+    // file, the header, the background and the music extracted, the chapter list. Each step
+    // below applies its part in start-up's order; an error that escaped a step of the reading
+    // escapes here at that step.
+    BookReadAhead::Reading book = reading_->Wait();
+    book.RethrowAt(BookReadAhead::Step::kOpen);
+    if (const Status& opened = book.opened; !opened.ok()) {
         // A file that is not a book is said so; so is a work directory without room for the
         // contents (a full disk is not the book's fault). A book whose contents cannot be
         // extracted otherwise ends the program without a word.
@@ -46,26 +53,29 @@ void Tmain::FormCreate() {
         halted_ = true;
         return;
     }
-    StartupSteps::Mark("contents work file");
+    StartupSteps::Mark("book read");
     SetShownBookEncoding(session_.encoding());
     find_.SetEncoding(session_.encoding());
     const BookHeader& header = session_.header();
-    session_.ReadTitles();
+    book.RethrowAt(BookReadAhead::Step::kTitles);
     subtitle->setCaption(BookText(header.subtitle));
     SetBookTitle(header.title);
 
-    session_.ReadColours();
+    book.RethrowAt(BookReadAhead::Step::kColours);
     BackColourName = header.backColourName;
     TextColourName = header.textColourName;
     ApplyColours();
     StartupSteps::Mark("titles and colours");
 
-    ShowBackground(session_.ReadBackground());
+    book.RethrowAt(BookReadAhead::Step::kBackground);
+    ShowBackground(std::move(book.background), std::move(book.picture));
     StartupSteps::Mark("background");
-    PlayBackgroundMusic(session_.ReadMusic());
+    book.RethrowAt(BookReadAhead::Step::kMusic);
+    PlayBackgroundMusic(book.music);
+    book.music.Delete();
     StartupSteps::Mark("music");
 
-    session_.ReadOptions();
+    book.RethrowAt(BookReadAhead::Step::kOptions);
     AllowCopy = header.allowCopy;
     AllowPrint = header.allowPrint;
     ShowInstruction = header.showInstruction;
@@ -75,7 +85,7 @@ void Tmain::FormCreate() {
     pager->setCopyAllowed(AllowCopy);
     StartupSteps::Mark("options");
 
-    session_.ReadChapterList();
+    book.RethrowAt(BookReadAhead::Step::kList);
     chapters->setTitles(session_.TakeChapterTitles());
     StartupSteps::Mark("list");
     LayOutMenu();
@@ -130,12 +140,11 @@ void Tmain::ApplyColours() {
     subtitle->setTextColour(text);
 }
 
-void Tmain::ShowBackground(WorkFile background) {
+void Tmain::ShowBackground(WorkFile background, PictureLoadResult loaded) {
     if (!background) {
         HasBackground = false;
         return;
     }
-    PictureLoadResult loaded = LoadPicture(background.path());
     if (!loaded.ok()) {
         // A background the loader refuses is reported, and the book still opens with its
         // chapter list: one bad picture must not make the whole book unreadable.

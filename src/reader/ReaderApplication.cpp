@@ -16,8 +16,7 @@ ReaderApplication::ReaderApplication(int& argc, char** argv) : QApplication(argc
 }
 
 std::string ReaderApplication::BookFile() {
-    constexpr char kOwnProgram[] = "/proc/self/exe";
-    if (::access(kOwnProgram, R_OK) == 0) return kOwnProgram;
+    if (::access(kOwnProgramFile, R_OK) == 0) return kOwnProgramFile;
     return applicationFilePath().toStdString();
 }
 

@@ -17,6 +17,7 @@ public:
     // which names the executed file however its path is changed after the start (a FIFO
     // or another file put in its place); the program's path where /proc is not mounted.
     static std::string BookFile();
+    static constexpr char kOwnProgramFile[] = "/proc/self/exe";
 };
 
 }  // namespace quire

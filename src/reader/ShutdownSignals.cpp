@@ -29,4 +29,17 @@ void LetShutdownSignalsThrough() {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+void WithShutdownSignalsBlocked(const std::function<void()>& start) {
+    const sigset_t set = ShutdownSignalSet();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &set, &before);
+    try {
+        start();
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace quire

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace quire {
 
 // When the reader is ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT, its work directories are removed
@@ -16,5 +18,8 @@ namespace quire {
 // runs its own loop, so a start-up box never holds one back.
 void BlockShutdownSignals();
 void LetShutdownSignalsThrough();
+// Runs start with the shutdown signals blocked on the calling thread, then gives the thread
+// its mask back: a thread start begins inherits the block, wherever it is started from.
+void WithShutdownSignalsBlocked(const std::function<void()>& start);
 
 }  // namespace quire

@@ -48,9 +48,13 @@ QString ProblemLine(StartupProblem problem, const std::string& path, int error =
 
 }  // namespace
 
+bool ProgramCarriesBook(const std::string& ownFile) {
+    return CarriesBook(ownFile) || HasBytesBehindProgram(ownFile);
+}
+
 StartupBook ChooseStartupBook(const std::string& ownFile, const std::string& programPath,
                               const std::vector<std::string>& arguments) {
-    const bool ownBook = CarriesBook(ownFile) || HasBytesBehindProgram(ownFile);
+    const bool ownBook = ProgramCarriesBook(ownFile);
     if (ownBook || arguments.empty()) return {ownFile, programPath, !ownBook};
     return {arguments.front(), arguments.front(), false};
 }

@@ -21,6 +21,10 @@ struct StartupBook {
 StartupBook ChooseStartupBook(const std::string& ownFile, const std::string& programPath,
                               const std::vector<std::string>& arguments);
 
+// True when a book lies behind the program image in ownFile (whole or damaged): a start then
+// reads that book whatever its arguments, as ChooseStartupBook decides.
+bool ProgramCarriesBook(const std::string& ownFile);
+
 // What the start-up box says under its first line when a start found no book: the advice on how
 // to make or open one for a bare reader, else the file by its known name and what is wrong
 // with it (missing, not readable, or holding no book).

@@ -19,6 +19,7 @@
 #include "reader/Announcer.h"
 #include "reader/AutoScroller.h"
 #include "reader/BookIcon.h"
+#include "reader/BookReadAhead.h"
 #include "reader/CaptionLabel.h"
 #include "reader/ChapterList.h"
 #include "reader/ChapterPager.h"
@@ -57,7 +58,13 @@ Tmain::Tmain(const std::string& bookPath, QWidget* parent)
     : Tmain(StartupBook{bookPath, bookPath, false}, parent) {}
 
 Tmain::Tmain(StartupBook book, QWidget* parent)
-    : QWidget(parent), session_(book.path), book_(std::move(book)) {
+    : Tmain(book, std::make_unique<BookReadAhead>(book.path), parent) {}
+
+Tmain::Tmain(StartupBook book, std::unique_ptr<BookReadAhead> reading, QWidget* parent)
+    : QWidget(parent),
+      reading_(std::move(reading)),
+      session_(reading_->session()),
+      book_(std::move(book)) {
     setObjectName(QStringLiteral("main"));
     InstallWindowAccessibility();
     CreateComponents();

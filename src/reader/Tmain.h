@@ -7,6 +7,7 @@
 
 #include "container/BookSession.h"
 #include "container/ShownChapterSize.h"
+#include "platform/pictures/PictureLoader.h"
 #include "reader/ChapterTextBox.h"
 #include "reader/StartupBook.h"
 #include "tools/ChapterFind.h"
@@ -21,6 +22,7 @@ namespace quire {
 class Announcer;
 class ChapterPager;
 class AutoScroller;
+class BookReadAhead;
 class CaptionLabel;
 class ChapterList;
 class FindDialog;
@@ -37,8 +39,12 @@ struct ItemEntry;
 class Tmain : public QWidget {
     Q_OBJECT
 public:
-    // book: the file that carries the book, the running program's own file in normal use.
+    // book: the file that carries the book, the running program's own file in normal use. The
+    // window starts reading it at once, while it builds its components.
     explicit Tmain(StartupBook book, QWidget* parent = nullptr);
+    // The same with the reading of book.path already started (RunReader starts it before the
+    // toolkit when the program carries its book).
+    Tmain(StartupBook book, std::unique_ptr<BookReadAhead> reading, QWidget* parent = nullptr);
     // A book file known by its path.
     explicit Tmain(const std::string& bookPath, QWidget* parent = nullptr);
     ~Tmain() override;
@@ -99,7 +105,7 @@ private:
     void ShowTitles();
     void CentreTitles();
     void ApplyColours();
-    void ShowBackground(WorkFile background);
+    void ShowBackground(WorkFile background, PictureLoadResult loaded);
     void FitBitmap(int left, int top, int right, int bottom, int width, int height,
                    bool background);
     void LayOutMenu();
@@ -164,7 +170,8 @@ private:
     bool paged_ = false;  // the open chapter is shown by the pager
     ChapterFind find_;
 
-    BookSession session_;
+    std::unique_ptr<BookReadAhead> reading_;
+    BookSession& session_;  // reading_'s, the window's from FormCreate on
     StartupBook book_;
     QString caption_;
     WindowPlacement* placement_;

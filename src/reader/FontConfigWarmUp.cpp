@@ -1,0 +1,25 @@
+#include "reader/FontConfigWarmUp.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
+#include "reader/ShutdownSignals.h"
+
+namespace quire {
+
+FontConfigWarmUp::FontConfigWarmUp() {
+    WithShutdownSignalsBlocked([this] {
+        try {
+            thread_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the toolkit loads the configuration itself, as without us.
+        }
+    });
+}
+
+void FontConfigWarmUp::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace quire
