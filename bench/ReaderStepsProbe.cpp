@@ -1,7 +1,8 @@
 // Runs the reader's own entry on a book and prints a timed mark for each of its start-up steps
 // (bench/StepClock.h), then "painted" once the menu's first paint has been handed to the window
 // system, and quits there. bench/startup_steps.py times it against minimal_window_probe.
-// Usage: reader_steps_probe BOOK
+// Usage: reader_steps_probe [BOOK]; without BOOK the probe reads the book behind its own program
+// (`quire rehost BOOK -o PROBE_BOOK --reader reader_steps_probe`), as a book does.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -45,7 +46,6 @@ void Record(const char* step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 2;
     quire::StartupSteps::SetRecorder(Record);
     return quire::RunReader(argc, argv);
 }

@@ -5,9 +5,11 @@ interleaved. Each probe prints a mark per step (bench/StepClock.h): wall time is
 the moment this script started the process, processor time from the process's own clock (the
 machine is shared, so processor time shows what a loaded machine hides in wall time). Prints a
 Markdown table of median step times and the ratios of the totals to the bare window's.
+The reader's books are made by the real writer and rehosted behind the probe, so the probe reads
+its own program file as a book does.
 Usage: bench/startup_steps.py BUILD_DIR [RUNS] [EARLIER_PROBE]
-EARLIER_PROBE: a reader_steps_probe built from earlier sources, timed in the same runs, so a
-change is shown before and after on one machine state."""
+EARLIER_PROBE: a reader_steps_probe built from earlier sources, timed in the same runs on the
+same books given as its argument, so a change is shown before and after on one machine state."""
 import os
 import statistics
 import subprocess
@@ -24,7 +26,8 @@ BARE = "bare window (15 widgets)"
 
 
 def run(cmd):
-    """Runs cmd to its end; returns ([(step, wall ms from start, cpu ms)], exit cpu ms)."""
+    """Runs cmd to its end; returns ([(step, wall ms from start, process cpu ms, main thread cpu
+    ms)], exit cpu ms). A probe built before marks told the main thread's time gives None."""
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE)
     output = proc.stdout.read()
@@ -34,23 +37,36 @@ def run(cmd):
     steps = []
     for line in output.decode(errors="replace").splitlines():
         words = line.split()
-        if words and words[0] == "step":
-            wall, cpu = int(words[-2]) / 1e9, int(words[-1]) / 1e6
-            steps.append((" ".join(words[1:-2]), (wall - start) * 1000, cpu))
-        elif words and words[0] == "painted":  # QuitAfterPaint's mark
-            cpu = int(words[2]) / 1e6 if len(words) > 2 else None
-            steps.append(("painted", (int(words[1]) / 1e9 - start) * 1000, cpu))
+        if not words or words[0] not in ("step", "painted"):
+            continue
+        name_end = len(words)
+        while name_end > 1 and words[name_end - 1].isdigit():
+            name_end -= 1
+        numbers = [int(w) for w in words[name_end:]]
+        # "step NAME WALL CPU [THREAD]" (bench/StepClock.h), or QuitAfterPaint's "painted WALL
+        # CPU" from the bare window, which runs on its main thread alone.
+        name = " ".join(words[1:name_end]) if words[0] == "step" else "painted"
+        wall, cpu = numbers[0] / 1e9, numbers[1] / 1e6
+        thread = numbers[2] / 1e6 if len(numbers) > 2 else (cpu if words[0] == "painted" else None)
+        steps.append((name, (wall - start) * 1000, cpu, thread))
     return steps, (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def own_book(books, name):
+    """The bench book name rehosted behind the probe: a program that carries its book."""
+    path = os.path.join(books, name + "-probe")
+    subprocess.run([os.path.join(bins, "quire"), "rehost", os.path.join(books, name + ".book"),
+                    "-o", path, "--reader", os.path.join(bins, "reader_steps_probe")],
+                   check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return path
 
 
 with tempfile.TemporaryDirectory() as books:
     subprocess.run([os.path.join(bins, "make_bench_books"), books], check=True, env=env)
     cases = {
         BARE: [os.path.join(bins, "minimal_window_probe")],
-        "reader, 10 chapters + bitmap background": [os.path.join(bins, "reader_steps_probe"),
-                                                    os.path.join(books, "ten.book")],
-        "reader, 100,000 chapters": [os.path.join(bins, "reader_steps_probe"),
-                                     os.path.join(books, "many.book")],
+        "reader, 10 chapters + bitmap background": [own_book(books, "ten")],
+        "reader, 100,000 chapters": [own_book(books, "many")],
     }
     if earlier:
         cases["earlier reader, 10 chapters + bitmap background"] = [
@@ -64,49 +80,65 @@ with tempfile.TemporaryDirectory() as books:
             samples[name].append(run(cmd))
 
 
+def median_or_none(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def fmt(value, bold=False):
+    if value is None:
+        return ""
+    return f"**{value:.1f}**" if bold else f"{value:.1f}"
+
+
 def medians(name):
-    """[(step, median wall ms of the step, median cpu ms of the step)], the first step measured
-    from process start, and median (wall, cpu) to the painted window and cpu at exit."""
-    names = [step for step, _, _ in samples[name][0][0]]
+    """[(step, median wall ms, process cpu ms, main thread cpu ms of the step)], the first step
+    measured from process start, and the medians at the painted window (wall, process cpu,
+    main thread cpu) and of the process's cpu at exit."""
+    names = [step[0] for step in samples[name][0][0]]
     rows = []
     for i, step in enumerate(names):
-        walls, cpus = [], []
-        for steps, _ in samples[name]:
-            wall, cpu = steps[i][1], steps[i][2]
-            walls.append(wall - (steps[i - 1][1] if i else 0))
-            if cpu is not None:
-                cpus.append(cpu - ((steps[i - 1][2] or 0) if i else 0))
-        rows.append((step, statistics.median(walls), statistics.median(cpus) if cpus else None))
-    painted = statistics.median(s[-1][1] for s, _ in samples[name])
-    cpu_at_paint = [s[-1][2] for s, _ in samples[name] if s[-1][2] is not None]
+        columns = []
+        for k in (1, 2, 3):
+            values = []
+            for steps, _ in samples[name]:
+                here, before = steps[i][k], (steps[i - 1][k] if i else 0)
+                values.append(None if here is None or before is None else here - before)
+            columns.append(median_or_none(values))
+        rows.append((step, *columns))
+    at_paint = [median_or_none(s[-1][k] for s, _ in samples[name]) for k in (1, 2, 3)]
     exit_cpu = statistics.median(c for _, c in samples[name])
-    return rows, painted, (statistics.median(cpu_at_paint) if cpu_at_paint else None), exit_cpu
+    return rows, at_paint, exit_cpu
 
 
-base_rows, base_painted, base_cpu_paint, base_exit_cpu = medians(BARE)
+_, base, base_exit_cpu = medians(BARE)
 goals = {}
 for name in cases:
     if name != BARE:
         goals[name] = 1.5 if "100,000" in name else 1.1
-print(f"{runs} interleaved runs, medians; wall ms of each step (from the previous mark; the")
-print("first from process start), processor ms beside it.\n")
+print(f"{runs} interleaved runs, medians; ms of each step (from the previous mark; the first")
+print("from process start): wall, processor time of the whole process (every thread), and of")
+print("the main thread alone.\n")
 for name in cases:
-    rows, painted, cpu_paint, exit_cpu = medians(name)
+    rows, at_paint, exit_cpu = medians(name)
     print(f"### {name}\n")
-    print("| step | wall ms | processor ms |")
-    print("|---|---:|---:|")
-    for step, wall, cpu in rows:
-        print(f"| {step} | {wall:.1f} | {'' if cpu is None else f'{cpu:.1f}'} |")
-    print(f"| **to the painted window** | **{painted:.1f}** | "
-          f"{'' if cpu_paint is None else f'**{cpu_paint:.1f}**'} |")
-    print(f"| whole process, processor | | {exit_cpu:.1f} |\n")
+    print("| step | wall ms | processor ms | main thread ms |")
+    print("|---|---:|---:|---:|")
+    for step, wall, cpu, thread in rows:
+        print(f"| {step} | {fmt(wall)} | {fmt(cpu)} | {fmt(thread)} |")
+    print(f"| **to the painted window** | {fmt(at_paint[0], True)} | {fmt(at_paint[1], True)} | "
+          f"{fmt(at_paint[2], True)} |")
+    print(f"| whole process, processor | | {exit_cpu:.1f} | |\n")
 print("| case | to the painted window: wall ms | ratio | goal | processor ms | ratio | "
-      "processor ms, whole run | ratio |")
-print("|---|---:|---:|---|---:|---:|---:|---:|")
+      "main thread ms | ratio | processor ms, whole run | ratio |")
+print("|---|---:|---:|---|---:|---:|---:|---:|---:|---:|")
 for name in cases:
-    _, painted, cpu_paint, exit_cpu = medians(name)
+    _, at_paint, exit_cpu = medians(name)
+    wall, cpu, thread = at_paint
     goal = goals.get(name)
-    verdict = "" if goal is None else (" met" if painted / base_painted <= goal else " NOT MET")
-    print(f"| {name} | {painted:.1f} | {painted / base_painted:.2f} | {goal or ''}{verdict} | "
-          f"{cpu_paint:.1f} | {cpu_paint / base_cpu_paint:.2f} | {exit_cpu:.1f} | "
+    verdict = "" if goal is None else (" met" if wall / base[0] <= goal else " NOT MET")
+    thread_cells = ("| |" if thread is None or base[2] is None
+                    else f"| {thread:.1f} | {thread / base[2]:.2f} |")
+    print(f"| {name} | {wall:.1f} | {wall / base[0]:.2f} | {goal or ''}{verdict} | "
+          f"{cpu:.1f} | {cpu / base[1]:.2f} {thread_cells} {exit_cpu:.1f} | "
           f"{exit_cpu / base_exit_cpu:.2f} |")
