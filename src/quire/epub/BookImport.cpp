@@ -315,7 +315,7 @@ Status Importer::WriteChapters(Manifest* manifest) {
     // a time, so that no more than one page's text is held.
     ChapterTextWriter text(unicode_);
     const size_t count = plan_.chapters().size();
-    size_t next = 0;  // chapters before it are started
+    size_t next = 0;  // the next chapter to start; the one before it is being written
     auto reach = [&](size_t chapter) -> Status {
         for (; next <= chapter && next <= count; ++next) {
             if (next > 0) {
@@ -352,7 +352,7 @@ void Importer::StartChapter(size_t index, ChapterTextWriter* text) {
 Status Importer::EndChapter(size_t index, ChapterTextWriter* text, Manifest* manifest) {
     const ChapterPlan::Chapter& chapter = plan_.chapters()[index];
     const std::string what = "chapter " + std::to_string(index + 1);
-    const Status written = text->Close();
+    Status written = text->Close();
     ReportReplaced(text->replaced(), what + " text");
     // `make` would refuse a chapter the reader does not show: so is the import.
     if (const std::optional<int64_t> size = text->storedSize()) {

@@ -98,8 +98,9 @@ void ChapterTextWriter::Put(std::string_view fitted) {
         EncodingReport report;
         const std::optional<std::string> stored =
             ChapterTextToWindows1252(fitted, options, &report);
-        // Never so for fitted text (it is UTF-8, and Windows-1252's unless the book is a
-        // Unicode book), as make would say.
+        // Fitted text always converts (it is UTF-8, and holds only what Windows-1252 holds
+        // unless the book is a Unicode book); were it not to, no size is known and make
+        // would name why.
         storable_ = stored.has_value();
         if (storable_) {
             stored_ += int64_t(stored->size());
