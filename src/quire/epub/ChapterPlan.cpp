@@ -50,11 +50,12 @@ struct PartOutline {
     std::optional<char32_t> pictureTextUnfitting;  // the first in its alternative texts
 };
 
-// The first character of texts, in order, that Windows-1252 cannot hold.
-std::optional<char32_t> FirstUnfitting(const std::vector<std::string_view>& texts) {
+// The first character of the texts, in order, that Windows-1252 cannot hold.
+template <typename Texts, typename TextOf>
+std::optional<char32_t> FirstUnfitting(const Texts& texts, TextOf textOf) {
     char32_t first = 0;
-    for (std::string_view text : texts) {
-        if (!FitsWindows1252(text, &first)) return first;
+    for (const auto& text : texts) {
+        if (!FitsWindows1252(textOf(text), &first)) return first;
     }
     return std::nullopt;
 }
@@ -80,11 +81,10 @@ PartOutline Outline(const FlatSegment& segment, const std::string& base) {
     part.sounds = int(segment.sounds.size());
     if (!segment.sounds.empty()) part.sound = ResolveHref(base, segment.sounds.front()).path;
     part.lost = segment.lost;
-    std::vector<std::string_view> texts;
-    for (const FlatBlock& block : segment.blocks) texts.push_back(block.text);
-    part.unfitting = FirstUnfitting(texts);
-    part.pictureTextUnfitting =
-        FirstUnfitting({segment.pictureTexts.begin(), segment.pictureTexts.end()});
+    part.unfitting = FirstUnfitting(
+        segment.blocks, [](const FlatBlock& block) -> std::string_view { return block.text; });
+    part.pictureTextUnfitting = FirstUnfitting(
+        segment.pictureTexts, [](const std::string& text) -> std::string_view { return text; });
     return part;
 }
 
@@ -107,7 +107,6 @@ void ChapterPlan::Read(const EpubArchive& archive, const EpubPackage& package,
     // of contents names any place with text at all; outlines[i] belongs to pages_[i].
     std::vector<std::vector<PartOutline>> outlines;
     bool tocNamesText = false;
-    std::string pageBytes;
     // A page is read once, however often the reading order names it: a few bytes of package
     // could otherwise make one large page into any number of copies.
     std::set<std::string> pagesRead;
@@ -123,6 +122,7 @@ void ChapterPlan::Read(const EpubArchive& archive, const EpubPackage& package,
                          item.path + " (" + item.mediaType + ")");
             continue;
         }
+        std::string pageBytes;
         if (Status s = archive.Read(item.path, &pageBytes); !s.ok()) {
             report->Lost("pages that cannot be read left out", s.message());
             continue;
@@ -250,8 +250,8 @@ void ChapterPlan::Read(const EpubArchive& archive, const EpubPackage& package,
 }
 
 Status ChapterPlan::ForEachPart(const EpubArchive& archive, const PartVisitor& visit) const {
-    std::string bytes;
     for (const Page& page : pages_) {
+        std::string bytes;
         if (Status s = archive.Read(page.path, &bytes); !s.ok()) {
             return Status::IoError(page.path + ": cannot be read again: " + s.message());
         }
