@@ -21,7 +21,9 @@ reports are compared by SHA-1:
   - small.epub: 2 pages of 64 KiB, the baseline every import row is divided by;
   - many-pages.epub: 16 distinct pages of 60 MiB of paragraphs (960 MiB of text), packed into
     about 1 MiB;
-  - one-page-16-times.epub: one such page that the reading order names 16 times.
+  - one-page-16-times.epub: one such page that the reading order names 16 times;
+  - dense-page.epub: one page of 16 MiB of paragraphs of one letter each, where the parsed
+    page, not the book, is what costs.
 
 Usage: bench/tool_memory.py [--import] BEFORE_QUIRE AFTER_QUIRE [WORK_DIR [READER_PROBE]]
   BEFORE_QUIRE  a quire program built from the commit to compare against
@@ -74,9 +76,9 @@ def write_lone_crs(path):
     os.replace(path + ".part", path)
 
 
-def write_epub(path, pages, page_bytes, times=1):
-    """An EPUB 3 of `pages` distinct pages of about page_bytes each (paragraphs of 1,000 letters
-    that name their page), the reading order naming them all `times` times over."""
+def write_epub(path, pages, page_bytes, times=1, letters=1000):
+    """An EPUB 3 of `pages` distinct pages of about page_bytes each (paragraphs that name their
+    page and hold `letters` letters), the reading order naming them all `times` times over."""
     items = '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>'
     items += "".join(f'<item id="p{i}" href="p{i}.xhtml" media-type="application/xhtml+xml"/>'
                      for i in range(pages))
@@ -99,7 +101,7 @@ def write_epub(path, pages, page_bytes, times=1):
         epub.writestr("EPUB/package.opf", package)
         epub.writestr("EPUB/nav.xhtml", nav)
         for i in range(pages):
-            paragraph = f"<p>Page {i + 1}: " + "w" * 1000 + "</p>\n"
+            paragraph = f"<p>Page {i + 1}: " + "w" * letters + "</p>\n"
             body = paragraph * max(1, page_bytes // len(paragraph))
             epub.writestr(f"EPUB/p{i}.xhtml",
                           '<?xml version="1.0"?><html xmlns="http://www.w3.org/1999/xhtml">'
@@ -123,7 +125,8 @@ def tree_digest(directory):
 def import_rows(before, after, work):
     epubs = [("small.epub", "2 pages of 64 KiB", (2, 64 * 1024)),
              ("many-pages.epub", "16 distinct pages of 60 MiB", (16, 60 << 20)),
-             ("one-page-16-times.epub", "1 page of 60 MiB named 16 times", (1, 60 << 20, 16))]
+             ("one-page-16-times.epub", "1 page of 60 MiB named 16 times", (1, 60 << 20, 16)),
+             ("dense-page.epub", "1 page of 16 MiB, 1-letter paragraphs", (1, 16 << 20, 1, 1))]
     print(f"{'EPUB: quire import':<40} | {'before':<38} | {'after':<38} | memory ratio | "
           "to small (before, after) | same output")
     small = None
