@@ -241,8 +241,9 @@ ToolRun QuireTest::Run(const std::string& program, const std::vector<std::string
     ToolRun run;
     int status = 0;
     bool ended = false;
+    struct rusage usage {};
     for (int waited = 0; pid > 0 && waited < timeoutSeconds * 100; ++waited) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
+        if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
             ended = true;
             break;
         }
@@ -254,6 +255,7 @@ ToolRun QuireTest::Run(const std::string& program, const std::vector<std::string
         ADD_FAILURE() << program << " still ran after " << timeoutSeconds << " s";
     } else if (ended && WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
+        run.peakKiB = usage.ru_maxrss;
     }
     run.out = ReadFile(outPath);
     run.err = ReadFile(errPath);

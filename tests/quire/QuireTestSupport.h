@@ -24,6 +24,7 @@ struct ToolRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    long peakKiB = 0;  // the program's peak resident memory (ru_maxrss), in KiB
 };
 
 // The contents block of a book file as lines (CR LF removed), and a way to write it back

@@ -13,16 +13,26 @@ const std::string kXhtml11 =
     "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body>";
 
-// An EPUB 2 of one page and a font; extra entries (name, bytes) are added as given.
-void WriteEpub(const fs::path& path, const std::string& page,
+// An EPUB 2 of pages in reading order (the first "a.xhtml", then "a2.xhtml", ...) and a font;
+// extra entries (name, bytes) are added as given.
+void WriteEpub(const fs::path& path, const std::vector<std::string>& pages,
                const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    std::string items;
+    std::string spine;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string id = "a" + (i == 0 ? std::string() : std::to_string(i + 1));
+        items += "<item id=\"" + id + "\" href=\"" + id +
+                 ".xhtml\" media-type=\"application/xhtml+xml\"/>";
+        spine += "<itemref idref=\"" + id + "\"/>";
+    }
     const std::string opf =
         "<?xml version=\"1.0\"?><package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">"
         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Caf&#233;</dc:title>"
-        "</metadata><manifest>"
-        "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "</metadata><manifest>" +
+        items +
         "<item id=\"f\" href=\"f.ttf\" media-type=\"application/x-font-ttf\"/>"
-        "</manifest><spine><itemref idref=\"a\"/></spine></package>";
+        "</manifest><spine>" +
+        spine + "</spine></package>";
     ReplacingFile out(path.string());
     ASSERT_TRUE(out.Open().ok());
     ZipWriter zip(out, 0);
@@ -34,7 +44,10 @@ void WriteEpub(const fs::path& path, const std::string& page,
                     .ok());
     for (const auto& [name, bytes] : extra) ASSERT_TRUE(zip.Add(name, bytes).ok());
     ASSERT_TRUE(zip.Add("OEBPS/content.opf", opf).ok());
-    ASSERT_TRUE(zip.Add("OEBPS/a.xhtml", page).ok());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string name = "OEBPS/a" + (i == 0 ? std::string() : std::to_string(i + 1));
+        ASSERT_TRUE(zip.Add(name + ".xhtml", pages[i]).ok());
+    }
     ASSERT_TRUE(zip.Add("OEBPS/f.ttf", "font").ok());
     ASSERT_TRUE(zip.Finish().ok());
     ASSERT_TRUE(out.Commit(/*executable=*/false).ok());
@@ -78,7 +91,7 @@ TEST_F(QuireTest, AnEncryptedEpubIsRefusedAndFontObfuscationIsNot) {
         SCOPED_TRACE(c.what);
         fs::remove_all(Path("e-items"));
         fs::remove(Path("e.toml"));
-        WriteEpub(Path("e.epub"), page, {{"META-INF/encryption.xml", c.list}});
+        WriteEpub(Path("e.epub"), {page}, {{"META-INF/encryption.xml", c.list}});
         const ToolRun run = Quire({"import", "e.epub", "-o", "e.toml"});
         if (*c.refusal == '\0') {
             EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -96,7 +109,7 @@ TEST_F(QuireTest, AnEncryptedEpubIsRefusedAndFontObfuscationIsNot) {
 // still become their characters in the chapter text.
 TEST_F(QuireTest, XhtmlNamedEntitiesSurviveImport) {
     WriteEpub(Path("n.epub"),
-              kXhtml11 + "<p>Caf&eacute; &mdash; l&rsquo;eau&nbsp;&copy;</p></body></html>");
+              {kXhtml11 + "<p>Caf&eacute; &mdash; l&rsquo;eau&nbsp;&copy;</p></body></html>"});
     const ToolRun run = Quire({"import", "n.epub", "-o", "n.toml"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     bool found = false;
@@ -114,11 +127,42 @@ TEST_F(QuireTest, XhtmlNamedEntitiesSurviveImport) {
 TEST_F(QuireTest, ImportTakesAChapterPastTheTextBoxsSize) {
     std::string body;
     while (body.size() < 17u << 20) body += "<p>" + std::string(1000, 'w') + "</p>";
-    WriteEpub(Path("big.epub"), kXhtml11 + body + "</body></html>");
+    WriteEpub(Path("big.epub"), {kXhtml11 + body + "</body></html>"});
     const ToolRun run = Quire({"import", "big.epub", "-o", "big.toml"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("larger than the reader shows"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(Path("big.toml")));
+}
+
+// Import holds a page at a time, not the book: an EPUB of many distinct pages, each a few MiB
+// of text that packs into a few KiB, takes about what one page takes. When every page was held
+// until the chapters were written, 24 pages of 4 MiB took 8 times what 2 of them took.
+TEST_F(QuireTest, ImportMemoryFollowsThePageNotTheBook) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
+#endif
+    auto pagesOf = [](int count) {
+        std::vector<std::string> pages;
+        for (int i = 0; i < count; ++i) {
+            const std::string paragraph =
+                "<p>Page " + std::to_string(i + 1) + " " + std::string(1000, 'w') + "</p>";
+            std::string body;
+            while (body.size() < 4u << 20) body += paragraph;
+            pages.push_back(kXhtml11 + body + "</body></html>");
+        }
+        return pages;
+    };
+    WriteEpub(Path("two.epub"), pagesOf(2));
+    WriteEpub(Path("many.epub"), pagesOf(24));
+    ASSERT_LT(fs::file_size(Path("many.epub")), 1u << 20);
+    const ToolRun two = Quire({"import", "two.epub", "-o", "two.toml"});
+    const ToolRun many = Quire({"import", "many.epub", "-o", "many.toml"});
+    ASSERT_EQ(two.exitCode, 0) << two.err;
+    ASSERT_EQ(many.exitCode, 0) << many.err;
+    // Every page's text is carried over, into the one chapter they make.
+    EXPECT_GT(fs::file_size(Path("many-items/chapter-001.txt")), 23u * (4u << 20));
+    EXPECT_LT(many.peakKiB, 2 * two.peakKiB)
+        << "24 pages: " << many.peakKiB << " KiB, 2 pages: " << two.peakKiB << " KiB";
 }
 
 // The manifest's comment names the EPUB; a name that is not UTF-8 or holds a line end keeps the
@@ -127,7 +171,7 @@ TEST_F(QuireTest, ImportedManifestsOfAwkwardlyNamedEpubsAreReadByMake) {
     for (const std::string name : {"caf\xE9.epub", "two\rlines.epub", "esc\x1B.epub"}) {
         SCOPED_TRACE(name);
         fs::remove_all(Path("i-items"));
-        WriteEpub(Path(name), kXhtml11 + "<p>Text</p></body></html>");
+        WriteEpub(Path(name), {kXhtml11 + "<p>Text</p></body></html>"});
         const ToolRun run = Quire({"import", Path(name).string(), "-o", Path("i.toml").string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const ToolRun made = Quire({"make", Path("i.toml").string(), "-o", Path("i").string(),
