@@ -26,15 +26,17 @@ class ChapterPager : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // The text box shows chapters of up to kLargestBoxChapter bytes with no more than
-    // kMostBoxLines line breaks, in about a second at most; the pager shows the rest. The box
-    // spends about 4 N bytes on a chapter of N bytes in one line and 6.5 N on 80-character
-    // lines, and a few hundred bytes and microseconds a line however short: 16 MiB of lone CRs
-    // took it 82 s and 1.87 GB.
-    static constexpr int64_t kLargestBoxChapter = int64_t(16) * 1024 * 1024;
-    static constexpr int64_t kMostBoxLines = int64_t(256) * 1024;
+    // kMostBoxLines line breaks; the pager shows the rest. The box lays out the whole chapter
+    // when it is chosen (and again at every text size): about 14 ns of processor time a byte and
+    // 4.5 us a line, 4 N bytes of memory for N bytes in one line and 6.5 N for short lines
+    // (bench/large_chapters.py). At these bounds that is at most about 0.15 s, where 16 MiB of
+    // prose lines took 0.7 s and 16 MiB of lone CRs 82 s and 1.87 GB; ordinary chapters, of
+    // paragraphs of hundreds of bytes, stay in the box up to 4 MiB.
+    static constexpr int64_t kLargestBoxChapter = int64_t(4) * 1024 * 1024;
+    static constexpr int64_t kMostBoxLines = int64_t(16) * 1024;
     // The most a copy from the pager carries, in bytes: a larger selection is refused with a
-    // message rather than built as text of twice its size (the text box's largest chapter).
-    static constexpr int64_t kLargestCopy = kLargestBoxChapter;
+    // message rather than built as text of twice its size.
+    static constexpr int64_t kLargestCopy = int64_t(16) * 1024 * 1024;
 
     explicit ChapterPager(QWidget* parent = nullptr);
 
