@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QTextLayout>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,10 +21,13 @@ namespace quire {
 // stands for byte positions; the wheel, the arrows of the bar and the reading keys move by
 // screen lines and pages.
 //
-// It offers what the text box offers a reader: the caret and selection keys, selection with
-// the mouse, and Ctrl with the wheel for text sizes. Escape and Enter do nothing in it. The
-// caret and selection are byte offsets on character boundaries. What leaves it (copy) is
-// decided by the window, which asks for selectedCharacters().
+// It offers what the text box offers a reader: the caret (blinking while it has the focus) and
+// selection keys, selection with the mouse (a double click a word, a triple click the chapter
+// line), and Ctrl with the wheel for text sizes. Escape and Enter do nothing in it. The caret and
+// selection are byte offsets on character boundaries. What leaves it by copy is decided by the
+// window, which asks for the selection's characters; a selection made with the mouse becomes
+// the X11 primary selection, as the text box's does, when copying is allowed and it is no larger
+// than a copy carries (nothing, else).
 class ChapterPager : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -87,7 +93,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A double click selects the word under it.
+    // A double click selects the word under it; a press soon after, near it, is a triple click
+    // and selects the chapter line under it, line break included, as in the text box.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -135,6 +142,12 @@ private:
     // Where `offset` is among the shown lines: the unit's index and its line, if shown.
     std::optional<std::pair<size_t, int>> LineOf(int64_t offset) const;
     int64_t Moved(Motion motion);
+    // Whether a left press at `at` follows a double click closely enough to be a triple one.
+    bool IsTripleClick(const QPoint& at) const;
+    // The mouse's selection as the X11 primary selection (see the class comment).
+    void OfferPrimarySelection();
+    // The caret shown again and its blinking started over: after every move, and on focus.
+    void RestartBlink();
     int64_t MovedByLines(int lines);
     int64_t MovedByPage(int direction);
 
@@ -149,7 +162,11 @@ private:
     int pendingAction_ = 0;  // the scroll bar's last action, until its value changes
     bool dragging_ = false;
     bool copyAllowed_ = true;
-    int wheelAngle_ = 0;  // eighths of a degree turned with Ctrl, not yet a whole notch
+    int wheelAngle_ = 0;              // eighths of a degree turned with Ctrl, not yet a whole notch
+    QElapsedTimer sinceDoubleClick_;  // invalid when no double click may start a triple one
+    QPoint doubleClickAt_;
+    QTimer blink_;
+    bool caretShown_ = true;  // the blinking caret's phase
 };
 
 }  // namespace quire
