@@ -56,8 +56,8 @@ void Tmain::FindDialogFind() {
         // (or its mapped pages) would make the reader's memory follow the chapter's size.
         const PagedChapter& shown = pager->chapter();
         WaitCursor hourglass;
-        const auto read = [&shown](int64_t offset, int64_t length) {
-            return shown.Read(offset, length);
+        const auto read = [&shown](int64_t offset, int64_t length, std::string* into) {
+            return shown.ReadInto(offset, length, into);
         };
         if (const std::optional<int64_t> hit = find_.FindNext(shown.size(), read, *findText))
             SelectFound(*hit, find_.hitLength());

@@ -63,10 +63,10 @@ std::optional<int64_t> ChapterFind::FindNext(int64_t size, const ChapterReader& 
     // whole in it; a hit starting past it is found again, whole, by the next window. UTF-8
     // finds its own character starts, so a window may begin inside a character.
     const int64_t overlap = 4 * int64_t(findText.size());
+    std::string window;
     for (int64_t base = std::max<int32_t>(position_, 0); base < size; base += kWindow) {
         const int64_t want = std::min(kWindow + overlap, size - base);
-        const std::string window = read(base, want);
-        if (int64_t(window.size()) < want) return std::nullopt;
+        if (!read(base, want, &window) || int64_t(window.size()) != want) return std::nullopt;
         int64_t length = 0;
         const int64_t hit = HitIn(window, 0, findText, &length);
         if (hit < 0 || (hit >= kWindow && base + want < size)) continue;

@@ -31,15 +31,15 @@ public:
     // The byte offset of the next hit of findText (not empty) in chapter, if any.
     std::optional<int64_t> FindNext(std::string_view chapter, std::string_view findText);
 
-    // The bytes [offset, offset + length) of a chapter too large to hold whole, cut at its end;
-    // fewer when the read fails.
-    using ChapterReader = std::function<std::string(int64_t offset, int64_t length)>;
+    // Puts the bytes [offset, offset + length) of a chapter too large to hold whole into *into
+    // (whose room is used again from one read to the next); false when they cannot all be read.
+    using ChapterReader = std::function<bool(int64_t offset, int64_t length, std::string* into)>;
     // The most a windowed search reads at once, in bytes, besides the overlap of a hit's
     // greatest length that lets a hit across a window's edge be found whole.
     static constexpr int64_t kWindow = int64_t(4) * 1024 * 1024;
     // The same step over a chapter of `size` bytes read through `read` a window at a time, so
     // that what it holds follows the window, not the chapter: the hits are those FindNext
-    // finds in the whole chapter. A read that comes short ends the search as finding nothing.
+    // finds in the whole chapter. A read that fails ends the search as finding nothing.
     std::optional<int64_t> FindNext(int64_t size, const ChapterReader& read,
                                     std::string_view findText);
     // The last hit's length in bytes: the find text's own, but in a Unicode book, where a

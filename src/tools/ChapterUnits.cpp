@@ -30,12 +30,20 @@ void ChapterUnits::Close() {
 }
 
 std::string ChapterUnits::Read(int64_t offset, int64_t length) const {
+    std::string bytes;
+    ReadInto(offset, length, &bytes);
+    return bytes;
+}
+
+bool ChapterUnits::ReadInto(int64_t offset, int64_t length, std::string* into) const {
     offset = std::clamp<int64_t>(offset, 0, size_);
     length = std::clamp<int64_t>(length, 0, size_ - offset);
-    std::string bytes(size_t(length), '\0');
-    if (length > 0 && !file_->ReadAt(start_ + offset, bytes.data(), bytes.size()).ok())
-        bytes.clear();
-    return bytes;
+    into->resize(size_t(length));
+    if (length > 0 && !file_->ReadAt(start_ + offset, into->data(), into->size()).ok()) {
+        into->clear();
+        return false;
+    }
+    return true;
 }
 
 int64_t ChapterUnits::CutNear(int64_t k) const {

@@ -50,6 +50,9 @@ public:
 
     // Bytes [offset, offset + length) clamped to the chapter; a read that fails gives nothing.
     std::string Read(int64_t offset, int64_t length) const;
+    // The same into *into, whose room is used again: false (and *into empty) when the read
+    // fails.
+    bool ReadInto(int64_t offset, int64_t length, std::string* into) const;
 
     // The unit that holds `offset` (the last unit for the chapter's end; for an offset on a
     // line break, the unit the break ends).

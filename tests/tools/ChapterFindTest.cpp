@@ -164,9 +164,11 @@ TEST(ChapterFind, WindowedSearchFindsWhatTheWholeChapterGives) {
         for (const Placed& placed : c.placed)
             chapter.replace(size_t(placed.at), placed.text.size(), placed.text);
         int64_t largestRead = 0;
-        const auto read = [&chapter, &largestRead](int64_t offset, int64_t length) {
+        const auto read = [&chapter, &largestRead](int64_t offset, int64_t length,
+                                                   std::string* into) {
             largestRead = std::max(largestRead, length);
-            return chapter.substr(size_t(offset), size_t(length));
+            *into = chapter.substr(size_t(offset), size_t(length));
+            return true;
         };
         ChapterFind windowed, whole;
         windowed.SetEncoding(c.encoding);
@@ -183,10 +185,13 @@ TEST(ChapterFind, WindowedSearchFindsWhatTheWholeChapterGives) {
         EXPECT_EQ(windowed.position(), whole.position());
         EXPECT_LE(largestRead, kEdge + 4 * int64_t(c.findText.size()));
     }
-    // A read that comes short (the book cut meanwhile) finds nothing and moves nothing.
+    // A read that fails (the book cut meanwhile) finds nothing and moves nothing.
     ChapterFind cut;
-    EXPECT_FALSE(cut.FindNext(
-        3 * kEdge, [](int64_t, int64_t) { return std::string("needle"); }, "needle"));
+    const auto cutShort = [](int64_t, int64_t, std::string* into) {
+        *into = "needle";
+        return false;
+    };
+    EXPECT_FALSE(cut.FindNext(3 * kEdge, cutShort, "needle"));
     EXPECT_EQ(cut.position(), 0);
 }
 
