@@ -1,0 +1,131 @@
+// Opens chapter 1 of a book in the real window, then runs one of its tools on it and prints
+// marks, NS being CLOCK_MONOTONIC in nanoseconds:
+//   chapter_tools_probe BOOK find TEXT
+//     "shown NS" once the chapter is shown, "found NS AT" after one Find Next (AT: the hit's
+//     byte offset in the pager, its position in the text box; -1 when nothing was found), then
+//     "peak KB", the process's peak resident memory (VmHWM).
+//   chapter_tools_probe BOOK print PDF SECONDS
+//     "clicked NS" at the Print button, "dialog NS" when the print dialog is up (it is
+//     accepted at once), "first NS" when the PDF file first holds a page's text (its size past
+//     the first page's), then after SECONDS of printing "pdf BYTES" and "peak KB", and the
+//     process ends in the middle of the job; a shorter job ends with "done NS", then the same (a
+//     run that ends so leaves a work directory behind, which the next reader's start removes).
+// (bench/large_chapters.py runs it.)
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/FindDialog.h"
+#include "reader/ChapterList.h"
+#include "reader/ChapterPager.h"
+#include "reader/ChapterTextBox.h"
+#include "reader/Tmain.h"
+
+using namespace quire;
+
+namespace {
+
+long long Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void PrintPeak() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            std::printf("peak %s\n", line.mid(6).trimmed().split(' ').front().constData());
+    std::fflush(stdout);
+}
+
+// The PDF's size once its first page is written: its header, the page's text and objects.
+constexpr qint64 kFirstPageBytes = 4096;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return 2;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Tmain w{std::string(argv[1])};
+    if (w.halted()) return 1;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return 1;
+    w.findChild<ChapterList*>(QStringLiteral("chapters"))->setCurrentRow(0);
+    w.chaptersClick();
+    QCoreApplication::processEvents();
+    const QString tool = QString::fromLocal8Bit(argv[2]);
+    if (tool == QLatin1String("find")) {
+        std::printf("shown %lld\n", Now());
+        auto* dialog = w.findChild<FindDialog*>();
+        if (!dialog) return 1;
+        dialog->edit()->setText(QString::fromLocal8Bit(argv[3]));
+        w.FindDialogFind();
+        // The hit as the view shows it: a byte offset in the pager, a position in the box.
+        auto* pager = w.findChild<ChapterPager*>(QStringLiteral("pager"));
+        auto* box = w.findChild<ChapterTextBox*>(QStringLiteral("textbox"));
+        long long hit = -1;
+        if (pager->isVisible() && pager->hasSelection()) hit = pager->selectionStart();
+        if (box->isVisible() && box->textCursor().hasSelection())
+            hit = box->textCursor().selectionStart();
+        std::printf("found %lld %lld\n", Now(), hit);
+        PrintPeak();
+        return 0;
+    }
+    if (tool != QLatin1String("print") || argc < 5) return 2;
+    const QString pdf = QString::fromLocal8Bit(argv[3]);
+    const int seconds = std::atoi(argv[4]);
+    QFile::remove(pdf);  // its size tells when the first page is written
+    w.Printer().setOutputFormat(QPrinter::PdfFormat);
+    w.Printer().setOutputFileName(pdf);
+    // The dialog is accepted as soon as it is up; from then on the file is watched from the
+    // job's own event passes (the job lets them through to keep the window painted).
+    QTimer accept;
+    QObject::connect(&accept, &QTimer::timeout, [&accept] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QPrintDialog*>(top);
+            if (!dialog || !dialog->isVisible()) continue;
+            std::printf("dialog %lld\n", Now());
+            accept.stop();
+            dialog->accept();
+            return;
+        }
+    });
+    accept.start(1);
+    QElapsedTimer printing;
+    QTimer watch;
+    bool first = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!first && QFileInfo(pdf).size() > kFirstPageBytes) {
+            first = true;
+            std::printf("first %lld\n", Now());
+            printing.start();
+        }
+        if (first && printing.elapsed() >= seconds * 1000) {
+            std::printf("pdf %lld\n", static_cast<long long>(QFileInfo(pdf).size()));
+            PrintPeak();
+            _exit(0);
+        }
+    });
+    watch.start(1);
+    std::printf("clicked %lld\n", Now());
+    w.printbuttonClick();
+    // A job shorter than SECONDS ends here.
+    std::printf("done %lld\n", Now());
+    std::printf("pdf %lld\n", static_cast<long long>(QFileInfo(pdf).size()));
+    PrintPeak();
+    return 0;
+}
