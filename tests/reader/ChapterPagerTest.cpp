@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -253,6 +255,26 @@ TEST_F(LargeChapter, TripleClickSelectsTheLine) {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(pager->viewport(), Qt::LeftButton, {}, inWord);
     EXPECT_FALSE(pager->hasSelection());
+}
+
+// The caret blinks while the pager has the focus, and shows again at once when it moves.
+TEST_F(LargeChapter, CaretBlinksAndShowsWhenItMoves) {
+    if (QApplication::cursorFlashTime() <= 0) GTEST_SKIP() << "the platform's caret is steady";
+    ChapterPager* pager = Pager(*window_);
+    Key(Qt::Key_Right);
+    const QRect around = pager->CharacterRect(1)->adjusted(-2, 0, 0, 0);
+    const QImage shown = pager->viewport()->grab(around).toImage();
+    QImage later = shown;
+    QElapsedTimer waited;
+    waited.start();
+    while (later == shown && waited.elapsed() < 2 * QApplication::cursorFlashTime()) {
+        QTest::qWait(50);
+        later = pager->viewport()->grab(around).toImage();
+    }
+    EXPECT_NE(later, shown) << "the caret never went out";
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(pager->viewport()->grab(around).toImage(), shown);
 }
 
 // Find reads the pager's chapter a window at a time: a hit across a window's edge is found
