@@ -11,7 +11,6 @@
 //     process ends in the middle of the job; a shorter job ends with "done NS", then the same (a
 //     run that ends so leaves a work directory behind, which the next reader's start removes).
 // (bench/large_chapters.py runs it.)
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,11 +20,11 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "ChapterProbe.h"
 #include "platform/FindDialog.h"
 #include "reader/ChapterList.h"
 #include "reader/ChapterPager.h"
@@ -36,22 +35,8 @@ using namespace quire;
 
 namespace {
 
-long long Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-void PrintPeak() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            std::printf("peak %s\n", line.mid(6).trimmed().split(' ').front().constData());
-    std::fflush(stdout);
-}
-
-// The PDF's size once its first page is written: its header, the page's text and objects.
+// Past this size the PDF holds its first page: more than its header and the page's objects.
+// The file is written in blocks of 16 KiB, so the first shows once a few pages are done.
 constexpr qint64 kFirstPageBytes = 4096;
 
 }  // namespace
@@ -60,16 +45,15 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Tmain w{std::string(argv[1])};
-    if (w.halted()) return 1;
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return 1;
+    const std::unique_ptr<Tmain> window = ShowBookWindow(argv[1]);
+    if (!window) return 1;
+    Tmain& w = *window;
     w.findChild<ChapterList*>(QStringLiteral("chapters"))->setCurrentRow(0);
     w.chaptersClick();
     QCoreApplication::processEvents();
     const QString tool = QString::fromLocal8Bit(argv[2]);
     if (tool == QLatin1String("find")) {
-        std::printf("shown %lld\n", Now());
+        std::printf("shown %lld\n", ProbeNow());
         auto* dialog = w.findChild<FindDialog*>();
         if (!dialog) return 1;
         dialog->edit()->setText(QString::fromLocal8Bit(argv[3]));
@@ -81,8 +65,8 @@ int main(int argc, char** argv) {
         if (pager->isVisible() && pager->hasSelection()) hit = pager->selectionStart();
         if (box->isVisible() && box->textCursor().hasSelection())
             hit = box->textCursor().selectionStart();
-        std::printf("found %lld %lld\n", Now(), hit);
-        PrintPeak();
+        std::printf("found %lld %lld\n", ProbeNow(), hit);
+        PrintPeakMemory();
         return 0;
     }
     if (tool != QLatin1String("print") || argc < 5) return 2;
@@ -98,7 +82,7 @@ int main(int argc, char** argv) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QPrintDialog*>(top);
             if (!dialog || !dialog->isVisible()) continue;
-            std::printf("dialog %lld\n", Now());
+            std::printf("dialog %lld\n", ProbeNow());
             accept.stop();
             dialog->accept();
             return;
@@ -111,21 +95,21 @@ int main(int argc, char** argv) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!first && QFileInfo(pdf).size() > kFirstPageBytes) {
             first = true;
-            std::printf("first %lld\n", Now());
+            std::printf("first %lld\n", ProbeNow());
             printing.start();
         }
         if (first && printing.elapsed() >= seconds * 1000) {
             std::printf("pdf %lld\n", static_cast<long long>(QFileInfo(pdf).size()));
-            PrintPeak();
+            PrintPeakMemory();
             _exit(0);
         }
     });
     watch.start(1);
-    std::printf("clicked %lld\n", Now());
+    std::printf("clicked %lld\n", ProbeNow());
     w.printbuttonClick();
     // A job shorter than SECONDS ends here.
-    std::printf("done %lld\n", Now());
+    std::printf("done %lld\n", ProbeNow());
     std::printf("pdf %lld\n", static_cast<long long>(QFileInfo(pdf).size()));
-    PrintPeak();
+    PrintPeakMemory();
     return 0;
 }
