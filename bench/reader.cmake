@@ -20,6 +20,9 @@ if(TARGET quire_window)
   # Large chapters, from choosing to the painted text (large_chapters.py).
   add_executable(chapter_open_probe ChapterOpenProbe.cpp)
   target_link_libraries(chapter_open_probe PRIVATE quire_window Qt6::Test)
+  # Find and Print on a large chapter: time and peak memory (large_chapters.py).
+  add_executable(chapter_tools_probe ChapterToolsProbe.cpp)
+  target_link_libraries(chapter_tools_probe PRIVATE quire_window Qt6::Test Qt6::PrintSupport)
   add_executable(make_large_chapter_books MakeLargeChapterBooks.cpp)
   target_link_libraries(make_large_chapter_books PRIVATE quire_container)
 endif()

@@ -1,13 +1,10 @@
 #include "reader/ChapterPager.h"
 
 #include <QAccessible>
-#include <QContextMenuEvent>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QTextOption>
 #include <QWheelEvent>
 #include <algorithm>
@@ -30,6 +27,21 @@ ChapterPager::ChapterPager(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { pendingAction_ = action; });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChapterPager::ScrollBarMoved);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        caretShown_ = !caretShown_;
+        if (const auto rect = CharacterRect(caret_))
+            viewport()->update(rect->adjusted(-2, 0, 2, 0));
+    });
+}
+
+void ChapterPager::RestartBlink() {
+    caretShown_ = true;
+    // Half the system's flash time each way; none (a steady caret) where it is 0.
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        blink_.start(flash / 2);
+    else
+        blink_.stop();
 }
 
 bool ChapterPager::ShowChapter(const std::string& path, int64_t start, int64_t length,
@@ -281,6 +293,7 @@ int64_t ChapterPager::OffsetAt(const QPoint& point) const {
 void ChapterPager::SetCaret(int64_t offset, bool keepAnchor) {
     caret_ = chapter_.BoundaryAtOrBefore(offset);
     if (!keepAnchor) anchor_ = caret_;
+    RestartBlink();
     EnsureCaretVisible();
     viewport()->update();
     if (QAccessible::isActive()) {
@@ -292,6 +305,7 @@ void ChapterPager::SetCaret(int64_t offset, bool keepAnchor) {
 void ChapterPager::SelectBytes(int64_t offset, int64_t length) {
     anchor_ = chapter_.BoundaryAtOrBefore(offset);
     caret_ = chapter_.BoundaryAtOrBefore(offset + length);
+    RestartBlink();
     // The hit's first character goes to the top third of the view, unless it is shown whole.
     const auto rect = CharacterRect(anchor_);
     const auto end = CharacterRect(std::max(anchor_, chapter_.PreviousBoundary(caret_)));
@@ -478,74 +492,14 @@ void ChapterPager::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void ChapterPager::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
-    dragging_ = true;
-    caret_ = OffsetAt(event->position().toPoint());
-    if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = caret_;
-    viewport()->update();
-    event->accept();
-}
-
-void ChapterPager::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_) return QAbstractScrollArea::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    // Dragging past the top or bottom edge scrolls a line at a time.
-    if (at.y() < 0) ScrollLines(-1);
-    if (at.y() >= viewport()->height()) ScrollLines(1);
-    caret_ = OffsetAt(QPoint(at.x(), std::clamp(at.y(), 0, viewport()->height() - 1)));
-    viewport()->update();
-    event->accept();
-}
-
-void ChapterPager::mouseReleaseEvent(QMouseEvent* event) {
-    dragging_ = false;
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void ChapterPager::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    dragging_ = false;
-    const int64_t at = OffsetAt(event->position().toPoint());
-    const auto line = LineOf(at);
-    if (!line) return;
-    const Shown& shown = shown_[line->first];
-    const int c = shown.text.CharacterOf(at - shown.unit.start);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown.text.text);
-    words.setPosition(c);
-    int first = c;
-    if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
-        first = std::max<qsizetype>(0, words.toPreviousBoundary());
-    words.setPosition(first);
-    const qsizetype next = words.toNextBoundary();
-    const int last = next < 0 ? int(shown.text.text.size()) : int(next);
-    anchor_ = shown.unit.start + shown.text.byteOf[size_t(first)];
-    caret_ = shown.unit.start + shown.text.byteOf[size_t(last)];
-    viewport()->update();
-    event->accept();
-}
-
-void ChapterPager::contextMenuEvent(QContextMenuEvent* event) {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pagermenu"));
-    if (copyAllowed_) {
-        QAction* copy = menu->addAction(tr("&Copy"), this, &ChapterPager::copyRequested);
-        copy->setObjectName(QStringLiteral("edit-copy"));
-        copy->setEnabled(hasSelection());
-    }
-    QAction* all = menu->addAction(tr("Select All"), this, &ChapterPager::SelectAll);
-    all->setObjectName(QStringLiteral("select-all"));
-    all->setEnabled(chapter_.size() > 0);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
 void ChapterPager::focusInEvent(QFocusEvent* event) {
+    RestartBlink();
     viewport()->update();
     QAbstractScrollArea::focusInEvent(event);
 }
 
 void ChapterPager::focusOutEvent(QFocusEvent* event) {
+    blink_.stop();
     viewport()->update();
     QAbstractScrollArea::focusOutEvent(event);
 }
@@ -581,7 +535,7 @@ void ChapterPager::paintEvent(QPaintEvent*) {
         painter.setPen(palette().color(QPalette::Text));
         shown.layout->draw(&painter, QPointF(kMargin, shown.y), selections);
     }
-    if (!hasFocus()) return;
+    if (!hasFocus() || !caretShown_) return;
     if (const auto at = LineOf(caret_)) {
         const Shown& shown = shown_[at->first];
         painter.setPen(palette().color(QPalette::Text));

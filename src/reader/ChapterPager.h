@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QTextLayout>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,23 +21,28 @@ namespace quire {
 // stands for byte positions; the wheel, the arrows of the bar and the reading keys move by
 // screen lines and pages.
 //
-// It offers what the text box offers a reader: the caret and selection keys, selection with
-// the mouse, and Ctrl with the wheel for text sizes. Escape and Enter do nothing in it. The
-// caret and selection are byte offsets on character boundaries. What leaves it (copy) is
-// decided by the window, which asks for selectedCharacters().
+// It offers what the text box offers a reader: the caret (blinking while it has the focus) and
+// selection keys, selection with the mouse (a double click a word, a triple click the chapter
+// line), and Ctrl with the wheel for text sizes. Escape and Enter do nothing in it. The caret and
+// selection are byte offsets on character boundaries. What leaves it by copy is decided by the
+// window, which asks for the selection's characters; a selection made with the mouse becomes
+// the X11 primary selection, as the text box's does, when copying is allowed and it is no larger
+// than a copy carries (nothing, else).
 class ChapterPager : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // The text box shows chapters of up to kLargestBoxChapter bytes with no more than
-    // kMostBoxLines line breaks, in about a second at most; the pager shows the rest. The box
-    // spends about 4 N bytes on a chapter of N bytes in one line and 6.5 N on 80-character
-    // lines, and a few hundred bytes and microseconds a line however short: 16 MiB of lone CRs
-    // took it 82 s and 1.87 GB.
-    static constexpr int64_t kLargestBoxChapter = int64_t(16) * 1024 * 1024;
-    static constexpr int64_t kMostBoxLines = int64_t(256) * 1024;
+    // kMostBoxLines line breaks; the pager shows the rest. The box lays out the whole chapter
+    // when it is chosen (and again at every text size): about 14 ns of processor time a byte and
+    // 4.5 us a line, 4 N bytes of memory for N bytes in one line and 6.5 N for short lines
+    // (bench/large_chapters.py). At these bounds that is at most about 0.15 s, where 16 MiB of
+    // prose lines took 0.7 s and 16 MiB of lone CRs 82 s and 1.87 GB; ordinary chapters, of
+    // paragraphs of hundreds of bytes, stay in the box up to 4 MiB.
+    static constexpr int64_t kLargestBoxChapter = int64_t(4) * 1024 * 1024;
+    static constexpr int64_t kMostBoxLines = int64_t(16) * 1024;
     // The most a copy from the pager carries, in bytes: a larger selection is refused with a
-    // message rather than built as text of twice its size (the text box's largest chapter).
-    static constexpr int64_t kLargestCopy = kLargestBoxChapter;
+    // message rather than built as text of twice its size.
+    static constexpr int64_t kLargestCopy = int64_t(16) * 1024 * 1024;
 
     explicit ChapterPager(QWidget* parent = nullptr);
 
@@ -85,7 +93,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A double click selects the word under it.
+    // A double click selects the word under it; a press soon after, near it, is a triple click
+    // and selects the chapter line under it, line break included, as in the text box.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -133,6 +142,12 @@ private:
     // Where `offset` is among the shown lines: the unit's index and its line, if shown.
     std::optional<std::pair<size_t, int>> LineOf(int64_t offset) const;
     int64_t Moved(Motion motion);
+    // Whether a left press at `at` follows a double click closely enough to be a triple one.
+    bool IsTripleClick(const QPoint& at) const;
+    // The mouse's selection as the X11 primary selection (see the class comment).
+    void OfferPrimarySelection();
+    // The caret shown again and its blinking started over: after every move, and on focus.
+    void RestartBlink();
     int64_t MovedByLines(int lines);
     int64_t MovedByPage(int direction);
 
@@ -147,7 +162,11 @@ private:
     int pendingAction_ = 0;  // the scroll bar's last action, until its value changes
     bool dragging_ = false;
     bool copyAllowed_ = true;
-    int wheelAngle_ = 0;  // eighths of a degree turned with Ctrl, not yet a whole notch
+    int wheelAngle_ = 0;              // eighths of a degree turned with Ctrl, not yet a whole notch
+    QElapsedTimer sinceDoubleClick_;  // invalid when no double click may start a triple one
+    QPoint doubleClickAt_;
+    QTimer blink_;
+    bool caretShown_ = true;  // the blinking caret's phase
 };
 
 }  // namespace quire

@@ -5,7 +5,6 @@
 #include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 
-#include "container/MappedRange.h"
 #include "platform/FindDialog.h"
 #include "reader/Announcer.h"
 #include "reader/BookText.h"
@@ -52,15 +51,15 @@ void Tmain::FindDialogFind() {
     }
 
     if (paged_) {
-        // The pager's range of the book is searched where it lies, mapped: copying out a
-        // chapter of a GiB for every step would take longer than the search.
+        // The pager's range of the book is read where it lies, a window at a time: copying out
+        // a chapter of a GiB for every step would take longer than the search, and holding it
+        // (or its mapped pages) would make the reader's memory follow the chapter's size.
         const PagedChapter& shown = pager->chapter();
-        MappedRange mapped;
-        if (shown.size() > 0 &&
-            !mapped.Map(shown.file(), shown.start(), shown.start() + shown.size()))
-            return;
         WaitCursor hourglass;
-        if (const std::optional<int64_t> hit = find_.FindNext(mapped.bytes(), *findText))
+        const auto read = [&shown](int64_t offset, int64_t length, std::string* into) {
+            return shown.ReadInto(offset, length, into);
+        };
+        if (const std::optional<int64_t> hit = find_.FindNext(shown.size(), read, *findText))
             SelectFound(*hit, find_.hitLength());
         else
             AnnounceNotFound();

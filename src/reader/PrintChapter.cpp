@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <functional>
+#include <string>
 #include "reader/ChapterPager.h"
 #include "reader/ChapterTextBox.h"
 
@@ -17,23 +19,26 @@
 namespace quire {
 namespace {
 
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr int64_t kReadChunk = 64 * 1024;
 
-// Sends the chapter text in work, chunk by chunk, through the printed line rules to device,
-// letting the window repaint between lines (see PrintJobGuard).
-void PrintLines(QFile& work, PrinterTextDevice& device, PrintJobGuard& busy) {
+// Prints the chapter text that nextChunk gives, a chunk at a time (empty at its end), through
+// the printed line rules, letting the window repaint between lines (see PrintJobGuard). No job
+// starts when the printer cannot be opened.
+void PrintLines(QWidget* window, QPrinter& printer, const std::function<std::string()>& nextChunk) {
+    PrintJobGuard busy(window);
+    PrinterTextDevice device(printer);
+    if (!device.Open()) return;
+    // The designed font, whatever size the reader chose to read in.
+    device.SetFont(WindowFonts::TextBox());
     PrintLineBuilder lines([&device, &busy](std::string_view line) {
         device.Write(BookText(line));
         device.EndLine();
         busy.KeepResponsive();
     });
     lines.SetUtf8(ShownBookEncoding() == BookEncoding::kUnicode);
-    while (!work.atEnd()) {
-        const QByteArray chunk = work.read(kReadChunk);
-        if (chunk.isEmpty()) break;
-        lines.Feed(std::string_view(chunk.constData(), size_t(chunk.size())));
-    }
+    for (std::string chunk = nextChunk(); !chunk.empty(); chunk = nextChunk()) lines.Feed(chunk);
     lines.Finish();
+    device.Close();
 }
 
 }  // namespace
@@ -49,18 +54,23 @@ void Tmain::printbuttonClick() {
     // Nothing to print, no job started.
     if (paged_ ? pager->chapter().size() == 0 : textbox->document()->isEmpty()) return;
 
+    if (paged_) {
+        // The pager's range is read from the book where it lies, a chunk at a time: a work
+        // file copied out first would take seconds for a chapter of a GiB, and as much room.
+        const PagedChapter& shown = pager->chapter();
+        int64_t at = 0;
+        PrintLines(this, Printer(), [&shown, &at] {
+            std::string chunk = shown.Read(at, kReadChunk);
+            at += int64_t(chunk.size());
+            return chunk;
+        });
+        return;
+    }
     session_.DiscardPendingError();
     const WorkFile chapter = session_.ExtractChapterText(shownChapterRange());
     QFile work(QString::fromStdString(chapter.path()));
     if (!work.open(QIODevice::ReadOnly)) return;
-
-    PrintJobGuard busy(this);
-    PrinterTextDevice device(Printer());
-    if (!device.Open()) return;
-    // The designed font, whatever size the reader chose to read in.
-    device.SetFont(WindowFonts::TextBox());
-    PrintLines(work, device, busy);
-    device.Close();
+    PrintLines(this, Printer(), [&work] { return work.read(kReadChunk).toStdString(); });
 }
 
 }  // namespace quire

@@ -30,12 +30,20 @@ void ChapterUnits::Close() {
 }
 
 std::string ChapterUnits::Read(int64_t offset, int64_t length) const {
+    std::string bytes;
+    ReadInto(offset, length, &bytes);
+    return bytes;
+}
+
+bool ChapterUnits::ReadInto(int64_t offset, int64_t length, std::string* into) const {
     offset = std::clamp<int64_t>(offset, 0, size_);
     length = std::clamp<int64_t>(length, 0, size_ - offset);
-    std::string bytes(size_t(length), '\0');
-    if (length > 0 && !file_->ReadAt(start_ + offset, bytes.data(), bytes.size()).ok())
-        bytes.clear();
-    return bytes;
+    into->resize(size_t(length));
+    if (length > 0 && !file_->ReadAt(start_ + offset, into->data(), into->size()).ok()) {
+        into->clear();
+        return false;
+    }
+    return true;
 }
 
 int64_t ChapterUnits::CutNear(int64_t k) const {
@@ -144,6 +152,33 @@ int64_t ChapterUnits::BoundaryAtOrBefore(int64_t offset) const {
         }
     }
     return offset;
+}
+
+std::pair<int64_t, int64_t> ChapterUnits::LineAround(int64_t offset) const {
+    constexpr int64_t kBlock = 64 * 1024;
+    offset = std::clamp<int64_t>(offset, 0, size_);
+    int64_t first = 0;
+    for (int64_t end = offset; end > 0; end -= kBlock) {
+        const int64_t from = std::max<int64_t>(0, end - kBlock);
+        const std::string bytes = Read(from, end - from);
+        const size_t at = bytes.find_last_of("\r\n");
+        if (at != std::string::npos) {
+            first = from + int64_t(at) + 1;
+            break;
+        }
+        if (bytes.empty()) break;
+    }
+    for (int64_t from = offset; from < size_; from += kBlock) {
+        // One byte more: the LF of a CR LF at the block's end.
+        const std::string bytes = Read(from, kBlock + 1);
+        const size_t at = bytes.find_first_of("\r\n");
+        if (at != std::string::npos) {
+            const bool pair = bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
+            return {first, from + int64_t(at) + (pair ? 2 : 1)};
+        }
+        if (bytes.empty()) break;
+    }
+    return {first, size_};
 }
 
 }  // namespace quire

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "container/BookEncoding.h"
 #include "runtime/ReadOnlyFile.h"
@@ -44,11 +45,14 @@ public:
     // Where the chapter begins in the file.
     int64_t start() const { return start_; }
     BookEncoding encoding() const { return encoding_; }
-    // The open file, for those who scan the whole chapter on purpose (Find).
+    // The open file; kNoFile when none is open.
     NativeFile file() const { return file_ ? file_->file() : kNoFile; }
 
     // Bytes [offset, offset + length) clamped to the chapter; a read that fails gives nothing.
     std::string Read(int64_t offset, int64_t length) const;
+    // The same into *into, whose room is used again: false (and *into empty) when the read
+    // fails.
+    bool ReadInto(int64_t offset, int64_t length, std::string* into) const;
 
     // The unit that holds `offset` (the last unit for the chapter's end; for an offset on a
     // line break, the unit the break ends).
@@ -61,6 +65,11 @@ public:
     int64_t PreviousBoundary(int64_t offset) const;
     // The character boundary at or before `offset`.
     int64_t BoundaryAtOrBefore(int64_t offset) const;
+
+    // The chapter line that holds `offset` (for an offset on a line break, the line the break
+    // ends): its first byte, and the first byte after its line break. Read a block at a time
+    // as far as the line reaches, so a line of a GiB costs a scan of it.
+    std::pair<int64_t, int64_t> LineAround(int64_t offset) const;
 
 private:
     // Where the cut near grid point k*kGrid lies, or -1 for none.

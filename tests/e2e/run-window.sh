@@ -5,7 +5,8 @@
 #  - the window, frame included, is centred on the screen;
 #  - after a find hit the main window is active again, and the find dialog stays open;
 #  - a book that forbids copying puts nothing on the clipboard or the primary selection, by
-#    Ctrl+C or by selecting; one that allows it does;
+#    Ctrl+C or by selecting; one that allows it does, in a chapter paged for its length too,
+#    where a triple click selects a line;
 #  - at scale factor 2 the window, frame included, lies on the screen and Quit can be clicked.
 # Usage: run-window.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
@@ -117,6 +118,39 @@ case "$primary" in
 esac
 finish
 pass "a book that forbids copying lets nothing out"
+
+# A chapter too long for the text box is paged: there too the mouse's selection is the primary
+# selection (a triple click takes the line), and a book that forbids copying lets none out.
+{ cat "$src/chapter.txt"; seq -f "Line %g of a long chapter." 20000; } > "$work/long.txt"
+make_book long -e 's/^text = .*/text = "long.txt"/'
+make_book longnocopy -e 's/^text = .*/text = "long.txt"/' -e 's/^allow-copy = .*/allow-copy = false/'
+triple_click_first_line() {
+  xdotool mousemove --window "$win" 100 27 click --repeat 3 --delay 80 1
+  sleep 0.3
+}
+start "$work/long"
+click 150 115
+printf before | xclip -selection primary
+triple_click_first_line
+[ "$(xclip -o -selection primary 2>/dev/null)" = "A chapter read by a real program on a real screen." ] ||
+  fail "a triple click in the paged chapter is not the primary selection: $(xclip -o -selection primary 2>/dev/null)"
+select_with_mouse
+case "$(xclip -o -selection primary 2>/dev/null)" in
+  "A chapter"*) ;;
+  *) fail "text selected with the mouse in the paged chapter is not the primary selection" ;;
+esac
+finish
+start "$work/longnocopy"
+click 150 115
+printf before | xclip -selection primary
+triple_click_first_line
+select_with_mouse
+primary=$(xclip -o -selection primary 2>/dev/null || true)
+case "$primary" in
+  *chapter*) fail "the paged chapter's primary selection carries a forbidden text: $primary" ;;
+esac
+finish
+pass "a paged chapter's selection is the primary one, a triple click takes its line"
 
 # At scale factor 2 the window does not fit 1280 x 800: it is drawn smaller, whole, on screen.
 QT_SCALE_FACTOR=2 start "$work/book"

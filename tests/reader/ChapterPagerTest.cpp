@@ -1,13 +1,15 @@
 // Chapters the text box cannot show in time, in the real window: the pager shows them a screen
-// at a time from the book file, with the box's reading keys, selection, Find, copy
-// and a screen reader's text. Books are made by the real writer; the large ones are tens of
-// MiB, past the box's 16 MiB.
+// at a time from the book file, with the box's reading keys, selection (triple clicks too),
+// Find, copy and a screen reader's text. Books are made by the real writer; the large ones are
+// tens of MiB, past the box's 4 MiB.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include "platform/FindDialog.h"
 #include "reader/ChapterPager.h"
 #include "reader/Tmain.h"
+#include "tools/ChapterFind.h"
 
 namespace quire {
 namespace {
@@ -233,6 +236,69 @@ TEST_F(LargeChapter, MouseSelectsAndScreenReadersFollow) {
     shown->textInterface()->setCursorPosition(29);
     EXPECT_EQ(pager->caret(), 30);  // after the CR LF, one character
     EXPECT_EQ(shown->textInterface()->cursorPosition(), 29);
+}
+
+// A triple click selects the chapter line under it, its line break included, as the text box's
+// does.
+TEST_F(LargeChapter, TripleClickSelectsTheLine) {
+    ChapterPager* pager = Pager(*window_);
+    const QPoint inWord = pager->CharacterRect(30 + 22)->center();
+    QTest::mouseDClick(pager->viewport(), Qt::LeftButton, {}, inWord);
+    QTest::mousePress(pager->viewport(), Qt::LeftButton, {}, inWord);
+    QTest::mouseRelease(pager->viewport(), Qt::LeftButton, {}, inWord);
+    EXPECT_EQ(pager->selectionStart(), 30);
+    EXPECT_EQ(pager->selectionEnd(), 60);
+    QTest::mouseClick(Components(*window_).clipbutton, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Line 0000001 of the chapter.\n");
+    // Long after the double click a press is a press again.
+    QTest::mouseDClick(pager->viewport(), Qt::LeftButton, {}, inWord);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(pager->viewport(), Qt::LeftButton, {}, inWord);
+    EXPECT_FALSE(pager->hasSelection());
+}
+
+// The caret blinks while the pager has the focus, and shows again at once when it moves.
+TEST_F(LargeChapter, CaretBlinksAndShowsWhenItMoves) {
+    if (QApplication::cursorFlashTime() <= 0) GTEST_SKIP() << "the platform's caret is steady";
+    ChapterPager* pager = Pager(*window_);
+    Key(Qt::Key_Right);
+    const QRect around = pager->CharacterRect(1)->adjusted(-2, 0, 0, 0);
+    const QImage shown = pager->viewport()->grab(around).toImage();
+    QImage later = shown;
+    QElapsedTimer waited;
+    waited.start();
+    while (later == shown && waited.elapsed() < 2 * QApplication::cursorFlashTime()) {
+        QTest::qWait(50);
+        later = pager->viewport()->grab(around).toImage();
+    }
+    EXPECT_NE(later, shown) << "the caret never went out";
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(pager->viewport()->grab(around).toImage(), shown);
+}
+
+// Find reads the pager's chapter a window at a time: a hit across a window's edge is found
+// whole, and so is one at the chapter's very end.
+TEST(ChapterPager, FindCrossesTheWindowsItReads) {
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    std::string text = NumberedLines(size_t(17) << 20);
+    const size_t across = size_t(ChapterFind::kWindow) - 3;
+    text.replace(across, 6, "NEEDLE");
+    text.replace(text.size() - 6, 6, "NEEDLE");
+    book.chapters[0].text.bytes = text;
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    ChapterPager* pager = Pager(w);
+    ASSERT_TRUE(pager->isVisible());
+    PressFindNext(w, "needle");
+    EXPECT_EQ(pager->selectionStart(), int64_t(across));
+    EXPECT_EQ(pager->selectionEnd(), int64_t(across + 6));
+    QTest::mouseClick(Components(w).FindDialog->findNextButton(), Qt::LeftButton);
+    EXPECT_EQ(pager->selectionStart(), int64_t(text.size() - 6));
+    EXPECT_EQ(pager->selectionEnd(), int64_t(text.size()));
+    QTest::mouseClick(Components(w).FindDialog->findNextButton(), Qt::LeftButton);
+    EXPECT_EQ(pager->selectionStart(), int64_t(text.size() - 6));
 }
 
 // A book that forbids copying: neither the keys nor the context menu carry the pager's text,

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ReaderTestSupport.h"
+#include "reader/ChapterPager.h"
 #include "reader/Tmain.h"
 
 namespace quire {
@@ -90,6 +91,27 @@ TEST(PrintChapter, LongChapterGoesOverSeveralPages) {
     EXPECT_GE(pages, 3);
     EXPECT_TRUE(lines->contains("Line 0"));
     EXPECT_TRUE(lines->contains("Line 299"));
+}
+
+// A chapter the pager shows is printed from the book's range as it lies, a chunk at a time:
+// every line, in order, and no work file is written.
+TEST(PrintChapter, PagedChapterPrintsEveryLineFromTheBook) {
+    std::string text;
+    const int count = int(ChapterPager::kMostBoxLines) + 1;
+    for (int i = 0; i < count; ++i) text += "Line " + std::to_string(i) + "\r\n";
+    ReaderHarness harness;
+    BookSource book = ThreeChapterBook();
+    book.chapters[0].text.bytes = text;
+    Tmain& w = harness.OpenBook(book);
+    harness.ClickChapter(0);
+    ASSERT_TRUE(w.findChild<ChapterPager*>("pager")->isVisible());
+    const auto lines = PrintOpenChapter(harness, nullptr);
+    ASSERT_TRUE(lines);
+    QStringList printed = *lines;
+    printed.removeAll(QString());
+    ASSERT_EQ(printed.size(), count);
+    for (int i = 0; i < count; i += 997) EXPECT_EQ(printed[i], QStringLiteral("Line %1").arg(i));
+    EXPECT_EQ(printed.last(), QStringLiteral("Line %1").arg(count - 1));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,87 @@ TEST(ChapterFind, UnicodeBookFoldsCaseAndKeepsToCharacters) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace quire
+
+namespace quire {
+namespace {
+
+// A chapter too large to hold is searched a window at a time: every hit the whole chapter
+// gives, in the same order and with the same lengths, hits across a window's edge included;
+// and no read is larger than a window and the overlap a hit needs.
+TEST(ChapterFind, WindowedSearchFindsWhatTheWholeChapterGives) {
+    constexpr int64_t kEdge = ChapterFind::kWindow;
+    const std::string kelvin = "\xE2\x84\xAA";  // folds to k, three bytes for one
+    struct Placed {
+        int64_t at;
+        std::string text;
+    };
+    struct Case {
+        const char* what;
+        BookEncoding encoding;
+        std::string filler;  // repeated to fill the chapter
+        std::vector<Placed> placed;
+        std::string findText;
+        std::vector<int64_t> hits;
+    };
+    const Case cases[] = {
+        {"across a window's edge, in a window's overlap, at the chapter's end",
+         BookEncoding::kWindows1252,
+         ".",
+         {{kEdge - 3, "NEEDLE"},
+          {2 * kEdge - 6, "needle"},
+          {3 * kEdge - 3, "Needle"},
+          {3 * kEdge + 999 - 6, "neeDLE"}},
+         "needle",
+         {kEdge - 3, 2 * kEdge - 6, 3 * kEdge - 3, 3 * kEdge + 999 - 6}},
+        {"a folded letter longer than the one typed, across an edge; a window that begins "
+         "inside a character",
+         BookEncoding::kUnicode,
+         "\xE2\x82\xAC",  // three bytes: a window from 2 * kEdge + 9 begins inside one
+         {{kEdge - 1, kelvin + "elvin K"}, {3 * kEdge + 6, kelvin}},
+         "k",
+         {kEdge - 1, kEdge + 8, 3 * kEdge + 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string chapter;
+        while (chapter.size() < size_t(3 * kEdge + 999)) chapter += c.filler;
+        chapter.resize(size_t(3 * kEdge + 999));
+        for (const Placed& placed : c.placed)
+            chapter.replace(size_t(placed.at), placed.text.size(), placed.text);
+        int64_t largestRead = 0;
+        const auto read = [&chapter, &largestRead](int64_t offset, int64_t length,
+                                                   std::string* into) {
+            largestRead = std::max(largestRead, length);
+            *into = chapter.substr(size_t(offset), size_t(length));
+            return true;
+        };
+        ChapterFind windowed, whole;
+        windowed.SetEncoding(c.encoding);
+        whole.SetEncoding(c.encoding);
+        for (const int64_t expected : c.hits) {
+            EXPECT_EQ(whole.FindNext(chapter, c.findText).value_or(-1), expected);
+            EXPECT_EQ(windowed.FindNext(int64_t(chapter.size()), read, c.findText).value_or(-1),
+                      expected);
+            EXPECT_EQ(windowed.hitLength(), whole.hitLength());
+            EXPECT_EQ(windowed.position(), whole.position());
+        }
+        EXPECT_FALSE(windowed.FindNext(int64_t(chapter.size()), read, c.findText));
+        EXPECT_FALSE(whole.FindNext(chapter, c.findText));
+        EXPECT_EQ(windowed.position(), whole.position());
+        EXPECT_LE(largestRead, kEdge + 4 * int64_t(c.findText.size()));
+    }
+    // A read that fails (the book cut meanwhile) finds nothing and moves nothing.
+    ChapterFind cut;
+    const auto cutShort = [](int64_t, int64_t, std::string* into) {
+        *into = "needle";
+        return false;
+    };
+    EXPECT_FALSE(cut.FindNext(3 * kEdge, cutShort, "needle"));
+    EXPECT_EQ(cut.position(), 0);
 }
 
 }  // namespace
