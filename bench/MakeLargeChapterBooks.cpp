@@ -1,7 +1,11 @@
-// Writes a book of one chapter with the real writer, for bench/large_chapters.py:
-//   make_large_chapter_books OUT KIND MIB
+// Writes a book of one chapter with the real writer, for bench/large_chapters.py and
+// bench/windows_chapters.py:
+//   make_large_chapter_books OUT KIND MIB [PROGRAM]
 // KIND: "page" (2 KiB of prose lines, MIB ignored), "line" (MIB MiB of prose in one line),
-// "crs" (MIB MiB of lone CRs), "lines" (MIB MiB of prose in CR LF lines).
+// "crs" (MIB MiB of lone CRs), "lines" (MIB MiB of prose in CR LF lines), "unicode" (a Unicode
+// book: MIB MiB of Cyrillic prose in CR LF lines, two bytes a letter). PROGRAM, when given,
+// stands in front of the book (a reader), as `quire make` puts it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,7 +21,18 @@ int main(int argc, char** argv) {
     const std::string words =
         "The keeper climbed the hundred and twelve steps of the tower, counting them aloud, and "
         "at the top he trimmed the wicks and polished the great lens until it shone.";
-    std::string unit = kind == "crs" ? std::string("\r") : words + (kind == "line" ? " " : "\r\n");
+    // "The keeper climbed the steps of the tower and trimmed the wicks of the great lamp."
+    const std::string cyrillic =
+        "\xD0\xA1\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB6 \xD0\xBF\xD0\xBE\xD0\xB4"
+        "\xD0\xBD\xD1\x8F\xD0\xBB\xD1\x81\xD1\x8F \xD0\xBF\xD0\xBE \xD1\x81\xD1\x82"
+        "\xD1\x83\xD0\xBF\xD0\xB5\xD0\xBD\xD1\x8F\xD0\xBC \xD0\xB1\xD0\xB0\xD1\x88"
+        "\xD0\xBD\xD0\xB8 \xD0\xB8 \xD0\xBF\xD0\xBE\xD0\xB4\xD1\x80\xD0\xB5\xD0\xB7"
+        "\xD0\xB0\xD0\xBB \xD1\x84\xD0\xB8\xD1\x82\xD0\xB8\xD0\xBB\xD0\xB8 \xD0\xB1"
+        "\xD0\xBE\xD0\xBB\xD1\x8C\xD1\x88\xD0\xBE\xD0\xB9 \xD0\xBB\xD0\xB0\xD0\xBC"
+        "\xD0\xBF\xD1\x8B.";
+    std::string unit = kind == "crs"       ? std::string("\r")
+                       : kind == "unicode" ? cyrillic + "\r\n"
+                                           : words + (kind == "line" ? " " : "\r\n");
     BookChapterSource chapter;
     chapter.title = "Large";
     chapter.sourcePath = "large.txt";
@@ -26,13 +41,18 @@ int main(int argc, char** argv) {
     text.reserve(size + unit.size());
     while (text.size() < size) text += unit;
     text.resize(size);
+    // A Unicode chapter is cut on a character boundary, as the writer would store it.
+    while (kind == "unicode" && !text.empty() && (uint8_t(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (kind == "unicode" && !text.empty() && uint8_t(text.back()) >= 0xC0) text.pop_back();
     BookSource book;
+    if (kind == "unicode") book.encoding = BookEncoding::kUnicode;
     book.title = "Bench";
     book.windowColour = "white";
     book.textColour = "black";
     book.allowCopy = book.allowPrint = true;
     book.chapters.push_back(std::move(chapter));
-    const Status status = WriteBook("", book, argv[1]);
+    const Status status = WriteBook(argc > 4 ? argv[4] : "", book, argv[1]);
     if (!status.ok()) std::fprintf(stderr, "%s\n", status.message().c_str());
     return status.ok() ? 0 : 1;
 }
