@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/PagedChapter.h"
+#include "tools/CopyRule.h"
 
 namespace quire {
 
@@ -32,9 +33,8 @@ public:
     // took it 82 s and 1.87 GB.
     static constexpr int64_t kLargestBoxChapter = int64_t(16) * 1024 * 1024;
     static constexpr int64_t kMostBoxLines = int64_t(256) * 1024;
-    // The most a copy from the pager carries, in bytes: a larger selection is refused with a
-    // message rather than built as text of twice its size (the text box's largest chapter).
-    static constexpr int64_t kLargestCopy = kLargestBoxChapter;
+    // The most a copy from the pager carries, in bytes (the copy rule's, tools/CopyRule.h).
+    static constexpr int64_t kLargestCopy = kLargestPagedCopy;
 
     explicit ChapterPager(QWidget* parent = nullptr);
 
