@@ -28,6 +28,7 @@ SCREEN = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp"]
 def cases(larger):
     rows = [
         ("one page (baseline)", "page", 0),
+        ("4 MiB of prose lines (the largest shown whole)", "lines", 4),
         ("16 MiB of prose lines", "lines", 16),
         ("16 MiB in one line", "line", 16),
         ("16 MiB of lone CRs", "crs", 16),

@@ -46,11 +46,8 @@ void ChapterTextView::Reslice(int64_t at) {
         bytes_ = slice_.bytes();
         base_ = slice_.base();
         Decode();
-        lines_.clear();
-        const int width = TextWidth();
-        for (const ChapterUnits::Unit& unit : slice_.units())
-            WrapParagraph(size_t(unit.start), size_t(unit.textEnd), width);
-        wrappedWidth_ = width;
+        wrappedWidth_ = -1;
+        Wrap();
         const int64_t row = int64_t(LineOf(at - base_));
         if (((row >= before || slice_.atStart()) &&
              (int64_t(lines_.size()) - row >= after || slice_.atEnd())) ||
