@@ -14,11 +14,11 @@ namespace quire {
 // tool passes a chapter the reader will not show.
 inline constexpr int64_t kLargestShownChapter = (int64_t(1) << 31) - 1;
 
-// The largest chapter text the Windows reader shows, in bytes: its view copies the chapter's
-// bytes and lays out every line of the whole chapter when it is chosen, so its time and memory
-// follow the chapter's size. `quire check`, `make` and `rehost` hold a book with a Windows
-// program in front to it.
-inline constexpr int64_t kLargestWindowsShownChapter = int64_t(16) * 1024 * 1024;
+// The largest chapter text the Windows reader shows, in bytes: the format's, as the Linux
+// reader's. Its view shows a chapter of many bytes or lines paged, reading only what is on
+// screen from the book file, as the Linux reader's pager does. `quire check`, `make` and
+// `rehost` hold a book with a Windows program in front to it.
+inline constexpr int64_t kLargestWindowsShownChapter = kLargestShownChapter;
 
 // The largest chapter the program in front of a book shows: a Windows (PE) program is taken for
 // the Windows reader; our Linux reader, an old 16-bit reader or a program of no known kind is

@@ -50,77 +50,23 @@ LRESULT CALLBACK ChapterTextView::WindowProc(HWND window, UINT message, WPARAM w
     return view->Handle(message, w, l);
 }
 
-ChapterTextView::~ChapterTextView() {
-    if (measureDc_) ::DeleteDC(measureDc_);
-}
-
 void ChapterTextView::SetFont(HFONT font) {
     font_ = font;
-    Measure();
+    widths_.Measure(window_, font);
+    const int64_t topAt = topOffset();
     wrappedWidth_ = -1;
+    if (paged_) {
+        // The screens either side are counted in the new lines.
+        Reslice(topAt);
+        top_ = -1;
+        ScrollTo(int64_t(LineOf(topAt - base_)));
+        return;
+    }
     Wrap();
 }
 
-void ChapterTextView::Measure() {
-    HDC dc = ::GetDC(window_);
-    HGDIOBJ old = ::SelectObject(dc, font_);
-    const auto& table = Windows1252Table();
-    for (int b = 0; b < 256; ++b) {
-        const wchar_t c = wchar_t(table[size_t(b)]);
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, &c, 1, &size);
-        widths_[size_t(b)] = size.cx;
-    }
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
-    lineHeight_ = std::max<int>(1, metrics.tmHeight);
-    tabWidth_ = std::max<int>(1, 8 * metrics.tmAveCharWidth);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(window_, dc);
-    if (!measureDc_) measureDc_ = ::CreateCompatibleDC(nullptr);
-    ::SelectObject(measureDc_, font_);
-    bmpWidths_.assign(0x10000, -1);
-    astralWidths_.clear();
-}
-
-int ChapterTextView::CharacterWidth(char32_t code) const {
-    if (!measureDc_) return 0;  // no font yet: SetFont wraps again
-    if (code < 0x10000 && bmpWidths_[code] >= 0) return bmpWidths_[code];
-    if (code >= 0x10000)
-        for (const auto& [known, width] : astralWidths_)
-            if (known == code) return width;
-    wchar_t units[2];
-    int count = 1;
-    if (code < 0x10000) {
-        units[0] = wchar_t(code);
-    } else {
-        units[0] = wchar_t(0xD800 + ((code - 0x10000) >> 10));
-        units[1] = wchar_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-        count = 2;
-    }
-    SIZE size{};
-    ::GetTextExtentPoint32W(measureDc_, units, count, &size);
-    if (code < 0x10000)
-        bmpWidths_[code] = size.cx;
-    else
-        astralWidths_.emplace_back(code, size.cx);
-    return size.cx;
-}
-
 int ChapterTextView::Advance(size_t i, int x, size_t* next) const {
-    const uint8_t b = uint8_t(bytes_[i]);
-    if (b == '\t') {
-        *next = i + 1;
-        return tabWidth_ - x % tabWidth_;
-    }
-    if (!unicode_ || b < 0x80) {
-        *next = i + 1;
-        return unicode_ ? CharacterWidth(b) : widths_[b];
-    }
-    char32_t code = 0;
-    const int length = DecodeUtf8At(bytes_, i, &code);
-    *next = i + size_t(length == 0 ? 1 : length);
-    return CharacterWidth(length == 0 ? kReplacementCharacter : code);
+    return widths_.Advance(bytes_, i, x, unicode_, next);
 }
 
 uint32_t ChapterTextView::UnitOf(int64_t position) const {
@@ -128,6 +74,7 @@ uint32_t ChapterTextView::UnitOf(int64_t position) const {
 }
 
 int64_t ChapterTextView::PreviousCharacter(int64_t position) const {
+    if (paged_ && position <= 0) return slice_.chapter().PreviousBoundary(base_ + position) - base_;
     if (position <= 0) return 0;
     if (!unicode_) return position - 1;
     // The bytes of one character share its first unit; each stray byte has a unit of its own.
@@ -138,17 +85,25 @@ int64_t ChapterTextView::PreviousCharacter(int64_t position) const {
 
 int64_t ChapterTextView::NextCharacter(int64_t position) const {
     const int64_t size = int64_t(bytes_.size());
+    if (paged_ && position >= size) return slice_.chapter().NextBoundary(base_ + position) - base_;
     if (position >= size) return size;
     size_t next = 0;
     Advance(size_t(position), 0, &next);
     return int64_t(next);
 }
 
-void ChapterTextView::SetText(std::string_view bytes) {
-    bytes_.assign(bytes);
+void ChapterTextView::Decode() {
     const std::u16string decoded =
-        unicode_ ? DecodeUtf8ToUtf16(bytes, &unitOf_) : DecodeWindows1252(bytes);
+        unicode_ ? DecodeUtf8ToUtf16(bytes_, &unitOf_) : DecodeWindows1252(bytes_);
     text_.assign(decoded.begin(), decoded.end());
+}
+
+void ChapterTextView::SetText(std::string_view bytes) {
+    slice_.Close();
+    paged_ = false;
+    base_ = 0;
+    bytes_.assign(bytes);
+    Decode();
     anchor_ = caret_ = 0;
     top_ = 0;
     wrappedWidth_ = -1;
@@ -165,7 +120,7 @@ int ChapterTextView::TextWidth() const {
 int ChapterTextView::VisibleLines() const {
     RECT client{};
     ::GetClientRect(window_, &client);
-    return std::max<int>(1, (client.bottom - kMargin) / lineHeight_);
+    return std::max<int>(1, (client.bottom - kMargin) / widths_.lineHeight());
 }
 
 void ChapterTextView::Wrap() {
@@ -173,44 +128,47 @@ void ChapterTextView::Wrap() {
     if (width == wrappedWidth_) return;
     wrappedWidth_ = width;
     lines_.clear();
-    const size_t n = bytes_.size();
-    size_t start = 0;
-    while (true) {
-        // One paragraph, up to its line end, cut into lines that fit.
-        size_t paragraphEnd = start;
-        while (paragraphEnd < n && !IsLineEnd(bytes_[paragraphEnd])) ++paragraphEnd;
-        const uint32_t firstUnit = UnitOf(int64_t(start));
-        const bool rightToLeft = IsRightToLeftText(
-            std::wstring_view(text_).substr(firstUnit, UnitOf(int64_t(paragraphEnd)) - firstUnit));
-        size_t i = start, lastBlank = SIZE_MAX;
-        int x = 0;
-        while (i < n && !IsLineEnd(bytes_[i])) {
-            const uint8_t b = uint8_t(bytes_[i]);
-            size_t next = 0;
-            const int w = Advance(i, x, &next);
-            if (x + w > width && i > start) {
-                const size_t end = lastBlank != SIZE_MAX ? lastBlank + 1 : i;
-                lines_.push_back({uint32_t(start), uint32_t(end - start), rightToLeft});
-                start = end;
-                i = start;
-                x = 0;
-                lastBlank = SIZE_MAX;
-                continue;
-            }
-            if (b == ' ' || b == '\t') lastBlank = i;
-            x += w;
-            i = next;
-        }
-        lines_.push_back({uint32_t(start), uint32_t(i - start), rightToLeft});
-        if (i >= n) break;
-        i += bytes_[i] == '\r' && i + 1 < n && bytes_[i + 1] == '\n' ? 2 : 1;
-        start = i;
-        if (start >= n) {
-            lines_.push_back({uint32_t(start), 0, false});  // the empty line after a final line end
-            break;
+    if (paged_) {
+        for (const ChapterUnits::Unit& unit : slice_.units())
+            WrapParagraph(size_t(unit.start), size_t(unit.textEnd), width);
+    } else {
+        // Paragraphs up to each line end; a final line end is followed by an empty line.
+        const size_t n = bytes_.size();
+        for (size_t start = 0;;) {
+            size_t end = start;
+            while (end < n && !IsLineEnd(bytes_[end])) ++end;
+            WrapParagraph(start, end, width);
+            if (end >= n) break;
+            start = end + (bytes_[end] == '\r' && end + 1 < n && bytes_[end + 1] == '\n' ? 2 : 1);
         }
     }
     UpdateScrollBar();
+}
+
+void ChapterTextView::WrapParagraph(size_t start, size_t end, int width) {
+    const uint32_t firstUnit = UnitOf(int64_t(start));
+    const bool rightToLeft = IsRightToLeftText(
+        std::wstring_view(text_).substr(firstUnit, UnitOf(int64_t(end)) - firstUnit));
+    size_t i = start, lastBlank = SIZE_MAX;
+    int x = 0;
+    while (i < end) {
+        const uint8_t b = uint8_t(bytes_[i]);
+        size_t next = 0;
+        const int w = Advance(i, x, &next);
+        if (x + w > width && i > start) {
+            const size_t lineEnd = lastBlank != SIZE_MAX ? lastBlank + 1 : i;
+            lines_.push_back({uint32_t(start), uint32_t(lineEnd - start), rightToLeft});
+            start = lineEnd;
+            i = start;
+            x = 0;
+            lastBlank = SIZE_MAX;
+            continue;
+        }
+        if (b == ' ' || b == '\t') lastBlank = i;
+        x += w;
+        i = std::min(next, end);
+    }
+    lines_.push_back({uint32_t(start), uint32_t(i - start), rightToLeft});
 }
 
 size_t ChapterTextView::LineOf(int64_t position) const {
@@ -235,7 +193,7 @@ int64_t ChapterTextView::PositionOfUnit(const Line& line, size_t unit) const {
 
 int ChapterTextView::XOf(const Line& line, int64_t position) const {
     if (line.rightToLeft) {
-        const ShapedLine shaped(measureDc_, UnitsOf(line), tabWidth_);
+        const ShapedLine shaped(widths_.dc(), UnitsOf(line), widths_.tabWidth());
         const int64_t at = std::clamp<int64_t>(position, line.start, line.start + line.length);
         return TextWidth() - shaped.width() + shaped.CaretX(UnitOf(at) - UnitOf(line.start));
     }
@@ -247,8 +205,8 @@ int ChapterTextView::XOf(const Line& line, int64_t position) const {
 
 int64_t ChapterTextView::PositionAt(int x, int y) const {
     const int offset = y - kMargin;
-    const int64_t row =
-        top_ + (offset < 0 ? -1 - (-offset - 1) / lineHeight_ : offset / lineHeight_);
+    const int64_t row = top_ + (offset < 0 ? -1 - (-offset - 1) / widths_.lineHeight()
+                                           : offset / widths_.lineHeight());
     return PositionInRow(row, x - kMargin);
 }
 
@@ -257,7 +215,7 @@ int64_t ChapterTextView::PositionInRow(int64_t row, int x) const {
     if (row >= int64_t(lines_.size())) return int64_t(bytes_.size());
     const Line& line = lines_[size_t(row)];
     if (line.rightToLeft) {
-        const ShapedLine shaped(measureDc_, UnitsOf(line), tabWidth_);
+        const ShapedLine shaped(widths_.dc(), UnitsOf(line), widths_.tabWidth());
         return PositionOfUnit(line, shaped.UnitAt(x - (TextWidth() - shaped.width())));
     }
     int at = 0;
@@ -280,7 +238,7 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
     const int64_t count = std::min<int64_t>(int64_t(lines_.size()) - top_, VisibleLines() + 1);
     for (int64_t r = 0; r < count; ++r) {
         const Line& line = lines_[size_t(top_ + r)];
-        const int y = kMargin + int(r) * lineHeight_;
+        const int y = kMargin + int(r) * widths_.lineHeight();
         if (line.rightToLeft) {
             PaintRightToLeft(dc, line, y, showSelection ? selStart : 0, showSelection ? selEnd : 0);
             continue;
@@ -305,7 +263,7 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
             }
             ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             ::SetBkColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-            const RECT run{kMargin + x, y, kMargin + x + runWidth, y + lineHeight_};
+            const RECT run{kMargin + x, y, kMargin + x + runWidth, y + widths_.lineHeight()};
             const bool tab = bytes_[line.start + k] == '\t';
             const uint32_t first = UnitOf(at), last = UnitOf(int64_t(line.start) + end);
             ::ExtTextOutW(dc, run.left, y, ETO_OPAQUE | ETO_CLIPPED, &run,
@@ -317,7 +275,8 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
         const int64_t lineEnd = int64_t(line.start) + line.length;
         if (showSelection && lineEnd >= selStart && lineEnd < selEnd &&
             size_t(lineEnd) < bytes_.size() && IsLineEnd(bytes_[size_t(lineEnd)])) {
-            const RECT room{kMargin + x, y, kMargin + x + widths_[' '], y + lineHeight_};
+            const RECT room{kMargin + x, y, kMargin + x + widths_.ByteWidth(' '),
+                            y + widths_.lineHeight()};
             ::FillRect(dc, &room, ::GetSysColorBrush(COLOR_HIGHLIGHT));
         }
     }
@@ -326,9 +285,9 @@ void ChapterTextView::Paint(HDC dc, const RECT& area) {
 
 void ChapterTextView::PaintRightToLeft(HDC dc, const Line& line, int y, int64_t selStart,
                                        int64_t selEnd) {
-    const ShapedLine shaped(dc, UnitsOf(line), tabWidth_);
+    const ShapedLine shaped(dc, UnitsOf(line), widths_.tabWidth());
     const int left = kMargin + TextWidth() - shaped.width();
-    const RECT row{kMargin, y, kMargin + TextWidth(), y + lineHeight_};
+    const RECT row{kMargin, y, kMargin + TextWidth(), y + widths_.lineHeight()};
     const int64_t lineEnd = int64_t(line.start) + line.length;
     const auto unitOf = [&](int64_t p) {
         return size_t(UnitOf(std::clamp<int64_t>(p, line.start, lineEnd)) - UnitOf(line.start));
@@ -339,7 +298,7 @@ void ChapterTextView::PaintRightToLeft(HDC dc, const Line& line, int y, int64_t 
     // A selected line end shows as a little room where the line ends, at its left.
     if (lineEnd >= selStart && lineEnd < selEnd && size_t(lineEnd) < bytes_.size() &&
         IsLineEnd(bytes_[size_t(lineEnd)])) {
-        const RECT room{left - widths_[' '], y, left, y + lineHeight_};
+        const RECT room{left - widths_.ByteWidth(' '), y, left, y + widths_.lineHeight()};
         ::FillRect(dc, &room, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
 }
@@ -349,9 +308,21 @@ void ChapterTextView::UpdateScrollBar() {
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMin = 0;
-    info.nMax = std::max<int>(0, int(lines_.size()) - 1);
-    info.nPage = UINT(VisibleLines());
-    info.nPos = int(top_);
+    if (paged_) {
+        // Byte positions: the page is the bytes from the top line to the line below the view.
+        const int64_t below = top_ + VisibleLines();
+        const int64_t shownEnd = below < int64_t(lines_.size())
+                                     ? int64_t(lines_[size_t(below)].start)
+                                     : int64_t(bytes_.size());
+        const int64_t top = topOffset();
+        info.nMax = int(size() >> scrollShift_);
+        info.nPage = UINT(std::max<int64_t>(1, (base_ + shownEnd - top) >> scrollShift_));
+        info.nPos = int(top >> scrollShift_);
+    } else {
+        info.nMax = std::max<int>(0, int(lines_.size()) - 1);
+        info.nPage = UINT(VisibleLines());
+        info.nPos = int(top_);
+    }
     ::SetScrollInfo(window_, SB_VERT, &info, TRUE);
 }
 
@@ -360,12 +331,19 @@ void ChapterTextView::ScrollTo(int64_t topLine) {
     topLine = std::clamp<int64_t>(topLine, 0, last);
     if (topLine == top_) return;
     top_ = topLine;
+    KeepSliceAround();
     UpdateScrollBar();
     ::InvalidateRect(window_, nullptr, FALSE);
     PlaceCaret();
 }
 
 void ChapterTextView::ScrollIntoView(int64_t position) {
+    if (paged_ && !InSlice(position)) {
+        // Far from the slice: a new one around the place, which comes to the top.
+        const int64_t at = base_ + position;
+        JumpTo(at);
+        position = at - base_;
+    }
     const int64_t row = int64_t(LineOf(position));
     if (row < top_)
         ScrollTo(row);
@@ -375,13 +353,17 @@ void ChapterTextView::ScrollIntoView(int64_t position) {
 
 void ChapterTextView::PlaceCaret() {
     if (!focused_ || lines_.empty()) return;
+    if (paged_ && !InSlice(caret_)) {
+        ::SetCaretPos(-kMargin - 1, -widths_.lineHeight() - 1);  // out of sight, as it is
+        return;
+    }
     const size_t row = LineOf(caret_);
-    const int y = kMargin + int(int64_t(row) - top_) * lineHeight_;
+    const int y = kMargin + int(int64_t(row) - top_) * widths_.lineHeight();
     ::SetCaretPos(kMargin + XOf(lines_[row], caret_), y);
 }
 
 void ChapterTextView::MoveCaret(int64_t position, bool extend) {
-    caret_ = std::clamp<int64_t>(position, 0, int64_t(bytes_.size()));
+    caret_ = std::clamp<int64_t>(position, -base_, size() - base_);
     if (!extend) anchor_ = caret_;
     ScrollIntoView(caret_);
     PlaceCaret();
@@ -389,26 +371,36 @@ void ChapterTextView::MoveCaret(int64_t position, bool extend) {
 }
 
 void ChapterTextView::Select(int64_t start, int64_t length) {
-    const int64_t size = int64_t(bytes_.size());
-    anchor_ = std::clamp<int64_t>(start, 0, size);
-    MoveCaret(std::clamp<int64_t>(start + length, 0, size), true);
+    const int64_t size = this->size();
+    anchor_ = std::clamp<int64_t>(start, 0, size) - base_;
+    MoveCaret(std::clamp<int64_t>(start + length, 0, size) - base_, true);
     ScrollIntoView(anchor_);
 }
 
-std::string_view ChapterTextView::selectedBytes() const {
+std::string ChapterTextView::selectedBytes() const {
     const int64_t start = std::min(anchor_, caret_), end = std::max(anchor_, caret_);
-    return std::string_view(bytes_).substr(size_t(start), size_t(end - start));
+    if (paged_) return slice_.chapter().Read(base_ + start, end - start);
+    return bytes_.substr(size_t(start), size_t(end - start));
 }
 
 void ChapterTextView::OnKey(WPARAM key) {
     const bool shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0;
     if (lines_.empty()) return;
+    // Paged, a caret scrolled out of the slice comes back into it first, as into view.
+    if (paged_ && !InSlice(caret_)) ScrollIntoView(caret_);
     const size_t row = LineOf(caret_);
-    const Line& line = lines_[row];
+    const Line line = lines_[row];
+    const int x = XOf(line, caret_);
     // The same place in another line, as near the caret's x as its characters allow.
     const auto toRow = [&](int64_t target) {
         target = std::clamp<int64_t>(target, 0, int64_t(lines_.size()) - 1);
-        return PositionInRow(target, XOf(line, caret_));
+        return PositionInRow(target, x);
+    };
+    // A page up or down: the view moves, then the caret by as many lines (a new slice may
+    // have come, so its line is found again).
+    const auto page = [&](int64_t lines) {
+        ScrollTo(top_ + lines);
+        MoveCaret(toRow(int64_t(LineOf(caret_)) + lines), shift);
     };
     // In a right-to-left line the caret moves the way the arrow points: left is onward.
     if (line.rightToLeft && (key == VK_LEFT || key == VK_RIGHT))
@@ -427,18 +419,16 @@ void ChapterTextView::OnKey(WPARAM key) {
             MoveCaret(toRow(int64_t(row) + 1), shift);
             break;
         case VK_PRIOR:
-            ScrollTo(top_ - VisibleLines());
-            MoveCaret(toRow(int64_t(row) - VisibleLines()), shift);
+            page(-VisibleLines());
             break;
         case VK_NEXT:
-            ScrollTo(top_ + VisibleLines());
-            MoveCaret(toRow(int64_t(row) + VisibleLines()), shift);
+            page(VisibleLines());
             break;
         case VK_HOME:
-            MoveCaret(ctrl ? 0 : int64_t(line.start), shift);
+            MoveCaret(ctrl ? -base_ : int64_t(line.start), shift);
             break;
         case VK_END:
-            MoveCaret(ctrl ? int64_t(bytes_.size()) : int64_t(line.start) + line.length, shift);
+            MoveCaret(ctrl ? size() - base_ : int64_t(line.start) + line.length, shift);
             break;
         case 'A':
             if (ctrl) SelectAll();
@@ -466,11 +456,16 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
                 code |= DLGC_WANTMESSAGE;
             return code;
         }
-        case WM_SIZE:
+        case WM_SIZE: {
+            // Paged, the top line stays where it is in the chapter.
+            const int64_t topAt = topOffset();
             Wrap();
+            if (paged_) top_ = int64_t(LineOf(topAt - base_));
+            KeepSliceAround();
             UpdateScrollBar();
             ScrollTo(top_);
             return 0;
+        }
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
@@ -478,7 +473,7 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_SETFOCUS:
             focused_ = true;
-            ::CreateCaret(window_, nullptr, 1, lineHeight_);
+            ::CreateCaret(window_, nullptr, 1, widths_.lineHeight());
             PlaceCaret();
             ::ShowCaret(window_);
             ::InvalidateRect(window_, nullptr, FALSE);
@@ -508,13 +503,22 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
                     break;
                 case SB_THUMBTRACK:
                 case SB_THUMBPOSITION:
-                    ScrollTo(info.nTrackPos);
+                    if (paged_)
+                        JumpTo(int64_t(info.nTrackPos) << scrollShift_);
+                    else
+                        ScrollTo(info.nTrackPos);
                     break;
                 case SB_TOP:
-                    ScrollTo(0);
+                    if (paged_)
+                        JumpTo(0);
+                    else
+                        ScrollTo(0);
                     break;
                 case SB_BOTTOM:
-                    ScrollTo(int64_t(lines_.size()));
+                    if (paged_)
+                        JumpTo(size());
+                    else
+                        ScrollTo(int64_t(lines_.size()));
                     break;
                 default:
                     break;

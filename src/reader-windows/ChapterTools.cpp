@@ -30,28 +30,47 @@ std::optional<std::string> ToBookBytes(const wchar_t* text) {
     return CutTo(bytes);
 }
 
-// The open chapter's work file, mapped for reading while this lives.
+// A chapter's bytes mapped for reading while this lives: a work file whole, or a range of the
+// book file, which its owner keeps open (the system maps a file from its start: a book is at
+// most 2 GiB).
 class MappedChapter {
 public:
     explicit MappedChapter(const std::string& path)
-        : file_(OpenNativeFile(path, FileAccess::kRead)) {
-        if (file_ != kNoFile && NativeFileSize(file_, &size_) && size_ > 0)
-            view_ = MapNativeFile(file_, size_);
+        : owned_(OpenNativeFile(path, FileAccess::kRead)) {
+        int64_t size = 0;
+        ok_ = owned_ != kNoFile && NativeFileSize(owned_, &size);
+        if (ok_) Map(owned_, 0, size);
+    }
+    MappedChapter(NativeFile file, int64_t start, int64_t length) {
+        ok_ = length == 0 || (file != kNoFile && Map(file, start, length));
     }
     ~MappedChapter() {
-        if (view_) UnmapNativeFile(view_, size_);
-        if (file_ != kNoFile) CloseNativeFile(file_);
+        if (view_) UnmapNativeFile(view_, mapped_);
+        if (owned_ != kNoFile) CloseNativeFile(owned_);
     }
     MappedChapter(const MappedChapter&) = delete;
     MappedChapter& operator=(const MappedChapter&) = delete;
 
-    bool opened() const { return file_ != kNoFile; }
-    std::string_view bytes() const { return view_ ? std::string_view(view_, size_t(size_)) : ""; }
+    bool opened() const { return ok_; }
+    std::string_view bytes() const {
+        return view_ ? std::string_view(view_ + start_, size_t(length_)) : "";
+    }
 
 private:
-    NativeFile file_;
-    int64_t size_ = 0;
+    bool Map(NativeFile file, int64_t start, int64_t length) {
+        if (length <= 0) return true;
+        view_ = MapNativeFile(file, start + length);
+        if (!view_) return false;
+        mapped_ = start + length;
+        start_ = start;
+        length_ = length;
+        return true;
+    }
+
+    NativeFile owned_ = kNoFile;
+    bool ok_ = false;
     const char* view_ = nullptr;
+    int64_t mapped_ = 0, start_ = 0, length_ = 0;
 };
 
 }  // namespace
@@ -80,12 +99,24 @@ void Tmain::FindDialogFind() {
     if (!::IsWindowVisible(textbox->hwnd())) return;
     const std::optional<std::string> findText = ToBookBytes(findText_);
     if (!findText || findText->empty()) return;
+    if (textbox->paged()) {
+        // The paged chapter's range of the book is searched where it lies, mapped: copying out a
+        // chapter of a GiB for every step would take longer than the search.
+        const ChapterUnits& shown = textbox->pagedChapter();
+        const MappedChapter mapped(shown.file(), shown.start(), shown.size());
+        if (mapped.opened()) FindIn(mapped.bytes(), *findText);
+        return;
+    }
     const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
     // The work file is mapped, not read: a chapter may be megabytes.
     const MappedChapter work(chapter.path());
     if (!work.opened()) return;  // nothing happens, not even the cursor
+    FindIn(work.bytes(), *findText);
+}
+
+void Tmain::FindIn(std::string_view chapter, const std::string& findText) {
     HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    if (const std::optional<int64_t> hit = find_.FindNext(work.bytes(), *findText)) {
+    if (const std::optional<int64_t> hit = find_.FindNext(chapter, findText)) {
         // The keys typed next go to the text, not to the dialog, which stays open.
         ::SetFocus(textbox->hwnd());
         textbox->Select(*hit, find_.hitLength());
@@ -106,23 +137,31 @@ void Tmain::printbuttonClick() {
     if (dialog.hDevMode) ::GlobalFree(dialog.hDevMode);
     if (dialog.hDevNames) ::GlobalFree(dialog.hDevNames);
     HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    if (!textbox->empty()) {
+    if (textbox->paged()) {
+        // Printed from the book's range where it lies, as Find reads it.
+        const ChapterUnits& shown = textbox->pagedChapter();
+        const MappedChapter mapped(shown.file(), shown.start(), shown.size());
+        if (mapped.opened() && shown.size() > 0) PrintText(device, mapped.bytes());
+    } else if (!textbox->empty()) {
         session_.DiscardPendingError();
         const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
         const MappedChapter work(chapter.path());
-        // The designed font at the printer's resolution, black.
-        if (work.opened() && device.Open(L"System", 13)) {
-            PrintLineBuilder lines([&device](std::string_view line) {
-                device.Write(BookText(line));
-                device.EndLine();
-            });
-            lines.SetUtf8(shownBookEncoding == BookEncoding::kUnicode);
-            lines.Feed(work.bytes());
-            lines.Finish();
-            device.Close();
-        }
+        if (work.opened()) PrintText(device, work.bytes());
     }
     ::SetCursor(before);
+}
+
+void Tmain::PrintText(PrinterTextDevice& device, std::string_view chapter) {
+    // The designed font at the printer's resolution, black.
+    if (!device.Open(L"System", 13)) return;
+    PrintLineBuilder lines([&device](std::string_view line) {
+        device.Write(BookText(line));
+        device.EndLine();
+    });
+    lines.SetUtf8(shownBookEncoding == BookEncoding::kUnicode);
+    lines.Feed(chapter);
+    lines.Finish();
+    device.Close();
 }
 
 void Tmain::clipbuttonClick() {
@@ -141,6 +180,10 @@ void Tmain::clipbuttonClick() {
 // book has them; with nothing selected (the copy key) nothing is copied.
 void Tmain::CopySelection() {
     if (!AllowCopy || !textbox->hasSelection()) return;
+    if (textbox->paged() && textbox->selectionLength() > kLargestPagedCopy) {
+        ShowErrorBox(SelectionTooLargeMessage(textbox->selectionLength()));
+        return;
+    }
     const std::wstring text = BookText(textbox->selectedBytes());
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "container/ItemName.h"
+#include "container/LineEndCounter.h"
 #include "container/ShownChapterSize.h"
 #include "reader-windows/AccessibleName.h"
 #include "reader-windows/BookText.h"
@@ -46,11 +47,20 @@ void Tmain::chaptersClick() {
         ShowErrorBox("This chapter cannot be shown: " + tooLarge + ".");
         return;
     }
+    // A small chapter is read and shown whole; one of many bytes or lines is paged, read from
+    // the book file as it is shown (copying out a chapter of a GiB first would take seconds).
     std::string bytes;
-    if (session_.ReadChapterText(record.text, &bytes).code() == Status::kIoError) {
-        ShowErrorBox("The chapter \"" + BookTextUtf8(record.title) +
-                     "\" could not be copied out whole: is the disk full?");
-        return;
+    bool paged = length > ChapterTextView::kLargestWholeChapter;
+    if (!paged) {
+        if (session_.ReadChapterText(record.text, &bytes).code() == Status::kIoError) {
+            ShowErrorBox("The chapter \"" + BookTextUtf8(record.title) +
+                         "\" could not be copied out whole: is the disk full?");
+            return;
+        }
+        LineEndCounter lines;
+        lines.Count(bytes.data(), bytes.size());
+        paged = lines.LineOf('\0') - 1 > ChapterTextView::kMostWholeLines;
+        if (paged) std::string().swap(bytes);
     }
     imageShown_ = false;
     titlesShown_ = false;
@@ -63,7 +73,13 @@ void Tmain::chaptersClick() {
     ::ShowWindow(chapters, SW_HIDE);
     ShowChapterState(record.picture.present());
     textbox->SetUnicode(shownBookEncoding == BookEncoding::kUnicode);
-    textbox->SetText(bytes);
+    if (!paged) {
+        textbox->SetText(bytes);
+    } else if (!textbox->ShowPaged(session_.path(), record.text.start, length)) {
+        okbuttonClick();
+        ShowErrorBox("The chapter \"" + BookTextUtf8(record.title) + "\" could not be read.");
+        return;
+    }
     PlayChapterSound(record.sound);
     if (record.picture.present()) ShowChapterPicture(record);
     Invalidate();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/BookSession.h"
@@ -19,6 +20,7 @@
 namespace quire {
 
 class ChapterTextView;
+class PrinterTextDevice;
 
 // A font whose characters are `pixels` high without internal leading, as the design gives it.
 HFONT MakeFont(const wchar_t* face, int pixels, bool bold);
@@ -121,7 +123,10 @@ private:
     // The chapter tools (ChapterTools.cpp).
     void findbuttonClick();
     void FindDialogFind();
+    // The next hit of findText in the open chapter's bytes, selected.
+    void FindIn(std::string_view chapter, const std::string& findText);
     void printbuttonClick();
+    void PrintText(PrinterTextDevice& device, std::string_view chapter);
     void clipbuttonClick();
     void CopySelection();
     void quitbuttonClick();

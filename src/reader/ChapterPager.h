@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reader/PagedChapter.h"
+#include "tools/CopyRule.h"
 
 namespace quire {
 
@@ -41,8 +42,8 @@ public:
     static constexpr int64_t kLargestBoxChapter = int64_t(4) * 1024 * 1024;
     static constexpr int64_t kMostBoxLines = int64_t(16) * 1024;
     // The most a copy from the pager carries, in bytes: a larger selection is refused with a
-    // message rather than built as text of twice its size.
-    static constexpr int64_t kLargestCopy = int64_t(16) * 1024 * 1024;
+    // message rather than built as text of twice its size (the copy rule's, tools/CopyRule.h).
+    static constexpr int64_t kLargestCopy = kLargestPagedCopy;
 
     explicit ChapterPager(QWidget* parent = nullptr);
 

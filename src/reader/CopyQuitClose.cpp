@@ -51,11 +51,7 @@ void Tmain::CopySelection() {
 
 void Tmain::CopyPagedSelection() {
     const int64_t length = pager->selectionEnd() - pager->selectionStart();
-    if (length > ChapterPager::kLargestCopy)
-        throw ToolkitError("The selection is too large to copy: " + std::to_string(length) +
-                           " bytes, and the reader copies up to " +
-                           std::to_string(ChapterPager::kLargestCopy >> 20) +
-                           " MiB at a time. Select a smaller part of the chapter.");
+    if (length > ChapterPager::kLargestCopy) throw ToolkitError(SelectionTooLargeMessage(length));
     auto* mime = new QMimeData;
     mime->setText(pager->chapter().CharactersOf(pager->selectionStart(), pager->selectionEnd()));
     QGuiApplication::clipboard()->setMimeData(mime);

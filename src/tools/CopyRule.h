@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace quire {
 
 // What "To Clipboard" copies from the open chapter.
@@ -10,5 +13,13 @@ enum class CopyChoice {
 };
 
 CopyChoice ChooseCopy(bool allowCopy, bool hasSelection);
+
+// The most a copy from a paged chapter view carries, in bytes: a larger selection is refused
+// with a message rather than built as text of twice its size (and then twice again by the
+// clipboard).
+inline constexpr int64_t kLargestPagedCopy = int64_t(16) * 1024 * 1024;
+
+// The error box's words for a selection of `bytes` bytes, more than kLargestPagedCopy.
+std::string SelectionTooLargeMessage(int64_t bytes);
 
 }  // namespace quire

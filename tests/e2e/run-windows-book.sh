@@ -5,8 +5,9 @@
 # Clipboard puts exactly the chapter text on the X clipboard; Find opens the system's find
 # dialog and a find-next selects the hit; a chapter sound reaches the media device by its type;
 # Print reaches the system's print dialog; Ctrl+Page Up and Down step through the chapters; Quit ends with exit code 0 and leaves nothing in
-# %TEMP%; a damaged book shows the start-up box; make refuses a chapter past the reader's
-# 16 MiB. An old-layout book rehosted opens the same way, and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
+# %TEMP%; a damaged book shows the start-up box; a chapter of 17 MiB in one line (past the 16 MiB
+# the reader once held chapters to) is made and shown paged, and Find selects a word at its end.
+# An old-layout book rehosted opens the same way, and so does a Unicode book, whose find folds case by Unicode's rule, and a Hebrew one is laid
 # out right to left.
 # At 144 DPI the window lays out the design at 150 %; on a screen below 480 x 320 it scrolls.
 # `quire open` shows the same book in the Linux reader.
@@ -67,17 +68,13 @@ sound = "bell.wav"
 EOF
 "$bin/quire" make "$work/book.toml" -o "$work/book.exe" --for windows 2>"$work/make.err" \
   || { cat "$work/make.err" >&2; fail "quire make --for windows failed"; }
-# A chapter past the Windows reader's 16 MiB, which its view would refuse, is refused by make
-# behind that reader, and no book is left.
-head -c $((17 << 20)) /dev/zero | tr '\0' x > "$work/big.txt"
-printf 'title = "Big"\nwindow-colour = "navy"\ntext-colour = "white"\n\n[[chapter]]\ntitle = "Big"\ntext = "big.txt"\n' \
+# A chapter of 17 MiB in one line with a word at its end, past the 16 MiB the reader once held
+# chapters to: made behind the Windows reader, whose view pages it.
+{ head -c $((17 << 20)) /dev/zero | tr '\0' x; printf ' needle\n'; } > "$work/big.txt"
+printf 'title = "Big Book"\nallow-copy = true\n\n[[chapter]]\ntitle = "Big Chapter"\ntext = "big.txt"\n' \
   > "$work/big.toml"
-if "$bin/quire" make "$work/big.toml" -o "$work/big.exe" --for windows 2>"$work/big.err"; then
-  fail "quire make --for windows made a book with a 17 MiB chapter"
-fi
-grep -q "chapter 1 text is larger than the reader shows: it holds 17825792 bytes" "$work/big.err" \
-  || { cat "$work/big.err" >&2; fail "quire make --for windows refused a 17 MiB chapter otherwise"; }
-[ ! -e "$work/big.exe" ] || fail "a refused make left $work/big.exe"
+"$bin/quire" make "$work/big.toml" -o "$work/big.exe" --for windows 2>"$work/big.err" \
+  || { cat "$work/big.err" >&2; fail "quire make --for windows refused a 17 MiB chapter"; }
 rm -f "$work/big.txt"
 cp "$work/book.exe" "$work/damaged.exe"
 printf 'JJJJ' | dd of="$work/damaged.exe" bs=1 seek=$(( $(stat -c %s "$work/book.exe") - 4 )) \
@@ -233,6 +230,16 @@ kill -0 $reader 2>/dev/null || fail "the reader ended after the print dialog"
 
 click "$win" $quit_x $button_y
 ends_cleanly $reader "the book, after Quit,"
+
+# The 17 MiB chapter opens (paged) under its title, and Find selects the word at its end: To
+# Clipboard gives exactly that word.
+"$wine64" "$work/big.exe" & reader=$!
+win=$(window_named "Big Book") || fail "the book of a 17 MiB chapter did not map"
+click "$win" $entry_x $first_entry_y
+caption_becomes "$win" "Big Chapter" || fail "a click on the 17 MiB chapter did not open it"
+find_selects "$win" "NEEDLE" "needle" || fail "find-next did not select the word at the end of 17 MiB"
+click "$win" $quit_x $button_y
+ends_cleanly $reader "the book of a 17 MiB chapter, after Quit,"
 
 # A damaged book: the start-up box with the old texts, then exit 0; no window.
 "$wine64" "$work/damaged.exe" & reader=$!
