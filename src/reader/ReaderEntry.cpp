@@ -26,8 +26,6 @@ int RunReader(int argc, char** argv) {
     // Before any thread exists and any file is made: only the main thread ever takes a
     // shutdown signal, and its handler removes whatever work directory exists then.
     BlockShutdownSignals();
-    // What runs that were killed outright left behind.
-    WorkDirectory::RemoveAbandoned();
     const RuntimeDirectory runtimeDirectory;
     KeepSessionBusFromStarting();
     // The environment is final from here, so threads may start: the font configuration loads,
@@ -41,6 +39,9 @@ int RunReader(int argc, char** argv) {
     const char* ownFile = ReaderApplication::kOwnProgramFile;
     if (::access(ownFile, R_OK) == 0 && ProgramCarriesBook(ownFile))
         reading = std::make_unique<BookReadAhead>(ownFile, toolkitStarted.get_future().share());
+    // What runs that were killed outright left behind, swept while the threads work: every
+    // directory of this run is locked before it is marked, so the sweep passes them by.
+    WorkDirectory::RemoveAbandoned();
     StartupSteps::Mark("work folders");
     ReaderApplication app(argc, argv);
     toolkitStarted.set_value();
