@@ -21,7 +21,10 @@ build = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
 earlier = sys.argv[3] if len(sys.argv) > 3 else None
 bins = os.path.join(build, "bin")
-env = dict(os.environ, QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
+# The offscreen platform unless the caller names one (the portable toolkit has only xcb: run it
+# under xvfb-run and dbus-run-session with QT_QPA_PLATFORM=xcb).
+env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+env.setdefault("QT_QPA_PLATFORM", "offscreen")
 BARE = "bare window (15 widgets)"
 
 

@@ -1,5 +1,7 @@
 #include "reader/BookReadAhead.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "reader/ShutdownSignals.h"
@@ -29,6 +31,7 @@ BookReadAhead::Reading BookReadAhead::Wait() { return reading_.get(); }
 
 BookReadAhead::Reading BookReadAhead::Read(BookSession& session,
                                            const std::shared_future<void>& toolkitStarted) {
+    pthread_setname_np(pthread_self(), "book reading");
     Reading reading;
     Step step = Step::kOpen;
     try {

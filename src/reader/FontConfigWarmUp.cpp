@@ -1,6 +1,7 @@
 #include "reader/FontConfigWarmUp.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
 
 #include <system_error>
 
@@ -11,7 +12,10 @@ namespace quire {
 FontConfigWarmUp::FontConfigWarmUp() {
     WithShutdownSignalsBlocked([this] {
         try {
-            thread_ = std::thread([] { FcInit(); });
+            thread_ = std::thread([] {
+                pthread_setname_np(pthread_self(), "font config");
+                FcInit();
+            });
         } catch (const std::system_error&) {
             // No thread to be had: the toolkit loads the configuration itself, as without us.
         }
