@@ -21,6 +21,7 @@
 #include "reader/Tmain.h"
 
 namespace quire {
+
 int RunReader(int argc, char** argv) {
     StartupSteps::Mark("main");
     // Before any thread exists and any file is made: only the main thread ever takes a
