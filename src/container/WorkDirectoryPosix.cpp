@@ -194,7 +194,7 @@ void WorkDirectory::RemoveTree(const char* path) noexcept {
         }
         ::close(dirFd);
         if (::rmdir(path) == 0 || errno != ENOTEMPTY) break;
-        const timespec pause{0, 1000 * 1000};
+        const timespec pause{0, 1000000};  // one millisecond
         ::nanosleep(&pause, nullptr);
     }
     errno = savedErrno;

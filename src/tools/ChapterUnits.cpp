@@ -155,7 +155,7 @@ int64_t ChapterUnits::BoundaryAtOrBefore(int64_t offset) const {
 }
 
 std::pair<int64_t, int64_t> ChapterUnits::LineAround(int64_t offset) const {
-    constexpr int64_t kBlock = 64 * 1024;
+    constexpr int64_t kBlock = int64_t{64} * 1024;
     offset = std::clamp<int64_t>(offset, 0, size_);
     int64_t first = 0;
     for (int64_t end = offset; end > 0; end -= kBlock) {
