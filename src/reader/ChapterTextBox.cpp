@@ -19,7 +19,29 @@ namespace quire {
 
 ChapterTextBox::ChapterTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
+void ChapterTextBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange && !documentFontSet_) {
+        fontHeld_ = true;
+        QWidget::changeEvent(event);
+        return;
+    }
+    QPlainTextEdit::changeEvent(event);
+}
+
+void ChapterTextBox::showEvent(QShowEvent* event) {
+    ApplyHeldFont();
+    QPlainTextEdit::showEvent(event);
+}
+
+void ChapterTextBox::ApplyHeldFont() {
+    documentFontSet_ = true;
+    if (!std::exchange(fontHeld_, false)) return;
+    QEvent change(QEvent::FontChange);
+    QPlainTextEdit::changeEvent(&change);
+}
+
 void ChapterTextBox::ShowChapter(std::string bytes) {
+    ApplyHeldFont();
     clear();
     const BookEncoding encoding = ShownBookEncoding();
     const QString shown = chapter_.Assign(bytes, encoding);

@@ -57,6 +57,8 @@ signals:
     void textSizeStepped(int steps);
 
 protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -65,12 +67,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Gives the document the box's font, if a change of it was held back.
+    void ApplyHeldFont();
+
     // After a key that moved the caret by characters or words from `before`: a caret left on a
     // piece break goes on past it, so the break costs no key press of its own.
     void StepOverPieceBreak(int before, bool byWord, QTextCursor::MoveMode mode);
 
     ChapterText chapter_;
     bool copyAllowed_ = true;
+    // A font given before the box first shows or holds a chapter waits here rather than in the
+    // document: laying out even the empty document loads the font, which start-up would pay
+    // for a box the menu hides.
+    bool fontHeld_ = false;
+    bool documentFontSet_ = false;
     QElapsedTimer sinceDoubleClick_;  // invalid when no double click may start a triple one
     QPoint doubleClickAt_;
     int wheelAngle_ = 0;  // eighths of a degree turned with Ctrl, not yet a whole notch
