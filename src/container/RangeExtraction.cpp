@@ -24,16 +24,19 @@ void ExtractRange(UntypedFile& book, int32_t start, int32_t end, const std::stri
         return;
     }
 
-    // Offsets are computed in 64 bits: pos + kCopyBufferSize must not wrap near 2^31.
+    // Offsets are computed in 64 bits: pos + a step must not wrap near 2^31.
     char buffer[kCopyBufferSize];
     int64_t pos = start;
-    // Each block is copied by the system where it can (a contents block of 100,000 chapters
-    // is 10 MB, copied at every start), no byte passing through this program; where it cannot,
-    // or once it fails, the rest is read into the buffer and written, which also names a
+    // The range is copied by the system where it can (a contents block of 100,000 chapters
+    // is 10 MB, copied at every start), no byte passing through this program, in steps of
+    // kSystemCopyStep: each call costs as much again as copying 8192 bytes, and a step still
+    // returns within a fraction of a millisecond. Where the system cannot, or once it fails,
+    // the rest is read into the buffer and written a block at a time, which also names a
     // failure as a read or a write.
     bool systemCopies = true;
     for (;;) {
-        int64_t n = (pos + kCopyBufferSize > end) ? int64_t(end) - pos : kCopyBufferSize;
+        const int64_t step = systemCopies ? kSystemCopyStep : kCopyBufferSize;
+        int64_t n = (pos + step > end) ? int64_t(end) - pos : step;
         if (n < 1) break;  // an empty range, or one whose end lies before its start
         size_t got = 0;
         size_t put = 0;
