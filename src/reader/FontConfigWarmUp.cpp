@@ -9,12 +9,13 @@
 
 namespace quire {
 
-FontConfigWarmUp::FontConfigWarmUp() {
-    WithShutdownSignalsBlocked([this] {
+FontConfigWarmUp::FontConfigWarmUp(std::function<void()> then) {
+    WithShutdownSignalsBlocked([this, &then] {
         try {
-            thread_ = std::thread([] {
+            thread_ = std::thread([then = std::move(then)] {
                 pthread_setname_np(pthread_self(), "font config");
                 FcInit();
+                if (then) then();
             });
         } catch (const std::system_error&) {
             // No thread to be had: the toolkit loads the configuration itself, as without us.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <thread>
 
 namespace quire {
@@ -12,7 +13,8 @@ namespace quire {
 // first font is used, which also keeps the two loads from running at once.
 class FontConfigWarmUp {
 public:
-    FontConfigWarmUp();
+    // `then` runs on the same thread once the configuration is loaded (none: nothing more).
+    explicit FontConfigWarmUp(std::function<void()> then = {});
     ~FontConfigWarmUp() { Join(); }
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;

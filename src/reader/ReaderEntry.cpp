@@ -19,6 +19,7 @@
 #include "reader/StartupBook.h"
 #include "reader/StartupSteps.h"
 #include "reader/Tmain.h"
+#include "reader/WindowFonts.h"
 
 namespace quire {
 
@@ -32,7 +33,7 @@ int RunReader(int argc, char** argv) {
     // The environment is final from here, so threads may start: the font configuration loads,
     // and a program that carries its book (which it reads whatever its arguments) starts
     // reading it, both beside the toolkit's start.
-    FontConfigWarmUp fonts;
+    FontConfigWarmUp fonts(&WindowFonts::ChooseInstalledFaces);
     std::unique_ptr<BookReadAhead> reading;
     // Declared after the reading, so that it is given up first on the way out and a reading
     // never waits for it in vain.
@@ -59,6 +60,8 @@ int RunReader(int argc, char** argv) {
     LetShutdownSignalsThrough();
     StartupSteps::Mark("book chosen");
     fonts.Join();
+    // The application's font again, now by the face the system has: the style measures with it.
+    app.setFont(WindowFonts::Window());
     StartupSteps::Mark("fonts");
     auto* window = new Tmain(book, std::move(reading));
     // A book whose details are damaged opens all the same, with no book part in its About box.
