@@ -1,0 +1,198 @@
+#include "reader-windows/ChapterTextAccessible.h"
+
+#include <string>
+
+#include "reader-windows/ChapterTextView.h"
+
+namespace quire {
+namespace {
+
+// The accessibility library's calls, found where it lies when first needed, so that no import
+// library names it and a reader no screen reader asks loads nothing more.
+template <typename Function>
+Function AccessibilityCall(const char* name) {
+    static const HMODULE library =
+        ::LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!library) return nullptr;
+    // Through a function pointer of no type, as the system hands them out.
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
+}
+
+using CreateStandardObject = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
+
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+// The proxy's answer, or that the view is gone.
+template <typename Call>
+HRESULT Through(IAccessible* standard, Call call) {
+    return standard ? call(standard) : CO_E_OBJNOTCONNECTED;
+}
+
+}  // namespace
+
+ChapterTextAccessible* ChapterTextAccessible::Create(const ChapterTextView* view, HWND window) {
+    const auto create = AccessibilityCall<CreateStandardObject>("CreateStdAccessibleObject");
+    IAccessible* standard = nullptr;
+    if (!create ||
+        FAILED(create(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
+        return nullptr;
+    return new ChapterTextAccessible(view, window, standard);
+}
+
+void ChapterTextAccessible::Disconnect() {
+    view_ = nullptr;
+    if (standard_) standard_->Release();
+    standard_ = nullptr;
+}
+
+LRESULT ChapterTextAccessible::Answer(WPARAM w) {
+    const auto result = AccessibilityCall<ResultFromObject>("LresultFromObject");
+    return result ? result(IID_IAccessible, w, this) : 0;
+}
+
+HRESULT ChapterTextAccessible::Check(const VARIANT& child) const {
+    if (!view_) return CO_E_OBJNOTCONNECTED;
+    return IsSelf(child) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT ChapterTextAccessible::QueryInterface(REFIID id, void** object) {
+    if (!object) return E_POINTER;
+    if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+        *object = static_cast<IAccessible*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG ChapterTextAccessible::AddRef() { return ++references_; }
+
+ULONG ChapterTextAccessible::Release() {
+    const ULONG left = --references_;
+    if (left == 0) {
+        Disconnect();
+        delete this;
+    }
+    return left;
+}
+
+// Screen readers ask through IAccessible itself; scripting by name is not offered.
+HRESULT ChapterTextAccessible::GetTypeInfoCount(UINT* count) {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+HRESULT ChapterTextAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+HRESULT ChapterTextAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+}
+HRESULT ChapterTextAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                      UINT*) {
+    return E_NOTIMPL;
+}
+
+HRESULT ChapterTextAccessible::get_accName(VARIANT child, BSTR* name) {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    if (const HRESULT checked = Check(child); checked != S_OK) return checked;
+    wchar_t text[256] = {};
+    ::GetWindowTextW(window_, text, int(std::size(text)));
+    *name = ::SysAllocString(text);
+    return *name ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ChapterTextAccessible::get_accValue(VARIANT child, BSTR* value) {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    if (const HRESULT checked = Check(child); checked != S_OK) return checked;
+    const std::wstring shown = view_->shownText();
+    *value = ::SysAllocStringLen(shown.data(), UINT(shown.size()));
+    return *value ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ChapterTextAccessible::get_accRole(VARIANT child, VARIANT* role) {
+    if (!role) return E_POINTER;
+    ::VariantInit(role);
+    if (const HRESULT checked = Check(child); checked != S_OK) return checked;
+    role->vt = VT_I4;
+    role->lVal = ROLE_SYSTEM_TEXT;
+    return S_OK;
+}
+
+HRESULT ChapterTextAccessible::get_accState(VARIANT child, VARIANT* state) {
+    if (!state) return E_POINTER;
+    ::VariantInit(state);
+    if (const HRESULT checked = Check(child); checked != S_OK) return checked;
+    // The proxy's (invisible, offscreen), and what a read-only text that takes the focus is.
+    VARIANT standard{};
+    long flags = 0;
+    if (SUCCEEDED(standard_->get_accState(child, &standard)) && standard.vt == VT_I4)
+        flags = standard.lVal & ~STATE_SYSTEM_FOCUSED;
+    flags |= STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE;
+    if (view_->focused()) flags |= STATE_SYSTEM_FOCUSED;
+    state->vt = VT_I4;
+    state->lVal = flags;
+    return S_OK;
+}
+
+// A reader's text cannot be changed, nor its name.
+HRESULT ChapterTextAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
+HRESULT ChapterTextAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
+
+HRESULT ChapterTextAccessible::get_accParent(IDispatch** parent) {
+    return Through(standard_, [&](IAccessible* a) { return a->get_accParent(parent); });
+}
+HRESULT ChapterTextAccessible::get_accChildCount(long* count) {
+    return Through(standard_, [&](IAccessible* a) { return a->get_accChildCount(count); });
+}
+HRESULT ChapterTextAccessible::get_accChild(VARIANT child, IDispatch** object) {
+    return Through(standard_, [&](IAccessible* a) { return a->get_accChild(child, object); });
+}
+HRESULT ChapterTextAccessible::get_accDescription(VARIANT child, BSTR* description) {
+    return Through(standard_,
+                   [&](IAccessible* a) { return a->get_accDescription(child, description); });
+}
+HRESULT ChapterTextAccessible::get_accHelp(VARIANT child, BSTR* help) {
+    return Through(standard_, [&](IAccessible* a) { return a->get_accHelp(child, help); });
+}
+HRESULT ChapterTextAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic) {
+    return Through(standard_,
+                   [&](IAccessible* a) { return a->get_accHelpTopic(file, child, topic); });
+}
+HRESULT ChapterTextAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
+    return Through(standard_,
+                   [&](IAccessible* a) { return a->get_accKeyboardShortcut(child, shortcut); });
+}
+HRESULT ChapterTextAccessible::get_accFocus(VARIANT* focus) {
+    return Through(standard_, [&](IAccessible* a) { return a->get_accFocus(focus); });
+}
+HRESULT ChapterTextAccessible::get_accSelection(VARIANT* selection) {
+    return Through(standard_, [&](IAccessible* a) { return a->get_accSelection(selection); });
+}
+HRESULT ChapterTextAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
+    return Through(standard_,
+                   [&](IAccessible* a) { return a->get_accDefaultAction(child, action); });
+}
+HRESULT ChapterTextAccessible::accSelect(long flags, VARIANT child) {
+    return Through(standard_, [&](IAccessible* a) { return a->accSelect(flags, child); });
+}
+HRESULT ChapterTextAccessible::accLocation(long* left, long* top, long* width, long* height,
+                                           VARIANT child) {
+    return Through(standard_,
+                   [&](IAccessible* a) { return a->accLocation(left, top, width, height, child); });
+}
+HRESULT ChapterTextAccessible::accNavigate(long direction, VARIANT start, VARIANT* end) {
+    return Through(standard_,
+                   [&](IAccessible* a) { return a->accNavigate(direction, start, end); });
+}
+HRESULT ChapterTextAccessible::accHitTest(long x, long y, VARIANT* child) {
+    return Through(standard_, [&](IAccessible* a) { return a->accHitTest(x, y, child); });
+}
+HRESULT ChapterTextAccessible::accDoDefaultAction(VARIANT child) {
+    return Through(standard_, [&](IAccessible* a) { return a->accDoDefaultAction(child); });
+}
+
+}  // namespace quire
