@@ -1,26 +1,35 @@
 #include "reader-windows/ChapterTextAccessible.h"
 
 #include <string>
+#include <string_view>
 
 #include "reader-windows/ChapterTextView.h"
 
 namespace quire {
 namespace {
 
-// The accessibility library's calls, found where it lies when first needed, so that no import
-// library names it and a reader no screen reader asks loads nothing more.
+// A call of a system library, found where it lies when first needed, so that no import library
+// names it and a reader no screen reader asks loads nothing more: the accessibility library's,
+// and the automation library's string maker (which the accessibility library loads anyway).
+// Once loaded, a library stays.
 template <typename Function>
-Function AccessibilityCall(const char* name) {
-    static const HMODULE library =
-        ::LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library) return nullptr;
+Function SystemCall(const wchar_t* library, const char* name) {
+    HMODULE module = ::GetModuleHandleW(library);
+    if (!module) module = ::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module) return nullptr;
     // Through a function pointer of no type, as the system hands them out.
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
 }
 
 using CreateStandardObject = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
+using MakeString = BSTR(WINAPI*)(const OLECHAR*, UINT);
+
+// A string for the caller to free (SysFreeString), or null.
+BSTR NewString(std::wstring_view text) {
+    static const auto make = SystemCall<MakeString>(L"oleaut32.dll", "SysAllocStringLen");
+    return make ? make(text.data(), UINT(text.size())) : nullptr;
+}
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -33,7 +42,8 @@ HRESULT Through(IAccessible* standard, Call call) {
 }  // namespace
 
 ChapterTextAccessible* ChapterTextAccessible::Create(const ChapterTextView* view, HWND window) {
-    const auto create = AccessibilityCall<CreateStandardObject>("CreateStdAccessibleObject");
+    static const auto create =
+        SystemCall<CreateStandardObject>(L"oleacc.dll", "CreateStdAccessibleObject");
     IAccessible* standard = nullptr;
     if (!create ||
         FAILED(create(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
@@ -48,7 +58,7 @@ void ChapterTextAccessible::Disconnect() {
 }
 
 LRESULT ChapterTextAccessible::Answer(WPARAM w) {
-    const auto result = AccessibilityCall<ResultFromObject>("LresultFromObject");
+    static const auto result = SystemCall<ResultFromObject>(L"oleacc.dll", "LresultFromObject");
     return result ? result(IID_IAccessible, w, this) : 0;
 }
 
@@ -100,7 +110,7 @@ HRESULT ChapterTextAccessible::get_accName(VARIANT child, BSTR* name) {
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
     wchar_t text[256] = {};
     ::GetWindowTextW(window_, text, int(std::size(text)));
-    *name = ::SysAllocString(text);
+    *name = NewString(text);
     return *name ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -109,13 +119,13 @@ HRESULT ChapterTextAccessible::get_accValue(VARIANT child, BSTR* value) {
     *value = nullptr;
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
     const std::wstring shown = view_->shownText();
-    *value = ::SysAllocStringLen(shown.data(), UINT(shown.size()));
+    *value = NewString(shown);
     return *value ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT ChapterTextAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (!role) return E_POINTER;
-    ::VariantInit(role);
+    *role = VARIANT{};
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
     role->vt = VT_I4;
     role->lVal = ROLE_SYSTEM_TEXT;
@@ -124,7 +134,7 @@ HRESULT ChapterTextAccessible::get_accRole(VARIANT child, VARIANT* role) {
 
 HRESULT ChapterTextAccessible::get_accState(VARIANT child, VARIANT* state) {
     if (!state) return E_POINTER;
-    ::VariantInit(state);
+    *state = VARIANT{};
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
     // The proxy's (invisible, offscreen), and what a read-only text that takes the focus is.
     VARIANT standard{};
