@@ -4,7 +4,7 @@
 
 #include "reader-windows/BookText.h"
 #include "reader-windows/BufferedPaint.h"
-#include "reader-windows/ChapterTextAccessible.h"
+#include "reader-windows/ChapterTextViewAccessible.h"
 #include "reader-windows/ShapedLine.h"
 #include "runtime/CodePage.h"
 #include "runtime/Utf8.h"
@@ -73,7 +73,7 @@ void ChapterTextView::ShownChanged() const {
 LRESULT ChapterTextView::AccessibleObject(WPARAM w, LPARAM l) {
     // The object id comes as 32 bits, whether or not the system widened it with its sign.
     if (DWORD(l) != DWORD(OBJID_CLIENT)) return ::DefWindowProcW(window_, WM_GETOBJECT, w, l);
-    if (!accessible_) accessible_ = ChapterTextAccessible::Create(this, window_);
+    if (!accessible_) accessible_ = ChapterTextViewAccessible::Create(this, window_);
     if (!accessible_) return ::DefWindowProcW(window_, WM_GETOBJECT, w, l);
     return accessible_->Answer(w);
 }

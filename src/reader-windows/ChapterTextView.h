@@ -13,7 +13,7 @@
 
 namespace quire {
 
-class ChapterTextAccessible;
+class ChapterTextViewAccessible;
 
 // The read-only chapter text box, drawn by us: the standard multi-line edit control closes its
 // dialog on Escape and lays out a long paragraph in seconds. A position is a byte offset of the
@@ -41,7 +41,7 @@ class ChapterTextAccessible;
 // (kCopyKey), which decides whether copying is allowed. Escape and Enter are taken and do
 // nothing; Tab is left to the dialog keys.
 //
-// Screen readers get a text object of the view's own (ChapterTextAccessible) whose value is the
+// Screen readers get a text object of the view's own (ChapterTextViewAccessible) whose value is the
 // text on screen (shownText); a scroll, a new chapter or a new size is told to them as a change
 // of it.
 class ChapterTextView {
@@ -174,7 +174,7 @@ private:
     int64_t caret_ = 0;
     bool focused_ = false;
     bool dragging_ = false;
-    ChapterTextAccessible* accessible_ = nullptr;  // made when a screen reader first asks
+    ChapterTextViewAccessible* accessible_ = nullptr;  // made when a screen reader first asks
 };
 
 }  // namespace quire

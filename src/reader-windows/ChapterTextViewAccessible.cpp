@@ -1,4 +1,4 @@
-#include "reader-windows/ChapterTextAccessible.h"
+#include "reader-windows/ChapterTextViewAccessible.h"
 
 #include <string>
 #include <string_view>
@@ -41,33 +41,34 @@ HRESULT Through(IAccessible* standard, Call call) {
 
 }  // namespace
 
-ChapterTextAccessible* ChapterTextAccessible::Create(const ChapterTextView* view, HWND window) {
+ChapterTextViewAccessible* ChapterTextViewAccessible::Create(const ChapterTextView* view,
+                                                             HWND window) {
     static const auto create =
         SystemCall<CreateStandardObject>(L"oleacc.dll", "CreateStdAccessibleObject");
     IAccessible* standard = nullptr;
     if (!create ||
         FAILED(create(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
         return nullptr;
-    return new ChapterTextAccessible(view, window, standard);
+    return new ChapterTextViewAccessible(view, window, standard);
 }
 
-void ChapterTextAccessible::Disconnect() {
+void ChapterTextViewAccessible::Disconnect() {
     view_ = nullptr;
     if (standard_) standard_->Release();
     standard_ = nullptr;
 }
 
-LRESULT ChapterTextAccessible::Answer(WPARAM w) {
+LRESULT ChapterTextViewAccessible::Answer(WPARAM w) {
     static const auto result = SystemCall<ResultFromObject>(L"oleacc.dll", "LresultFromObject");
     return result ? result(IID_IAccessible, w, this) : 0;
 }
 
-HRESULT ChapterTextAccessible::Check(const VARIANT& child) const {
+HRESULT ChapterTextViewAccessible::Check(const VARIANT& child) const {
     if (!view_) return CO_E_OBJNOTCONNECTED;
     return IsSelf(child) ? S_OK : E_INVALIDARG;
 }
 
-HRESULT ChapterTextAccessible::QueryInterface(REFIID id, void** object) {
+HRESULT ChapterTextViewAccessible::QueryInterface(REFIID id, void** object) {
     if (!object) return E_POINTER;
     if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
         *object = static_cast<IAccessible*>(this);
@@ -78,9 +79,9 @@ HRESULT ChapterTextAccessible::QueryInterface(REFIID id, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG ChapterTextAccessible::AddRef() { return ++references_; }
+ULONG ChapterTextViewAccessible::AddRef() { return ++references_; }
 
-ULONG ChapterTextAccessible::Release() {
+ULONG ChapterTextViewAccessible::Release() {
     const ULONG left = --references_;
     if (left == 0) {
         Disconnect();
@@ -90,21 +91,21 @@ ULONG ChapterTextAccessible::Release() {
 }
 
 // Screen readers ask through IAccessible itself; scripting by name is not offered.
-HRESULT ChapterTextAccessible::GetTypeInfoCount(UINT* count) {
+HRESULT ChapterTextViewAccessible::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
     *count = 0;
     return S_OK;
 }
-HRESULT ChapterTextAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT ChapterTextAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+HRESULT ChapterTextViewAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+HRESULT ChapterTextViewAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
     return E_NOTIMPL;
 }
-HRESULT ChapterTextAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                      UINT*) {
+HRESULT ChapterTextViewAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
+                                          EXCEPINFO*, UINT*) {
     return E_NOTIMPL;
 }
 
-HRESULT ChapterTextAccessible::get_accName(VARIANT child, BSTR* name) {
+HRESULT ChapterTextViewAccessible::get_accName(VARIANT child, BSTR* name) {
     if (!name) return E_POINTER;
     *name = nullptr;
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
@@ -114,7 +115,7 @@ HRESULT ChapterTextAccessible::get_accName(VARIANT child, BSTR* name) {
     return *name ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT ChapterTextAccessible::get_accValue(VARIANT child, BSTR* value) {
+HRESULT ChapterTextViewAccessible::get_accValue(VARIANT child, BSTR* value) {
     if (!value) return E_POINTER;
     *value = nullptr;
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
@@ -123,7 +124,7 @@ HRESULT ChapterTextAccessible::get_accValue(VARIANT child, BSTR* value) {
     return *value ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT ChapterTextAccessible::get_accRole(VARIANT child, VARIANT* role) {
+HRESULT ChapterTextViewAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (!role) return E_POINTER;
     *role = VARIANT{};
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
@@ -132,7 +133,7 @@ HRESULT ChapterTextAccessible::get_accRole(VARIANT child, VARIANT* role) {
     return S_OK;
 }
 
-HRESULT ChapterTextAccessible::get_accState(VARIANT child, VARIANT* state) {
+HRESULT ChapterTextViewAccessible::get_accState(VARIANT child, VARIANT* state) {
     if (!state) return E_POINTER;
     *state = VARIANT{};
     if (const HRESULT checked = Check(child); checked != S_OK) return checked;
@@ -149,59 +150,59 @@ HRESULT ChapterTextAccessible::get_accState(VARIANT child, VARIANT* state) {
 }
 
 // A reader's text cannot be changed, nor its name.
-HRESULT ChapterTextAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
-HRESULT ChapterTextAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
+HRESULT ChapterTextViewAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
+HRESULT ChapterTextViewAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
 
-HRESULT ChapterTextAccessible::get_accParent(IDispatch** parent) {
+HRESULT ChapterTextViewAccessible::get_accParent(IDispatch** parent) {
     return Through(standard_, [&](IAccessible* a) { return a->get_accParent(parent); });
 }
-HRESULT ChapterTextAccessible::get_accChildCount(long* count) {
+HRESULT ChapterTextViewAccessible::get_accChildCount(long* count) {
     return Through(standard_, [&](IAccessible* a) { return a->get_accChildCount(count); });
 }
-HRESULT ChapterTextAccessible::get_accChild(VARIANT child, IDispatch** object) {
+HRESULT ChapterTextViewAccessible::get_accChild(VARIANT child, IDispatch** object) {
     return Through(standard_, [&](IAccessible* a) { return a->get_accChild(child, object); });
 }
-HRESULT ChapterTextAccessible::get_accDescription(VARIANT child, BSTR* description) {
+HRESULT ChapterTextViewAccessible::get_accDescription(VARIANT child, BSTR* description) {
     return Through(standard_,
                    [&](IAccessible* a) { return a->get_accDescription(child, description); });
 }
-HRESULT ChapterTextAccessible::get_accHelp(VARIANT child, BSTR* help) {
+HRESULT ChapterTextViewAccessible::get_accHelp(VARIANT child, BSTR* help) {
     return Through(standard_, [&](IAccessible* a) { return a->get_accHelp(child, help); });
 }
-HRESULT ChapterTextAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic) {
+HRESULT ChapterTextViewAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic) {
     return Through(standard_,
                    [&](IAccessible* a) { return a->get_accHelpTopic(file, child, topic); });
 }
-HRESULT ChapterTextAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
+HRESULT ChapterTextViewAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
     return Through(standard_,
                    [&](IAccessible* a) { return a->get_accKeyboardShortcut(child, shortcut); });
 }
-HRESULT ChapterTextAccessible::get_accFocus(VARIANT* focus) {
+HRESULT ChapterTextViewAccessible::get_accFocus(VARIANT* focus) {
     return Through(standard_, [&](IAccessible* a) { return a->get_accFocus(focus); });
 }
-HRESULT ChapterTextAccessible::get_accSelection(VARIANT* selection) {
+HRESULT ChapterTextViewAccessible::get_accSelection(VARIANT* selection) {
     return Through(standard_, [&](IAccessible* a) { return a->get_accSelection(selection); });
 }
-HRESULT ChapterTextAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
+HRESULT ChapterTextViewAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
     return Through(standard_,
                    [&](IAccessible* a) { return a->get_accDefaultAction(child, action); });
 }
-HRESULT ChapterTextAccessible::accSelect(long flags, VARIANT child) {
+HRESULT ChapterTextViewAccessible::accSelect(long flags, VARIANT child) {
     return Through(standard_, [&](IAccessible* a) { return a->accSelect(flags, child); });
 }
-HRESULT ChapterTextAccessible::accLocation(long* left, long* top, long* width, long* height,
-                                           VARIANT child) {
+HRESULT ChapterTextViewAccessible::accLocation(long* left, long* top, long* width, long* height,
+                                               VARIANT child) {
     return Through(standard_,
                    [&](IAccessible* a) { return a->accLocation(left, top, width, height, child); });
 }
-HRESULT ChapterTextAccessible::accNavigate(long direction, VARIANT start, VARIANT* end) {
+HRESULT ChapterTextViewAccessible::accNavigate(long direction, VARIANT start, VARIANT* end) {
     return Through(standard_,
                    [&](IAccessible* a) { return a->accNavigate(direction, start, end); });
 }
-HRESULT ChapterTextAccessible::accHitTest(long x, long y, VARIANT* child) {
+HRESULT ChapterTextViewAccessible::accHitTest(long x, long y, VARIANT* child) {
     return Through(standard_, [&](IAccessible* a) { return a->accHitTest(x, y, child); });
 }
-HRESULT ChapterTextAccessible::accDoDefaultAction(VARIANT child) {
+HRESULT ChapterTextViewAccessible::accDoDefaultAction(VARIANT child) {
     return Through(standard_, [&](IAccessible* a) { return a->accDoDefaultAction(child); });
 }
 

@@ -19,10 +19,10 @@ class ChapterTextView;
 //
 // The view makes one when first asked and cuts it off (Disconnect) when its window goes; a
 // client that still holds it is then told the object is gone.
-class ChapterTextAccessible final : public IAccessible {
+class ChapterTextViewAccessible final : public IAccessible {
 public:
     // Null when the system's accessibility library or its proxy is missing.
-    static ChapterTextAccessible* Create(const ChapterTextView* view, HWND window);
+    static ChapterTextViewAccessible* Create(const ChapterTextView* view, HWND window);
     void Disconnect();
     // The result of WM_GETOBJECT (with its wParam) asked for OBJID_CLIENT.
     LRESULT Answer(WPARAM w);
@@ -61,9 +61,9 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-    ChapterTextAccessible(const ChapterTextView* view, HWND window, IAccessible* standard)
+    ChapterTextViewAccessible(const ChapterTextView* view, HWND window, IAccessible* standard)
         : view_(view), window_(window), standard_(standard) {}
-    ~ChapterTextAccessible() = default;
+    ~ChapterTextViewAccessible() = default;
     // S_OK when child is the view itself and the view is still there; else why not.
     HRESULT Check(const VARIANT& child) const;
 
