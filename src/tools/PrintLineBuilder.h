@@ -60,7 +60,7 @@ public:
     // room is used again from one read to the next); false when they cannot be read.
     using RangeReader = std::function<bool(int64_t offset, int64_t length, std::string* into)>;
     // The most FeedRange reads at once, in bytes.
-    static constexpr int64_t kRangeChunk = 64 * 1024;
+    static constexpr int64_t kRangeChunk = int64_t(64) * 1024;
     // Feeds bytes [0, size) of such a text read through `read` a chunk at a time, so that what
     // is held follows the chunk, not the text. False when a read fails or gives nothing: what
     // came before it has been fed, and nothing is finished.

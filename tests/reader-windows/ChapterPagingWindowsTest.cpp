@@ -285,7 +285,7 @@ TEST_F(ViewTest, ScreenReadersReadTheLinesOnScreen) {
         std::string text;
     } cases[] = {
         {"whole, Windows-1252", false, BookEncoding::kWindows1252,
-         ProseLines(64 * 1024, ": the keeper's caf\xE9.")},
+         ProseLines(int64_t(64) * 1024, ": the keeper's caf\xE9.")},
         {"paged, 24 MiB of UTF-8", true, BookEncoding::kUnicode,
          ProseLines(int64_t(24) << 20, ": the keeper's caf\xC3\xA9.")},
     };
