@@ -1,11 +1,15 @@
 // Opens chapter 1 of a book in the real Windows reader window and times it to the painted text,
 // then Ctrl+End to the painted end: prints "chosen MS", "end MS" (milliseconds, from the choice
 // and from the key to the text view's first paint after it) and "peak WORKING PRIVATE", the
-// process's peak working set and peak private bytes in KiB.
-// Usage: quire-chapter-open-probe BOOK   (bench/windows_chapters.py runs it under Wine)
+// process's peak working set and peak private bytes in KiB. Given TEXT, it then finds TEXT with
+// the find dialog's Find Next, as a click does, and prints "find MS AT" (from the click to the
+// painted hit, AT the selection's chapter offset then) and "findpeak WORKING PRIVATE", the peaks
+// again.
+// Usage: quire-chapter-open-probe BOOK [TEXT]   (bench/windows_chapters.py runs it under Wine)
 #include <cstdio>
 #include <string>
 
+#include "reader-windows/ChapterTextView.h"
 #include "reader-windows/Tmain.h"
 #include "reader-windows/WinApi.h"
 // After windows.h, which they need.
@@ -54,11 +58,20 @@ void PressWithCtrl(HWND view, WPARAM key) {
     ::SetKeyboardState(keys);
 }
 
+void PrintPeaks(const char* mark) {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("%s %llu %llu\n", mark,
+                static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024),
+                static_cast<unsigned long long>(memory.PeakPagefileUsage / 1024));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: quire-chapter-open-probe BOOK\n");
+        std::fprintf(stderr, "usage: quire-chapter-open-probe BOOK [TEXT]\n");
         return 2;
     }
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -83,12 +96,24 @@ int wmain(int argc, wchar_t** argv) {
     PressWithCtrl(view, VK_END);
     std::printf("end %.1f\n", UntilPainted(start));
 
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof memory);
-    std::printf("peak %llu %llu\n",
-                static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024),
-                static_cast<unsigned long long>(memory.PeakPagefileUsage / 1024));
+    PrintPeaks("peak");
+    if (argc > 2) {
+        ::SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(quire::Tmain::kFind, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window.hwnd(), quire::Tmain::kFind)));
+        HWND dialog = window.findDialog();
+        if (!dialog) return 1;
+        ::SetDlgItemTextW(dialog, 0x480 /* the find text's edit control */, argv[2]);
+        // The dialog's own painting comes first.
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        start = Now();
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+        const double found = UntilPainted(start);
+        const auto* text = reinterpret_cast<const quire::ChapterTextView*>(
+            ::GetWindowLongPtrW(view, GWLP_USERDATA));
+        std::printf("find %.1f %lld\n", found, static_cast<long long>(text->selectionStart()));
+        PrintPeaks("findpeak");
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -22,6 +22,7 @@ bool ChapterTextView::ShowPaged(const std::string& path, int64_t start, int64_t 
     top_ = 0;
     UpdateScrollBar();
     ::InvalidateRect(window_, nullptr, TRUE);
+    ShownChanged();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "reader-windows/BookText.h"
 #include "reader-windows/BufferedPaint.h"
+#include "reader-windows/ChapterTextViewAccessible.h"
 #include "reader-windows/ShapedLine.h"
 #include "runtime/CodePage.h"
 #include "runtime/Utf8.h"
@@ -50,6 +51,33 @@ LRESULT CALLBACK ChapterTextView::WindowProc(HWND window, UINT message, WPARAM w
     return view->Handle(message, w, l);
 }
 
+ChapterTextView::~ChapterTextView() {
+    if (!accessible_) return;
+    accessible_->Disconnect();
+    accessible_->Release();
+}
+
+std::wstring ChapterTextView::shownText() const {
+    if (lines_.empty()) return {};
+    const int64_t first = std::clamp<int64_t>(top_, 0, int64_t(lines_.size()) - 1);
+    const int64_t last = std::min<int64_t>(int64_t(lines_.size()), first + VisibleLines()) - 1;
+    const Line& end = lines_[size_t(last)];
+    const uint32_t from = UnitOf(lines_[size_t(first)].start);
+    return text_.substr(from, UnitOf(int64_t(end.start) + end.length) - from);
+}
+
+void ChapterTextView::ShownChanged() const {
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+LRESULT ChapterTextView::AccessibleObject(WPARAM w, LPARAM l) {
+    // The object id comes as 32 bits, whether or not the system widened it with its sign.
+    if (DWORD(l) != DWORD(OBJID_CLIENT)) return ::DefWindowProcW(window_, WM_GETOBJECT, w, l);
+    if (!accessible_) accessible_ = ChapterTextViewAccessible::Create(this, window_);
+    if (!accessible_) return ::DefWindowProcW(window_, WM_GETOBJECT, w, l);
+    return accessible_->Answer(w);
+}
+
 void ChapterTextView::SetFont(HFONT font) {
     font_ = font;
     widths_.Measure(window_, font);
@@ -60,9 +88,10 @@ void ChapterTextView::SetFont(HFONT font) {
         Reslice(topAt);
         top_ = -1;
         ScrollTo(int64_t(LineOf(topAt - base_)));
-        return;
+    } else {
+        Wrap();
     }
-    Wrap();
+    ShownChanged();
 }
 
 int ChapterTextView::Advance(size_t i, int x, size_t* next) const {
@@ -109,6 +138,7 @@ void ChapterTextView::SetText(std::string_view bytes) {
     wrappedWidth_ = -1;
     Wrap();
     ::InvalidateRect(window_, nullptr, TRUE);
+    ShownChanged();
 }
 
 int ChapterTextView::TextWidth() const {
@@ -335,6 +365,7 @@ void ChapterTextView::ScrollTo(int64_t topLine) {
     UpdateScrollBar();
     ::InvalidateRect(window_, nullptr, FALSE);
     PlaceCaret();
+    ShownChanged();
 }
 
 void ChapterTextView::ScrollIntoView(int64_t position) {
@@ -464,6 +495,7 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
             KeepSliceAround();
             UpdateScrollBar();
             ScrollTo(top_);
+            ShownChanged();
             return 0;
         }
         case WM_ERASEBKGND:
@@ -544,6 +576,8 @@ LRESULT ChapterTextView::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_KEYDOWN:
             OnKey(w);
             return 0;
+        case WM_GETOBJECT:
+            return AccessibleObject(w, l);
         default:
             return ::DefWindowProcW(window_, message, w, l);
     }

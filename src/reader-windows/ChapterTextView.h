@@ -13,6 +13,8 @@
 
 namespace quire {
 
+class ChapterTextViewAccessible;
+
 // The read-only chapter text box, drawn by us: the standard multi-line edit control closes its
 // dialog on Escape and lays out a long paragraph in seconds. A position is a byte offset of the
 // chapter's bytes, always on a character boundary: in a Windows-1252 book one character per
@@ -38,6 +40,10 @@ namespace quire {
 // selection, Ctrl+A selects all; Ctrl+C and Ctrl+Insert are told to the parent as a command
 // (kCopyKey), which decides whether copying is allowed. Escape and Enter are taken and do
 // nothing; Tab is left to the dialog keys.
+//
+// Screen readers get a text object of the view's own (ChapterTextViewAccessible) whose value is the
+// text on screen (shownText); a scroll, a new chapter or a new size is told to them as a change
+// of it.
 class ChapterTextView {
 public:
     static constexpr int kCopyKey = 1;  // the notification code of the copy command
@@ -83,6 +89,10 @@ public:
     int64_t caret() const { return base_ + caret_; }
     // Where the top line shown begins, a chapter offset.
     int64_t topOffset() const;
+    // The lines wholly in view, from the first to the last, as drawn (UTF-16), with the line
+    // ends between them as the book has them; what screen readers read.
+    std::wstring shownText() const;
+    bool focused() const { return focused_; }
 
 private:
     struct Line {
@@ -92,7 +102,7 @@ private:
     };
 
     explicit ChapterTextView(HWND window) : window_(window) {}
-    ~ChapterTextView() = default;
+    ~ChapterTextView();
     ChapterTextView(const ChapterTextView&) = delete;
     ChapterTextView& operator=(const ChapterTextView&) = delete;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -138,6 +148,10 @@ private:
     void OnKey(WPARAM key);
     void UpdateScrollBar();
     void PlaceCaret();
+    // Tells screen readers that shownText changed.
+    void ShownChanged() const;
+    // The answer to WM_GETOBJECT.
+    LRESULT AccessibleObject(WPARAM w, LPARAM l);
 
     HWND window_;
     HFONT font_ = nullptr;
@@ -160,6 +174,7 @@ private:
     int64_t caret_ = 0;
     bool focused_ = false;
     bool dragging_ = false;
+    ChapterTextViewAccessible* accessible_ = nullptr;  // made when a screen reader first asks
 };
 
 }  // namespace quire

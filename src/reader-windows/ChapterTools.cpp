@@ -1,6 +1,7 @@
 // The chapter tools and shutdown: Find, Print, To Clipboard, Quit and FormClose, each driving
 // the rule of the chapter tools (find stepping, printed lines, the copy rule) on the chapter.
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "container/SignalCleanup.h"
@@ -30,48 +31,42 @@ std::optional<std::string> ToBookBytes(const wchar_t* text) {
     return CutTo(bytes);
 }
 
-// A chapter's bytes mapped for reading while this lives: a work file whole, or a range of the
-// book file, which its owner keeps open (the system maps a file from its start: a book is at
-// most 2 GiB).
+// A work file's bytes mapped for reading while this lives (a chapter shown whole is at most a
+// few MiB; a paged chapter is read in place a window at a time instead).
 class MappedChapter {
 public:
     explicit MappedChapter(const std::string& path)
-        : owned_(OpenNativeFile(path, FileAccess::kRead)) {
-        int64_t size = 0;
-        ok_ = owned_ != kNoFile && NativeFileSize(owned_, &size);
-        if (ok_) Map(owned_, 0, size);
-    }
-    MappedChapter(NativeFile file, int64_t start, int64_t length) {
-        ok_ = length == 0 || (file != kNoFile && Map(file, start, length));
+        : file_(OpenNativeFile(path, FileAccess::kRead)) {
+        ok_ = file_ != kNoFile && NativeFileSize(file_, &size_);
+        if (ok_ && size_ > 0) {
+            view_ = MapNativeFile(file_, size_);
+            ok_ = view_ != nullptr;
+        }
     }
     ~MappedChapter() {
-        if (view_) UnmapNativeFile(view_, mapped_);
-        if (owned_ != kNoFile) CloseNativeFile(owned_);
+        if (view_) UnmapNativeFile(view_, size_);
+        if (file_ != kNoFile) CloseNativeFile(file_);
     }
     MappedChapter(const MappedChapter&) = delete;
     MappedChapter& operator=(const MappedChapter&) = delete;
 
     bool opened() const { return ok_; }
-    std::string_view bytes() const {
-        return view_ ? std::string_view(view_ + start_, size_t(length_)) : "";
-    }
+    std::string_view bytes() const { return view_ ? std::string_view(view_, size_t(size_)) : ""; }
 
 private:
-    bool Map(NativeFile file, int64_t start, int64_t length) {
-        if (length <= 0) return true;
-        view_ = MapNativeFile(file, start + length);
-        if (!view_) return false;
-        mapped_ = start + length;
-        start_ = start;
-        length_ = length;
-        return true;
-    }
-
-    NativeFile owned_ = kNoFile;
+    NativeFile file_ = kNoFile;
     bool ok_ = false;
     const char* view_ = nullptr;
-    int64_t mapped_ = 0, start_ = 0, length_ = 0;
+    int64_t size_ = 0;
 };
+
+// Reads the paged chapter's range of the book where it lies (ChapterFind's and
+// PrintLineBuilder's reader of a text too large to hold whole).
+auto ReaderOf(const ChapterUnits& chapter) {
+    return [&chapter](int64_t offset, int64_t length, std::string* into) {
+        return chapter.ReadInto(offset, length, into);
+    };
+}
 
 }  // namespace
 
@@ -100,23 +95,23 @@ void Tmain::FindDialogFind() {
     const std::optional<std::string> findText = ToBookBytes(findText_);
     if (!findText || findText->empty()) return;
     if (textbox->paged()) {
-        // The paged chapter's range of the book is searched where it lies, mapped: copying out a
-        // chapter of a GiB for every step would take longer than the search.
+        // The paged chapter's range of the book is read where it lies, a window at a time:
+        // copying out a chapter of a GiB for every step would take longer than the search, and
+        // holding it (or its mapped pages) would make the reader's memory follow its size.
         const ChapterUnits& shown = textbox->pagedChapter();
-        const MappedChapter mapped(shown.file(), shown.start(), shown.size());
-        if (mapped.opened()) FindIn(mapped.bytes(), *findText);
+        FindIn([&] { return find_.FindNext(shown.size(), ReaderOf(shown), *findText); });
         return;
     }
     const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
     // The work file is mapped, not read: a chapter may be megabytes.
     const MappedChapter work(chapter.path());
     if (!work.opened()) return;  // nothing happens, not even the cursor
-    FindIn(work.bytes(), *findText);
+    FindIn([&] { return find_.FindNext(work.bytes(), *findText); });
 }
 
-void Tmain::FindIn(std::string_view chapter, const std::string& findText) {
+void Tmain::FindIn(const std::function<std::optional<int64_t>()>& search) {
     HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    if (const std::optional<int64_t> hit = find_.FindNext(chapter, findText)) {
+    if (const std::optional<int64_t> hit = search()) {
         // The keys typed next go to the text, not to the dialog, which stays open.
         ::SetFocus(textbox->hwnd());
         textbox->Select(*hit, find_.hitLength());
@@ -138,20 +133,24 @@ void Tmain::printbuttonClick() {
     if (dialog.hDevNames) ::GlobalFree(dialog.hDevNames);
     HCURSOR before = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     if (textbox->paged()) {
-        // Printed from the book's range where it lies, as Find reads it.
+        // Printed from the book's range where it lies, a chunk at a time, as Find reads it.
         const ChapterUnits& shown = textbox->pagedChapter();
-        const MappedChapter mapped(shown.file(), shown.start(), shown.size());
-        if (mapped.opened() && shown.size() > 0) PrintText(device, mapped.bytes());
+        if (shown.size() > 0)
+            PrintText(device, [&shown](PrintLineBuilder& lines) {
+                lines.FeedRange(shown.size(), ReaderOf(shown));
+            });
     } else if (!textbox->empty()) {
         session_.DiscardPendingError();
         const WorkFile chapter = session_.ExtractChapterText({ChapterStart, ChapterEnd});
         const MappedChapter work(chapter.path());
-        if (work.opened()) PrintText(device, work.bytes());
+        if (work.opened())
+            PrintText(device, [&work](PrintLineBuilder& lines) { lines.Feed(work.bytes()); });
     }
     ::SetCursor(before);
 }
 
-void Tmain::PrintText(PrinterTextDevice& device, std::string_view chapter) {
+void Tmain::PrintText(PrinterTextDevice& device,
+                      const std::function<void(PrintLineBuilder&)>& feed) {
     // The designed font at the printer's resolution, black.
     if (!device.Open(L"System", 13)) return;
     PrintLineBuilder lines([&device](std::string_view line) {
@@ -159,7 +158,7 @@ void Tmain::PrintText(PrinterTextDevice& device, std::string_view chapter) {
         device.EndLine();
     });
     lines.SetUtf8(shownBookEncoding == BookEncoding::kUnicode);
-    lines.Feed(chapter);
+    feed(lines);
     lines.Finish();
     device.Close();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@ namespace quire {
 
 class ChapterTextView;
 class PrinterTextDevice;
+class PrintLineBuilder;
 
 // A font whose characters are `pixels` high without internal leading, as the design gives it.
 HFONT MakeFont(const wchar_t* face, int pixels, bool bold);
@@ -123,10 +126,11 @@ private:
     // The chapter tools (ChapterTools.cpp).
     void findbuttonClick();
     void FindDialogFind();
-    // The next hit of findText in the open chapter's bytes, selected.
-    void FindIn(std::string_view chapter, const std::string& findText);
+    // The hit that search finds (the next one in the open chapter's bytes), selected.
+    void FindIn(const std::function<std::optional<int64_t>()>& search);
     void printbuttonClick();
-    void PrintText(PrinterTextDevice& device, std::string_view chapter);
+    // Prints the chapter text that feed gives the printed line rules.
+    void PrintText(PrinterTextDevice& device, const std::function<void(PrintLineBuilder&)>& feed);
     void clipbuttonClick();
     void CopySelection();
     void quitbuttonClick();

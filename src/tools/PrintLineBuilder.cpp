@@ -1,5 +1,6 @@
 #include "tools/PrintLineBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -38,6 +39,16 @@ std::size_t CharacterEnd(std::string_view text, std::size_t at) {
 }  // namespace
 
 PrintLineBuilder::PrintLineBuilder(LineSink sink) : sink_(std::move(sink)) {}
+
+bool PrintLineBuilder::FeedRange(int64_t size, const RangeReader& read, int64_t chunk) {
+    std::string bytes;
+    for (int64_t at = 0; at < size;) {
+        if (!read(at, std::min(chunk, size - at), &bytes) || bytes.empty()) return false;
+        Feed(bytes);
+        at += int64_t(bytes.size());
+    }
+    return true;
+}
 
 void PrintLineBuilder::Feed(std::string_view bytes) {
     for (char byte : bytes) {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace quire {
@@ -53,6 +55,16 @@ public:
     void SetUtf8(bool utf8) { utf8_ = utf8; }
 
     void Feed(std::string_view bytes);
+
+    // Puts bytes [offset, offset + length) of a text too large to hold whole into *into (whose
+    // room is used again from one read to the next); false when they cannot be read.
+    using RangeReader = std::function<bool(int64_t offset, int64_t length, std::string* into)>;
+    // The most FeedRange reads at once, in bytes.
+    static constexpr int64_t kRangeChunk = int64_t(64) * 1024;
+    // Feeds bytes [0, size) of such a text read through `read` a chunk at a time, so that what
+    // is held follows the chunk, not the text. False when a read fails or gives nothing: what
+    // came before it has been fed, and nothing is finished.
+    bool FeedRange(int64_t size, const RangeReader& read, int64_t chunk = kRangeChunk);
     // Ends the text: prints the unfinished line, if any. Feeding after Finish starts afresh.
     void Finish();
 

@@ -14,8 +14,12 @@
 #include "container/BookWriter.h"
 #include "reader-windows/ChapterTextView.h"
 #include "reader-windows/Tmain.h"
+#include "runtime/CodePage.h"
 #include "runtime/Utf8.h"
 #include "tools/CopyRule.h"
+// After windows.h, which they need.
+#include <objbase.h>
+#include <oleacc.h>
 
 namespace quire {
 namespace {
@@ -253,6 +257,112 @@ TEST_F(ViewTest, OneLineOfManyMegabytesIsCutIntoUnitsAndReadInPlace) {
     const int64_t start = view->selectionStart();
     EXPECT_LT(start, int64_t(text.size()) - 10);
     EXPECT_EQ(view->selectedBytes(), text.substr(size_t(start)));
+}
+
+// The number of the first "Line N:" in text (ProseLines), or -1.
+long FirstLineNumber(const std::wstring& text) {
+    const size_t at = text.find(L"Line ");
+    return at == std::wstring::npos ? -1 : std::wcstol(text.c_str() + at + 5, nullptr, 10);
+}
+
+// The value changes told of the client area of the window `toldOf`.
+HWND toldOf = nullptr;
+int valueChanges = 0;
+void CALLBACK CountValueChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+    if (window == toldOf && object == OBJID_CLIENT) ++valueChanges;
+}
+
+// What a screen reader reads of the view, asked as one asks: the client area's accessible
+// object, a read-only text whose value is the lines on screen, decoded as drawn, following the
+// view to the chapter's end; the whole view and the paged one alike. An object held past its
+// view's end says it is gone.
+TEST_F(ViewTest, ScreenReadersReadTheLinesOnScreen) {
+    ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    const struct {
+        const char* what;
+        bool paged;
+        BookEncoding encoding;
+        std::string text;
+    } cases[] = {
+        {"whole, Windows-1252", false, BookEncoding::kWindows1252,
+         ProseLines(int64_t(64) * 1024, ": the keeper's caf\xE9.")},
+        {"paged, 24 MiB of UTF-8", true, BookEncoding::kUnicode,
+         ProseLines(int64_t(24) << 20, ": the keeper's caf\xC3\xA9.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BookFile book({c.text}, c.encoding);
+        ChapterTextView* view = MakeView(1, c.encoding == BookEncoding::kUnicode);
+        if (c.paged)
+            ASSERT_TRUE(view->ShowPaged(book.path(), book.text(0).start, int64_t(c.text.size())));
+        else
+            view->SetText(c.text);
+        ASSERT_EQ(view->paged(), c.paged);
+        ::SetWindowTextW(view->hwnd(), L"Chapter text");
+        ::SetFocus(view->hwnd());
+        IAccessible* object = nullptr;
+        ASSERT_TRUE(SUCCEEDED(::AccessibleObjectFromWindow(view->hwnd(), DWORD(OBJID_CLIENT),
+                                                           IID_IAccessible,
+                                                           reinterpret_cast<void**>(&object))));
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        const auto value = [&] {
+            BSTR text = nullptr;
+            std::wstring result = L"(no value)";
+            if (SUCCEEDED(object->get_accValue(self, &text)) && text) result = text;
+            ::SysFreeString(text);
+            return result;
+        };
+        BSTR name = nullptr;
+        ASSERT_TRUE(SUCCEEDED(object->get_accName(self, &name)));
+        EXPECT_STREQ(name, L"Chapter text");
+        ::SysFreeString(name);
+        VARIANT role{}, state{};
+        ASSERT_TRUE(SUCCEEDED(object->get_accRole(self, &role)));
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+        ASSERT_TRUE(SUCCEEDED(object->get_accState(self, &state)));
+        const long wanted = STATE_SYSTEM_READONLY | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED;
+        EXPECT_EQ(state.lVal & wanted, wanted);
+
+        // The first screen: whole lines from the chapter's first, and no more than a screen.
+        std::wstring shown = value();
+        EXPECT_EQ(shown.rfind(L"Line 0: the keeper's caf\x00E9.\r\nLine 1: ", 0), 0u)
+            << shown.substr(0, 80);
+        EXPECT_LT(shown.size(), 4096u);
+        EXPECT_EQ(shown.find(L"Line 100:"), std::wstring::npos);
+        // Ctrl+End: the chapter's last line ends the text on screen, which is told; Page Up
+        // shows earlier ones.
+        toldOf = view->hwnd();
+        valueChanges = 0;
+        HWINEVENTHOOK hook =
+            ::SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                              CountValueChange, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+        Press(view, VK_END, false, true);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        ::UnhookWinEvent(hook);
+        EXPECT_GT(valueChanges, 0);
+        const std::string last = c.text.substr(c.text.rfind('\n') + 1);
+        const std::u16string lastShown =
+            c.paged ? DecodeUtf8ToUtf16(last) : DecodeWindows1252(last);
+        shown = value();
+        ASSERT_GE(shown.size(), lastShown.size());
+        EXPECT_EQ(shown.substr(shown.size() - lastShown.size()),
+                  std::wstring(lastShown.begin(), lastShown.end()));
+        EXPECT_EQ(shown.find(L"Line 0:"), std::wstring::npos);
+        const long lastTop = FirstLineNumber(shown);
+        Press(view, VK_PRIOR);
+        const long pageUpTop = FirstLineNumber(value());
+        EXPECT_LT(pageUpTop, lastTop);
+        EXPECT_GT(pageUpTop, lastTop - 40);
+
+        ::DestroyWindow(view->hwnd());
+        BSTR gone = nullptr;
+        EXPECT_TRUE(FAILED(object->get_accValue(self, &gone)));
+        object->Release();
+    }
+    ::CoUninitialize();
 }
 
 // The reader's window on a book, a chapter chosen as a click chooses it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,44 @@ TEST(PrintLineBuilderTest, ChunkBoundariesDoNotChangeTheLines) {
             EXPECT_EQ(LinesOf(c.text, chunk), c.lines);
         }
     }
+}
+
+// A text read in place a chunk at a time (a paged chapter's range of the book) prints as the
+// whole text does; a read that fails stops the feeding where it failed.
+TEST(PrintLineBuilderTest, FeedsARangeReadAChunkAtATime) {
+    for (const Case& c : Cases()) {
+        for (int64_t chunk : {1, 3, 7, 4096}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            std::vector<std::string> lines;
+            PrintLineBuilder builder([&lines](std::string_view line) { lines.emplace_back(line); });
+            int64_t largest = 0;
+            EXPECT_TRUE(builder.FeedRange(
+                int64_t(c.text.size()),
+                [&](int64_t offset, int64_t length, std::string* into) {
+                    largest = std::max(largest, length);
+                    *into = c.text.substr(size_t(offset), size_t(length));
+                    return true;
+                },
+                chunk));
+            builder.Finish();
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_LE(largest, chunk);
+        }
+    }
+    const std::string text = "aaaaaaaaaa\rbbbbbbbbbb\rcccccccccc";
+    std::vector<std::string> lines;
+    PrintLineBuilder builder([&lines](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_FALSE(builder.FeedRange(
+        int64_t(text.size()),
+        [&](int64_t offset, int64_t length, std::string* into) {
+            into->clear();
+            if (offset >= 16) return false;
+            *into = text.substr(size_t(offset), size_t(length));
+            return true;
+        },
+        8));
+    builder.Finish();
+    EXPECT_EQ(lines, (std::vector<std::string>{"aaaaaaaaaa", "bbbbb"}));
 }
 
 }  // namespace
