@@ -1,5 +1,7 @@
 #include "container/RangeExtraction.h"
 
+#include <algorithm>
+
 #include "runtime/FileContext.h"
 #include "runtime/FileSystem.h"
 #include "runtime/UntypedFile.h"
@@ -44,7 +46,8 @@ void ExtractRange(UntypedFile& book, int32_t start, int32_t end, const std::stri
             put = got;
         } else {
             systemCopies = false;
-            got = book.BlockRead(buffer, size_t(n));
+            // The buffer holds one block, whatever the system was asked to copy.
+            got = book.BlockRead(buffer, size_t(std::min<int64_t>(n, kCopyBufferSize)));
             // Only the bytes actually read are written: a range past the end of the book
             // stops at its end instead of padding the work file with undefined bytes.
             put = work.BlockWrite(buffer, got);
