@@ -15,6 +15,8 @@ class ChapterTitles {
 public:
     void Add(std::string_view title);
     void Clear();
+    // Makes room for `bytes` bytes of titles in all, so that adding them copies nothing.
+    void Reserve(size_t bytes) { bytes_.reserve(bytes); }
 
     size_t size() const { return ends_.size(); }
     bool empty() const { return ends_.empty(); }
