@@ -7,19 +7,28 @@ machine is shared, so processor time shows what a loaded machine hides in wall t
 Markdown table of median step times and the ratios of the totals to the bare window's.
 The reader's books are made by the real writer and rehosted behind the probe, so the probe reads
 its own program file as a book does.
-Usage: bench/startup_steps.py BUILD_DIR [RUNS] [EARLIER_PROBE]
+Each round runs every case once, back to back, in an order shuffled from round to round (seeded,
+so a run repeats): a case's place in the round changes its time (on the virtual machine this
+was measured on, the processes just after an idle moment are the slowest, the reader's threads
+most), and a fixed order would hand that to the same case every time.
+Usage: bench/startup_steps.py [--earlier-carries-book] BUILD_DIR [RUNS] [EARLIER_PROBE]
 EARLIER_PROBE: a reader_steps_probe built from earlier sources, timed in the same runs on the
-same books given as its argument, so a change is shown before and after on one machine state."""
+same books given as its argument, so a change is shown before and after on one machine state;
+with --earlier-carries-book it carries them as the reader's cases do (a probe that can)."""
 import os
+import random
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-build = sys.argv[1]
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-earlier = sys.argv[3] if len(sys.argv) > 3 else None
+flags = {a for a in sys.argv[1:] if a.startswith("--")}
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
+build = args[0]
+runs = int(args[1]) if len(args) > 1 else 15
+earlier = args[2] if len(args) > 2 else None
+earlier_carries = "--earlier-carries-book" in flags
 bins = os.path.join(build, "bin")
 # The offscreen platform unless the caller names one (the portable toolkit has only xcb: run it
 # under xvfb-run and dbus-run-session with QT_QPA_PLATFORM=xcb).
@@ -55,11 +64,12 @@ def run(cmd):
     return steps, (usage.ru_utime + usage.ru_stime) * 1000
 
 
-def own_book(books, name):
-    """The bench book name rehosted behind the probe: a program that carries its book."""
-    path = os.path.join(books, name + "-probe")
+def own_book(books, name, probe=None, suffix="-probe"):
+    """The bench book name rehosted behind probe (this build's by default): a program that
+    carries its book."""
+    path = os.path.join(books, name + suffix)
     subprocess.run([os.path.join(bins, "quire"), "rehost", os.path.join(books, name + ".book"),
-                    "-o", path, "--reader", os.path.join(bins, "reader_steps_probe")],
+                    "-o", path, "--reader", probe or os.path.join(bins, "reader_steps_probe")],
                    check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return path
 
@@ -72,15 +82,20 @@ with tempfile.TemporaryDirectory() as books:
         "reader, 100,000 chapters": [own_book(books, "many")],
     }
     if earlier:
-        cases["earlier reader, 10 chapters + bitmap background"] = [
-            earlier, os.path.join(books, "ten.book")]
-        cases["earlier reader, 100,000 chapters"] = [earlier, os.path.join(books, "many.book")]
+        for name, title in (("ten", "10 chapters + bitmap background"),
+                            ("many", "100,000 chapters")):
+            cases[f"earlier reader, {title}"] = (
+                [own_book(books, name, earlier, "-earlier")] if earlier_carries
+                else [earlier, os.path.join(books, name + ".book")])
     samples = {name: [] for name in cases}
     for cmd in cases.values():
         run(cmd)  # warm the file cache
+    order = random.Random(27)
     for _ in range(runs):
-        for name, cmd in cases.items():
-            samples[name].append(run(cmd))
+        names = list(cases)
+        order.shuffle(names)
+        for name in names:
+            samples[name].append(run(cases[name]))
 
 
 def median_or_none(values):
@@ -119,7 +134,7 @@ goals = {}
 for name in cases:
     if name != BARE:
         goals[name] = 1.5 if "100,000" in name else 1.1
-print(f"{runs} interleaved runs, medians; ms of each step (from the previous mark; the first")
+print(f"{runs} interleaved runs (order shuffled each round), medians; ms of each step (from the previous mark; the first")
 print("from process start): wall, processor time of the whole process (every thread), and of")
 print("the main thread alone.\n")
 for name in cases:
