@@ -134,9 +134,9 @@ goals = {}
 for name in cases:
     if name != BARE:
         goals[name] = 1.5 if "100,000" in name else 1.1
-print(f"{runs} interleaved runs (order shuffled each round), medians; ms of each step (from the previous mark; the first")
-print("from process start): wall, processor time of the whole process (every thread), and of")
-print("the main thread alone.\n")
+print(f"{runs} interleaved runs, the order shuffled each round; medians; ms of each step (from")
+print("the previous mark; the first from process start): wall, processor time of the whole")
+print("process (every thread), and of the main thread alone.\n")
 for name in cases:
     rows, at_paint, exit_cpu = medians(name)
     print(f"### {name}\n")
